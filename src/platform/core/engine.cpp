@@ -1,0 +1,104 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/core/animation.h"
+#include "platform/core/camera.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/particles.h"
+#include "platform/core/physics.h"
+#include "platform/core/random.h"
+#include "platform/core/render.h"
+#include "platform/core/resources.h"
+#include "platform/core/scenes.h"
+#include "platform/core/sequence.h"
+#include "platform/core/tween.h"
+#include "platform/core/ui.h"
+#include "platform/core/world.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+
+std::vector<std::string> DefaultRoots() { return {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR}; }
+}  // namespace
+
+Engine* Engine::Current() { return g_current; }
+
+Engine::Engine(EngineConfig config) : _config(std::move(config)) {
+  if (_config.assetRoots.empty()) _config.assetRoots = DefaultRoots();
+  uint64_t seed = _config.seed;
+  if (seed == 0) seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  _previous = g_current;
+  g_current = this;
+  ResetSinks();
+  Sinks().gameTime = [this] { return _time.time; };
+  Sinks().frame = [this] { return _time.frame; };
+
+  _random = std::make_unique<Random>(seed);
+  _resources = std::make_unique<Resources>(_config.assetRoots);
+  _input = std::make_unique<Input>();
+  _sequences = std::make_unique<SequenceScheduler>();
+  _tweens = std::make_unique<TweenManager>();
+  _animation = std::make_unique<AnimationSystem>();
+  _particles = std::make_unique<ParticleWorld>();
+  _physics = std::make_unique<Physics2D>();
+  _ui = std::make_unique<UILayer>();
+  _renderer = std::make_unique<Renderer>(*this);
+  _world = std::make_unique<World>();
+  _scenes = std::make_unique<SceneManager>(*_world, *_resources);
+}
+
+Engine::~Engine() {
+  // The scene tree goes first: its OnDestroy hooks may still call into the services.
+  _scenes.reset();
+  _world.reset();
+  _renderer.reset();
+  _ui.reset();
+  _physics.reset();
+  _particles.reset();
+  _animation.reset();
+  _tweens.reset();
+  _sequences.reset();
+  _input.reset();
+  _resources.reset();
+  _random.reset();
+  ResetSinks();
+  g_current = _previous == this ? nullptr : _previous;
+}
+
+void Engine::SetScreenSize(int w, int h) {
+  _config.screenWidth = std::max(1, w);
+  _config.screenHeight = std::max(1, h);
+}
+
+Camera* Engine::MainCamera() const { return _mainCamera.Get(); }
+void Engine::SetMainCamera(Camera* c) { _mainCamera = c; }
+void Engine::SetRenderBackend(IRenderBackend* b) { _renderBackend = b; }
+
+void Engine::Step(float dt) {
+  dt = std::clamp(dt, 0.0f, _config.maxDeltaTime);
+  _time.deltaTime = dt;
+  _time.time += dt;
+  _input->BeginFrame();                            // 1
+  _sequences->Resume(SequencePhase::Delays);       // 2
+  _world->UpdateComponents();                      // 3
+  _sequences->Resume(SequencePhase::Sequences);    // 4
+  _tweens->Step(dt);                               // 5
+  _particles->Step(dt);                            // 6
+  _animation->Step(dt);
+  _world->FlushDestroyed();                        // 7
+  _scenes->CompletePending();
+  ++_time.frame;
+}
+
+void Engine::Render() { _renderer->Render(); }
+
+void Engine::Frame(float dt) {
+  Step(dt);
+  Render();  // 8
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// The runtime of one app: the scene tree and every engine service, and Frame(dt), the one place
+// that says the order of a frame. Tests create a fresh Engine each time; nothing survives it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace engine {
+
+class World;
+class SceneManager;
+class Resources;
+class Input;
+class SequenceScheduler;
+class TweenManager;
+class AnimationSystem;
+class ParticleWorld;
+class Physics2D;
+class Renderer;
+class Random;
+class Camera;
+class IRenderBackend;
+class IAudioBackend;
+class KeyValueStore;
+class UILayer;
+
+struct EngineConfig {
+  // Screen size in pixels (the window's drawable size, or the headless --size).
+  int screenWidth = 2048;
+  int screenHeight = 1536;
+  // Folders searched in order for resource files. Empty: the baked folder, then the source assets.
+  std::vector<std::string> assetRoots;
+  // 0: seeded from the clock (the game never fixes a seed; tests and --seed do).
+  uint64_t seed = 0;
+  // Largest step a frame may take, so a stall never becomes one huge jump.
+  float maxDeltaTime = 0.1f;
+};
+
+struct FrameTime {
+  float deltaTime = 0;  // this frame's game-time step, seconds (already clamped)
+  double time = 0;      // game time since start, seconds
+  uint64_t frame = 0;   // frames completed before this one
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of the running app, or nullptr.
+  static Engine* Current();
+
+  // One frame, in this order: input, delays due, component updates, timed sequences, tweens,
+  // particles and animation players, deferred destroys and scene loads, render.
+  void Frame(float dt);
+  // Frame() without the render step: what tests and the headless runner use between captures.
+  void Step(float dt);
+  void Render();
+
+  const FrameTime& Time() const { return _time; }
+  const EngineConfig& Config() const { return _config; }
+  Vec2 ScreenSize() const { return {float(_config.screenWidth), float(_config.screenHeight)}; }
+  void SetScreenSize(int w, int h);
+
+  World& GetWorld() { return *_world; }
+  SceneManager& Scenes() { return *_scenes; }
+  Resources& GetResources() { return *_resources; }
+  Input& GetInput() { return *_input; }
+  SequenceScheduler& Sequences() { return *_sequences; }
+  TweenManager& Tweens() { return *_tweens; }
+  AnimationSystem& Animation() { return *_animation; }
+  ParticleWorld& Particles() { return *_particles; }
+  Physics2D& Physics() { return *_physics; }
+  Renderer& GetRenderer() { return *_renderer; }
+  UILayer& UI() { return *_ui; }
+  Random& GetRandom() { return *_random; }
+
+  // The main camera: the first Camera component marked main that is alive.
+  Camera* MainCamera() const;
+  void SetMainCamera(Camera* c);
+
+  // Platform backends, set by the runner; absent in plain unit tests.
+  void SetRenderBackend(IRenderBackend* b);
+  IRenderBackend* RenderBackend() const { return _renderBackend; }
+  void SetAudioBackend(IAudioBackend* b) { _audioBackend = b; }
+  IAudioBackend* AudioBackend() const { return _audioBackend; }
+  void SetStore(KeyValueStore* s) { _store = s; }
+  KeyValueStore* Store() const { return _store; }
+
+ private:
+  EngineConfig _config;
+  FrameTime _time;
+  std::unique_ptr<Random> _random;
+  std::unique_ptr<Resources> _resources;
+  std::unique_ptr<Input> _input;
+  std::unique_ptr<SequenceScheduler> _sequences;
+  std::unique_ptr<TweenManager> _tweens;
+  std::unique_ptr<AnimationSystem> _animation;
+  std::unique_ptr<ParticleWorld> _particles;
+  std::unique_ptr<Physics2D> _physics;
+  std::unique_ptr<UILayer> _ui;
+  std::unique_ptr<Renderer> _renderer;
+  std::unique_ptr<World> _world;
+  std::unique_ptr<SceneManager> _scenes;
+  Ref<Camera> _mainCamera;
+  IRenderBackend* _renderBackend = nullptr;
+  IAudioBackend* _audioBackend = nullptr;
+  KeyValueStore* _store = nullptr;
+  Engine* _previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the game needs on Debian 12 (run as root).
+set -euo pipefail
+pkgs=(build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  librsvg2-bin fonts-sil-andika
+  libgtest-dev libgmock-dev libbenchmark-dev)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
