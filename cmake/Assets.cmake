@@ -1,0 +1,185 @@
+# Bakes the authored SVGs to PNG and copies the fonts into ${POPRIDE_BAKED_DIR}.
+#
+#   assets/<path>.svg         -> baked/<path>.png          (rsvg-convert, zoom 2 = 200 px per unit)
+#   assets/<path>.sprite.json -> baked/<path>.sprite.json  (copied unchanged)
+#   Andika (fonts-sil-andika) -> baked/fonts/Andika-Regular.ttf, Andika-Bold.ttf, Andika-OFL.txt
+#
+# assets/bake.json maps a file ("sprites/test/sky.svg") or a folder ("sprites/landscape/") to
+# another zoom; the longest matching key wins; keys starting with "_" are comments.
+# One command per file, so only what changed is baked again and -j bakes in parallel.
+
+if(NOT DEFINED POPRIDE_ASSET_DIR OR NOT DEFINED POPRIDE_BAKED_DIR)
+  message(FATAL_ERROR "Assets.cmake needs POPRIDE_ASSET_DIR and POPRIDE_BAKED_DIR")
+endif()
+
+find_program(POPRIDE_RSVG_CONVERT rsvg-convert)
+if(NOT POPRIDE_RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert not found; install the Debian package librsvg2-bin")
+endif()
+
+set(POPRIDE_BAKE_ZOOM 2 CACHE STRING "Default zoom for baking SVGs (pixels per reference pixel)")
+set(_popride_bake_json "${POPRIDE_ASSET_DIR}/bake.json")
+
+# Zoom overrides from bake.json, as parallel lists of keys and zooms.
+set(_popride_zoom_keys)
+set(_popride_zoom_values)
+if(EXISTS "${_popride_bake_json}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_popride_bake_json}")
+  file(READ "${_popride_bake_json}" _json)
+  string(JSON _type ERROR_VARIABLE _err TYPE "${_json}")
+  if(_err OR NOT _type STREQUAL "OBJECT")
+    message(FATAL_ERROR "${_popride_bake_json}: expected a JSON object of path -> zoom (${_err})")
+  endif()
+  string(JSON _count LENGTH "${_json}")
+  if(_count GREATER 0)
+    math(EXPR _last "${_count} - 1")
+    foreach(_i RANGE ${_last})
+      string(JSON _key MEMBER "${_json}" ${_i})
+      if(_key MATCHES "^_")
+        continue()
+      endif()
+      string(JSON _type TYPE "${_json}" "${_key}")
+      string(JSON _zoom GET "${_json}" "${_key}")
+      if(NOT _type STREQUAL "NUMBER" OR NOT _zoom MATCHES "^[0-9]*\\.?[0-9]+$"
+         OR _zoom MATCHES "^[0.]+$")
+        message(FATAL_ERROR "${_popride_bake_json}: \"${_key}\" needs a positive number, got ${_zoom}")
+      endif()
+      list(APPEND _popride_zoom_keys "${_key}")
+      list(APPEND _popride_zoom_values "${_zoom}")
+    endforeach()
+  endif()
+endif()
+
+# The zoom for one SVG, given by its path under assets/: the longest matching key of bake.json
+# (the exact path, the path without ".svg", or a folder ending in "/"), else the default.
+function(_popride_zoom_for rel out)
+  set(best_len -1)
+  set(best "${POPRIDE_BAKE_ZOOM}")
+  string(REGEX REPLACE "\\.svg$" "" stem "${rel}")
+  set(i 0)
+  foreach(key ${_popride_zoom_keys})
+    set(match FALSE)
+    if(key STREQUAL rel OR key STREQUAL stem)
+      set(match TRUE)
+    elseif(key MATCHES "/$")
+      string(LENGTH "${key}" klen)
+      string(SUBSTRING "${rel}" 0 ${klen} head)
+      if(head STREQUAL key)
+        set(match TRUE)
+      endif()
+    endif()
+    string(LENGTH "${key}" klen)
+    if(match AND klen GREATER best_len)
+      set(best_len ${klen})
+      list(GET _popride_zoom_values ${i} best)
+    endif()
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE _popride_svgs CONFIGURE_DEPENDS RELATIVE "${POPRIDE_ASSET_DIR}"
+     "${POPRIDE_ASSET_DIR}/*.svg")
+file(GLOB_RECURSE _popride_sidecars CONFIGURE_DEPENDS RELATIVE "${POPRIDE_ASSET_DIR}"
+     "${POPRIDE_ASSET_DIR}/*.sprite.json")
+
+set(_popride_outputs)
+foreach(rel ${_popride_svgs})
+  _popride_zoom_for("${rel}" zoom)
+  string(REGEX REPLACE "\\.svg$" ".png" png_rel "${rel}")
+  set(png "${POPRIDE_BAKED_DIR}/${png_rel}")
+  get_filename_component(png_dir "${png}" DIRECTORY)
+  set(deps "${POPRIDE_ASSET_DIR}/${rel}")
+  if(EXISTS "${_popride_bake_json}")
+    list(APPEND deps "${_popride_bake_json}")
+  endif()
+  # Written under a temporary name first: a failed bake never leaves a PNG that looks current.
+  add_custom_command(
+    OUTPUT "${png}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${png_dir}"
+    COMMAND "${POPRIDE_RSVG_CONVERT}" --zoom=${zoom} --format=png --output=${png}.tmp
+            "${POPRIDE_ASSET_DIR}/${rel}"
+    COMMAND "${CMAKE_COMMAND}" -E rename "${png}.tmp" "${png}"
+    DEPENDS ${deps}
+    COMMENT "Baking ${rel} (zoom ${zoom})"
+    VERBATIM)
+  list(APPEND _popride_outputs "${png}")
+endforeach()
+
+# A bake.json key that matches nothing is almost always a typo or a moved folder.
+foreach(key ${_popride_zoom_keys})
+  set(hit FALSE)
+  foreach(rel ${_popride_svgs})
+    string(REGEX REPLACE "\\.svg$" "" stem "${rel}")
+    string(LENGTH "${key}" klen)
+    string(SUBSTRING "${rel}" 0 ${klen} head)
+    if(key STREQUAL rel OR key STREQUAL stem OR (key MATCHES "/$" AND head STREQUAL key))
+      set(hit TRUE)
+      break()
+    endif()
+  endforeach()
+  if(NOT hit)
+    message(WARNING "${_popride_bake_json}: \"${key}\" matches no SVG under ${POPRIDE_ASSET_DIR}")
+  endif()
+endforeach()
+
+foreach(rel ${_popride_sidecars})
+  set(out "${POPRIDE_BAKED_DIR}/${rel}")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${POPRIDE_ASSET_DIR}/${rel}" "${out}"
+    DEPENDS "${POPRIDE_ASSET_DIR}/${rel}"
+    COMMENT "Copying ${rel}"
+    VERBATIM)
+  list(APPEND _popride_outputs "${out}")
+endforeach()
+
+# Fonts come from Debian's fonts-sil-andika; the OFL asks for its licence to travel with them.
+set(POPRIDE_ANDIKA_DIR "/usr/share/fonts/truetype/andika" CACHE PATH "Folder with Andika-*.ttf")
+if(NOT EXISTS "${POPRIDE_ANDIKA_DIR}/Andika-Regular.ttf")
+  message(FATAL_ERROR "Andika-Regular.ttf not found in ${POPRIDE_ANDIKA_DIR}; "
+                      "install the Debian package fonts-sil-andika")
+endif()
+set(_popride_fonts "${POPRIDE_ANDIKA_DIR}/Andika-Regular.ttf")
+if(EXISTS "${POPRIDE_ANDIKA_DIR}/Andika-Bold.ttf")
+  list(APPEND _popride_fonts "${POPRIDE_ANDIKA_DIR}/Andika-Bold.ttf")
+else()
+  message(WARNING "Andika-Bold.ttf not found in ${POPRIDE_ANDIKA_DIR}; baking Regular only")
+endif()
+foreach(font ${_popride_fonts})
+  get_filename_component(name "${font}" NAME)
+  set(out "${POPRIDE_BAKED_DIR}/fonts/${name}")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${font}" "${out}"
+    DEPENDS "${font}"
+    COMMENT "Copying font ${name}"
+    VERBATIM)
+  list(APPEND _popride_outputs "${out}")
+endforeach()
+set(_popride_ofl "/usr/share/doc/fonts-sil-andika/copyright")
+if(EXISTS "${_popride_ofl}")
+  set(out "${POPRIDE_BAKED_DIR}/fonts/Andika-OFL.txt")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${_popride_ofl}" "${out}"
+    DEPENDS "${_popride_ofl}"
+    COMMENT "Copying the Andika licence"
+    VERBATIM)
+  list(APPEND _popride_outputs "${out}")
+endif()
+
+add_custom_target(popride_assets ALL DEPENDS ${_popride_outputs})
+list(LENGTH _popride_svgs _n_svgs)
+message(STATUS "Assets: ${_n_svgs} SVGs to bake into ${POPRIDE_BAKED_DIR}")
+
+# Checks every SVG (size, references, no outside files) and every baked PNG (size, not blank).
+if(POPRIDE_TESTS)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME assets_check
+             COMMAND "${Python3_EXECUTABLE}" "${CMAKE_SOURCE_DIR}/tools/art/check_assets.py"
+                     --assets "${POPRIDE_ASSET_DIR}" --baked "${POPRIDE_BAKED_DIR}"
+                     --default-zoom "${POPRIDE_BAKE_ZOOM}")
+  endif()
+endif()
