@@ -27,6 +27,7 @@ void Component::Refresh() {
     OnEnable();
   } else if (!shouldEnable && _onEnabled) {
     _onEnabled = false;
+    ++_disableCount;
     OnDisable();
   }
 }
@@ -46,6 +47,7 @@ void Component::RunDestroyHooks() {
   _destroyHooksRun = true;
   if (_onEnabled) {
     _onEnabled = false;
+    ++_disableCount;
     OnDisable();
   }
   if (_awoken) OnDestroy();

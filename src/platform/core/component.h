@@ -26,9 +26,13 @@ class Component : public Object {
   // Enabled, its node active in the hierarchy of a live scene, and not destroyed.
   bool IsActiveAndEnabled() const { return _onEnabled; }
   bool HasAwoken() const { return _awoken; }
+  // How many times the component stopped being active-and-enabled: timed sequences compare it to
+  // notice a disable even when the component was enabled again before they next ran.
+  uint32_t DisableCount() const { return _disableCount; }
 
-  // The registered type name ("SpriteRenderer"); set by the registry, empty for code-only types.
-  virtual const char* TypeName() const { return ""; }
+  // The registered type name ("SpriteRenderer"), looked up in the component registry by the
+  // object's class (registry.cpp); empty for code-only types.
+  virtual const char* TypeName() const;
   // The authored fields, visited for load and clone alike.
   virtual void Fields(FieldVisitor& f) {}
 
@@ -61,6 +65,7 @@ class Component : public Object {
   bool _onEnabled = false;
   bool _destroyHooksRun = false;
   uint64_t _bornPass = 0;
+  uint32_t _disableCount = 0;
 };
 
 // Asks for the end-of-frame destruction of a component or a node with all it holds. From now on

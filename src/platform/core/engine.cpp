@@ -4,7 +4,9 @@
 #include <chrono>
 
 #include "platform/core/animation.h"
+#include "platform/core/app_events.h"
 #include "platform/core/camera.h"
+#include "platform/core/file_store.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/particles.h"
@@ -21,13 +23,14 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+uint64_t g_lastSerial = 0;
 
 std::vector<std::string> DefaultRoots() { return {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR}; }
 }  // namespace
 
 Engine* Engine::Current() { return g_current; }
 
-Engine::Engine(EngineConfig config) : _config(std::move(config)) {
+Engine::Engine(EngineConfig config) : _config(std::move(config)), _serial(++g_lastSerial) {
   if (_config.assetRoots.empty()) _config.assetRoots = DefaultRoots();
   uint64_t seed = _config.seed;
   if (seed == 0) seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -38,14 +41,20 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)) {
   Sinks().frame = [this] { return _time.frame; };
 
   _random = std::make_unique<Random>(seed);
+  _appEvents = std::make_unique<AppEvents>();
+  if (!_config.userDir.empty()) {
+    // A run that keeps its saved state; the runner may still hand in another store.
+    _ownedStore = std::make_unique<FileStore>(_config.userDir);
+    _store = _ownedStore.get();
+  }
   _resources = std::make_unique<Resources>(_config.assetRoots);
-  _input = std::make_unique<Input>();
-  _sequences = std::make_unique<SequenceScheduler>();
+  _input = std::make_unique<Input>(*this);
+  _sequences = std::make_unique<SequenceScheduler>(_time);
   _tweens = std::make_unique<TweenManager>();
   _animation = std::make_unique<AnimationSystem>();
   _particles = std::make_unique<ParticleWorld>();
   _physics = std::make_unique<Physics2D>();
-  _ui = std::make_unique<UILayer>();
+  _ui = std::make_unique<UILayer>(*this);
   _renderer = std::make_unique<Renderer>(*this);
   _world = std::make_unique<World>();
   _scenes = std::make_unique<SceneManager>(*_world, *_resources);
@@ -55,6 +64,9 @@ Engine::~Engine() {
   // The scene tree goes first: its OnDestroy hooks may still call into the services.
   _scenes.reset();
   _world.reset();
+  // Cached templates hold prototype components; free them while every service still exists.
+  _resources.reset();
+  if (_ownedStore) _ownedStore->Save();  // after the last OnDestroy that may have changed it
   _renderer.reset();
   _ui.reset();
   _physics.reset();
@@ -63,8 +75,8 @@ Engine::~Engine() {
   _tweens.reset();
   _sequences.reset();
   _input.reset();
-  _resources.reset();
   _random.reset();
+  _appEvents.reset();
   ResetSinks();
   g_current = _previous == this ? nullptr : _previous;
 }
@@ -90,6 +102,7 @@ void Engine::Step(float dt) {
   _particles->Step(dt);                            // 6
   _animation->Step(dt);
   _world->FlushDestroyed();                        // 7
+  _sequences->Resume(SequencePhase::EndOfFrame);
   _scenes->CompletePending();
   ++_time.frame;
 }

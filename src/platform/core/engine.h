@@ -27,7 +27,9 @@ class Camera;
 class IRenderBackend;
 class IAudioBackend;
 class KeyValueStore;
+class IHttpClient;
 class UILayer;
+class AppEvents;
 
 struct EngineConfig {
   // Screen size in pixels (the window's drawable size, or the headless --size).
@@ -39,6 +41,8 @@ struct EngineConfig {
   uint64_t seed = 0;
   // Largest step a frame may take, so a stall never becomes one huge jump.
   float maxDeltaTime = 0.1f;
+  // Where saved state goes (the key-value store's folder); "" when the run keeps nothing.
+  std::string userDir;
 };
 
 struct FrameTime {
@@ -56,6 +60,9 @@ class Engine {
 
   // The engine of the running app, or nullptr.
   static Engine* Current();
+  // Distinct for every Engine of the process: class-wide caches keyed to it start fresh with each
+  // new app, even one built at the address of the last.
+  uint64_t Serial() const { return _serial; }
 
   // One frame, in this order: input, delays due, component updates, timed sequences, tweens,
   // particles and animation players, deferred destroys and scene loads, render.
@@ -81,6 +88,8 @@ class Engine {
   Renderer& GetRenderer() { return *_renderer; }
   UILayer& UI() { return *_ui; }
   Random& GetRandom() { return *_random; }
+  // Focus, pause/resume and quit, as the platform backend reports them.
+  AppEvents& GetAppEvents() { return *_appEvents; }
 
   // The main camera: the first Camera component marked main that is alive.
   Camera* MainCamera() const;
@@ -91,13 +100,18 @@ class Engine {
   IRenderBackend* RenderBackend() const { return _renderBackend; }
   void SetAudioBackend(IAudioBackend* b) { _audioBackend = b; }
   IAudioBackend* AudioBackend() const { return _audioBackend; }
+  // A FileStore in config.userDir when that is set; SetStore replaces it (tests, other stores).
   void SetStore(KeyValueStore* s) { _store = s; }
   KeyValueStore* Store() const { return _store; }
+  void SetHttpClient(IHttpClient* c) { _httpClient = c; }
+  IHttpClient* HttpClient() const { return _httpClient; }
 
  private:
   EngineConfig _config;
+  uint64_t _serial;
   FrameTime _time;
   std::unique_ptr<Random> _random;
+  std::unique_ptr<AppEvents> _appEvents;
   std::unique_ptr<Resources> _resources;
   std::unique_ptr<Input> _input;
   std::unique_ptr<SequenceScheduler> _sequences;
@@ -113,6 +127,8 @@ class Engine {
   IRenderBackend* _renderBackend = nullptr;
   IAudioBackend* _audioBackend = nullptr;
   KeyValueStore* _store = nullptr;
+  std::unique_ptr<KeyValueStore> _ownedStore;  // the FileStore of config.userDir, if any
+  IHttpClient* _httpClient = nullptr;
   Engine* _previous = nullptr;
 };
 

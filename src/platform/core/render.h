@@ -1,18 +1,195 @@
-// PLACEHOLDER: replaced by the owner of this module.
+// The renderer (Engine::GetRenderer(); Render() is the last step of a frame).
+//
+// World pass: every registered IWorldDrawable, sorted by (sorting layer, sorting order); ties
+// keep registration order (a drawable registers when it is enabled, so one re-enabled later
+// draws after its equals). Quads go through the main camera (or the default view when there is
+// none) into screen pixels and are batched by texture into one vertex/index buffer that is
+// reused frame to frame (no allocation once warmed up). Quads wholly off screen are dropped.
+//
+// Sprite masks: a drawable that is VisibleInsideMask is clipped to the union of the screen
+// bounding boxes of the enabled masks that affect its sorting value; VisibleOutsideMask to the
+// rest of the screen. Masks apply scene-wide (not per hierarchy): a balloon that sinks into a box
+// is hidden wherever it overlaps the box's mask. A clipped drawable is drawn once per visible
+// rectangle with IRenderBackend::SetClipRect.
+//
+// UI pass: the UI layer (Engine::UI()) draws on top, canvas by canvas in tree order.
+//
+// Textures: a sprite's image is loaded through the engine's backend the first time it is drawn
+// and the id cached on the Sprite (one load per image file, shared by sprites cut from it). They
+// belong to that backend for the rest of the run; the renderer frees them when it is destroyed if
+// the engine still has that backend set (a runner that destroys its backend first sets none).
+//
+// With no backend (unit tests) Render() still builds the buffers, so a test can read what
+// would have been drawn: Vertices(), Batches(), Items(), Stats().
 #pragma once
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/camera.h"
+#include "platform/core/math.h"
+#include "platform/core/render_types.h"
 
 namespace engine {
 
 class Engine;
-class IRenderBackend {
+
+// The authored sorting-layer table (assets/Data/SortingLayers.json: {"layers": [names...]}).
+// A layer's index is its draw order: later layers draw on top.
+class SortingLayers {
  public:
-  virtual ~IRenderBackend() = default;
+  SortingLayers();  // just "Default"
+  // Replaces the table; false (table unchanged) when the JSON is not a list of distinct names.
+  bool Load(const nlohmann::json& j, std::string* error);
+
+  int Count() const { return int(_names.size()); }
+  const std::string& Name(int index) const;
+  // -1 when there is no such layer.
+  int IndexOf(std::string_view name) const;
+  // The "Default" layer, or 0.
+  int DefaultIndex() const;
+  // nullptr-terminated names, for authoring a layer by name through FieldVisitor::VisitEnum.
+  const char* const* Names() const { return _cnames.data(); }
+
+ private:
+  void Rebuild();
+  std::vector<std::string> _names;
+  std::vector<const char*> _cnames;
 };
 
-class Renderer {
+// The table of the current engine (or the built-in one when there is no engine).
+const SortingLayers& CurrentSortingLayers();
+
+// Something that masks sprites: its world bounding box and the sorting values it affects.
+class ISpriteMaskShape {
  public:
-  explicit Renderer(Engine& engine) {}
-  void Render() {}
+  virtual ~ISpriteMaskShape() = default;
+  // False when it has nothing to mask with (no sprite).
+  virtual bool MaskWorldBounds(Bounds& out) const = 0;
+  virtual bool AffectsSorting(int sortingLayer, int sortingOrder) const = 0;
+};
+
+// One run of triangles with one texture and one clip state, as handed to DrawTriangles.
+struct DrawBatch {
+  TextureId texture = kNoTexture;
+  const Sprite* sprite = nullptr;  // the first quad's sprite (null: flat colour or text)
+  int firstVertex = 0, vertexCount = 0;
+  int firstIndex = 0, indexCount = 0;  // indices are relative to firstVertex
+  bool clipped = false;
+  Rect clip;  // screen pixels, bottom-left origin, when clipped
+  bool ui = false;
+};
+
+// What one drawable (or UI graphic) emitted this frame, in draw order.
+struct DrawItem {
+  const void* source = nullptr;  // the IWorldDrawable* or the UI graphic
+  bool ui = false;
+  int sortingLayer = 0, sortingOrder = 0;
+  int firstVertex = 0, vertexCount = 0;  // before any mask copies
+  int quadCount = 0;
+};
+
+struct RenderStats {
+  int drawables = 0;    // world drawables visited
+  int items = 0;        // world + UI items that emitted at least one quad
+  int quads = 0;        // quads kept (mask copies count again)
+  int culledQuads = 0;  // quads dropped as off screen
+  int batches = 0;
+  int maskedOut = 0;  // drawables wholly hidden by masks
+};
+
+// The sprite's texture coordinate (0..1 of the whole image, v down) of a point given in the
+// sprite's own rectangle (su, sv 0..1, sv up).
+Vec2 SpriteTexCoord(const Sprite& s, float su, float sv);
+
+class Renderer final : public WorldDrawList {
+ public:
+  explicit Renderer(Engine& engine);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  void Render();
+
+  void AddDrawable(IWorldDrawable* d);
+  void RemoveDrawable(IWorldDrawable* d);
+  int DrawableCount() const;
+  void AddMask(ISpriteMaskShape* m);
+  void RemoveMask(ISpriteMaskShape* m);
+  // Enabled cameras, for choosing the next main camera when the current one goes away.
+  void AddCamera(Camera* c);
+  void RemoveCamera(Camera* c);
+
+  const SortingLayers& Layers() const { return _layers; }
+  SortingLayers& MutableLayers() { return _layers; }
+
+  // The view of the main camera, or the default view over the current screen size.
+  CameraView CurrentView() const;
+
+  // The backend texture of a sprite, loaded on first use and cached on the sprite; 0 without a
+  // backend or when the file cannot be loaded.
+  TextureId TextureFor(const Sprite& s);
+
+  // --- WorldDrawList (also used by the UI pass) -----------------------------------------------
+  void AddSprite(const Sprite& sprite, const Affine2D& worldFromLocal, Color color,
+                 bool flipX = false, bool flipY = false) override;
+  void AddQuad(const Sprite* sprite, const Vec2 corners[4], const Vec2 uvs[4],
+               Color color) override;
+  // A quad with a texture that is not a sprite (rasterised text).
+  void AddTextureQuad(TextureId texture, const Vec2 corners[4], const Vec2 uvs[4], Color color);
+
+  // Brackets the quads of one UI graphic (the UI pass calls these around each graphic).
+  void BeginItem(const void* source, bool ui, int layer, int order);
+  void EndItem();
+
+  // --- The last frame, as it was (or would have been) handed to the backend --------------------
+  const std::vector<Vertex>& Vertices() const { return _vertices; }
+  const std::vector<int>& Indices() const { return _indices; }
+  const std::vector<DrawBatch>& Batches() const { return _batches; }
+  const std::vector<DrawItem>& Items() const { return _items; }
+  const RenderStats& Stats() const { return _stats; }
+
+ private:
+  struct Order {
+    int layer, order, seq;
+  };
+  void LoadSortingLayers();
+  void BuildWorld();
+  void BuildUI();
+  void Submit();
+  void RefreshMainCamera();
+  void ApplyMasks(MaskInteraction mi, int layer, int order, int firstBatch);
+  void Emit(TextureId tex, const Sprite* key, const Vec2 corners[4], const Vec2 uvs[4], Color c);
+
+  Engine& _engine;
+  SortingLayers _layers;
+  std::vector<IWorldDrawable*> _drawables;  // registration order; null while removed mid-render
+  std::vector<ISpriteMaskShape*> _masks;
+  std::vector<Camera*> _cameras;
+  std::vector<Order> _order;
+  std::vector<Rect> _maskRects;
+  std::vector<Rect> _regionA, _regionB, _regionC;
+  std::unordered_map<std::string, TextureId> _textureByFile;
+  IRenderBackend* _textureOwner = nullptr;  // the backend the cached textures belong to
+
+  std::vector<Vertex> _vertices;
+  std::vector<int> _indices;
+  std::vector<DrawBatch> _batches;
+  std::vector<DrawItem> _items;
+  RenderStats _stats;
+
+  // Per-frame state.
+  CameraView _view;
+  bool _rendering = false;
+  bool _uiPass = false;
+  bool _breakBatch = true;
+  bool _removedDuringRender = false;
+  int _itemIndex = -1;
+  IRenderBackend* _backend = nullptr;
 };
 
 }  // namespace engine

@@ -82,12 +82,16 @@ class WorldDrawList {
   virtual void AddQuad(const Sprite* sprite, const Vec2 corners[4], const Vec2 uvs[4], Color color) = 0;
 };
 
+// How a drawable meets sprite masks: ignores them, shows only inside them, or only outside.
+enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
+
 class IWorldDrawable {
  public:
   virtual ~IWorldDrawable() = default;
   virtual int SortingLayer() const = 0;  // index into the authored sorting-layer table
   virtual int SortingOrder() const = 0;
   virtual void DrawWorld(WorldDrawList& out) = 0;
+  virtual MaskInteraction GetMaskInteraction() const { return MaskInteraction::None; }
 };
 
 }  // namespace engine

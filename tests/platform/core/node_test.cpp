@@ -24,8 +24,8 @@ struct Probe : Component {
 };
 
 struct NodeTest : ::testing::Test {
+  std::vector<std::string> j;  // before the engine: its teardown still writes here
   Engine engine;
-  std::vector<std::string> j;
   Node* root = engine.GetWorld().CreateScene("Main")->Root();
   Node* Root() { return root; }
 };

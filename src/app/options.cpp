@@ -1,0 +1,244 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "platform/core/http.h"
+
+namespace app {
+namespace {
+
+// --- Value parsers: each returns "" or what is wrong ---------------------------------------------
+
+template <class Int>
+bool ParseWhole(std::string_view s, Int& out) {
+  if (s.empty() || s[0] == '+' || s[0] == '-') return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseNumber(std::string_view s, double& out) {
+  if (s.empty() || s[0] == '+') return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+constexpr int kMaxSide = 16384;
+constexpr int kMinSide = 16;
+
+std::string ApplySize(Options& o, std::string_view v) {
+  size_t x = v.find('x');
+  int w = 0, h = 0;
+  if (x == std::string_view::npos || !ParseWhole(v.substr(0, x), w) ||
+      !ParseWhole(v.substr(x + 1), h))
+    return "--size wants WIDTHxHEIGHT in pixels, like 1024x768";
+  if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
+    return "--size: each side must be from " + std::to_string(kMinSide) + " to " +
+           std::to_string(kMaxSide) + " pixels";
+  o.width = w;
+  o.height = h;
+  return {};
+}
+
+std::string ApplyFrames(Options& o, std::string_view v) {
+  int n = 0;
+  if (!ParseWhole(v, n) || n < 1) return "--frames wants a whole number of frames, 1 or more";
+  o.frames = n;
+  return {};
+}
+
+std::string ApplySeconds(Options& o, std::string_view v) {
+  double s = 0;
+  if (!ParseNumber(v, s) || s <= 0 || s > 1e7) return "--seconds wants a number of seconds > 0";
+  o.seconds = s;
+  return {};
+}
+
+std::string ApplySeed(Options& o, std::string_view v) {
+  uint64_t s = 0;
+  if (!ParseWhole(v, s) || s == 0) return "--seed wants a whole number from 1 to 2^64-1";
+  o.seed = s;
+  return {};
+}
+
+std::string ApplyAt(Options& o, std::string_view v) {
+  double s = 0;
+  if (!ParseNumber(v, s) || s < 0 || s > 1e7) return "--at wants a game time in seconds, >= 0";
+  o.screenshotAt = s;
+  return {};
+}
+
+// A string option stored in a field of Options.
+std::function<std::string(Options&, std::string_view)> Text(std::string Options::*field,
+                                                             const char* what) {
+  return [field, what](Options& o, std::string_view v) -> std::string {
+    if (v.empty()) return std::string(what) + " must not be empty";
+    o.*field = std::string(v);
+    return {};
+  };
+}
+
+std::function<std::string(Options&, std::string_view)> Flag(bool Options::*field) {
+  return [field](Options& o, std::string_view) -> std::string {
+    o.*field = true;
+    return {};
+  };
+}
+
+// The run's end in game seconds, or < 0 when neither --frames nor --seconds was given.
+double RunEnd(const Options& o) {
+  if (o.frames > 0) return o.frames / 60.0;
+  if (o.seconds > 0) return o.seconds;
+  return -1;
+}
+
+// Rules between options, checked once every option is read.
+std::string CheckCombinations(const Options& o) {
+  if (o.frames > 0 && o.seconds > 0) return "give --frames or --seconds, not both";
+  if (!o.screenshot.empty() && o.screenshotAt < 0) return "--screenshot needs --at S";
+  if (o.screenshot.empty() && o.screenshotAt >= 0) return "--at needs --screenshot FILE";
+  if (double end = RunEnd(o); end >= 0 && o.screenshotAt > end + 1e-9)
+    return "--at is after the end of the run";
+  if (o.headless && o.fullscreen) return "--fullscreen has no meaning with --headless";
+  if (!o.record.empty() && o.record == o.script)
+    return "--record would overwrite the --script it replays";
+  return {};
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"--headless", nullptr, "run without a window or sound card, in fixed 1/60 s steps", false,
+       Flag(&Options::headless)},
+      {"--fullscreen", nullptr, "open the window fullscreen", false, Flag(&Options::fullscreen)},
+      {"--size", "WxH", "window or picture size in pixels (windowed 1280x960, headless 1024x768)",
+       false, ApplySize},
+      {"--frames", "N", "stop after N frames", false, ApplyFrames},
+      {"--seconds", "S", "stop after S seconds of game time (headless default: 10, or longer "
+                         "to reach --at and the script's last touch)",
+       false, ApplySeconds},
+      {"--seed", "N", "seed of the random source (default: from the clock)", false, ApplySeed},
+      {"--user-dir", "DIR",
+       "where saved state goes (windowed default: the per-user folder; headless default: a "
+       "fresh temporary folder, removed at exit)",
+       false, Text(&Options::userDir, "--user-dir")},
+      {"--script", "FILE", "touches to inject (format below)", false,
+       Text(&Options::script, "--script")},
+      {"--record", "FILE", "write the run's touches in the script format", false,
+       Text(&Options::record, "--record")},
+      {"--events", "FILE", "write what happens as JSON lines (with game time and frame)", false,
+       Text(&Options::events, "--events")},
+      {"--screenshot", "FILE", "save the frame at game time --at as PNG", false,
+       Text(&Options::screenshot, "--screenshot")},
+      {"--at", "S", "game time of --screenshot, seconds", false, ApplyAt},
+      {"--assets", "DIR", "an extra asset folder, searched before the built-in ones (repeatable)",
+       true,
+       [](Options& o, std::string_view v) -> std::string {
+         if (v.empty()) return "--assets must not be empty";
+         o.assetDirs.emplace_back(v);
+         return {};
+       }},
+      {"--settings-url", "URL",
+       "remote settings server, http:// or https:// (default: the build's, usually none)", false,
+       [](Options& o, std::string_view v) -> std::string {
+         if (!engine::IsAllowedHttpUrl(v))
+           return "--settings-url wants an http:// or https:// address with a host";
+         o.settingsUrl = std::string(v);
+         return {};
+       }},
+      {"--help", nullptr, "show this text", false, Flag(&Options::help)},
+  };
+  return table;
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  const auto& table = OptionTable();
+  std::set<const OptionSpec*> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "-h") arg = "--help";
+    std::string_view name = arg, value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (auto& s : table)
+      if (name == s.name) spec = &s;
+    if (!spec) {
+      r.error = arg.rfind("-", 0) == 0 ? "unknown option " + std::string(name)
+                                       : "unexpected argument '" + std::string(arg) + "'";
+      return r;
+    }
+    if (!spec->repeatable && !seen.insert(spec).second) {
+      r.error = std::string(spec->name) + " is given twice";
+      return r;
+    }
+    if (spec->argument) {
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) {
+          r.error = std::string(spec->name) + " needs " + spec->argument;
+          return r;
+        }
+        value = args[++i];
+      }
+    } else if (inlineValue) {
+      r.error = std::string(spec->name) + " takes no value";
+      return r;
+    }
+    if (std::string e = spec->apply(r.options, value); !e.empty()) {
+      r.error = e;
+      return r;
+    }
+  }
+  if (!r.options.help) r.error = CheckCombinations(r.options);
+  return r;
+}
+
+std::string Usage(std::string_view program) {
+  std::string u = "usage: " + std::string(program) + " [options]\n"
+                  "With no options, opens the game window.\n\noptions:\n";
+  constexpr size_t kIndent = 22, kWidth = 79;
+  for (auto& s : OptionTable()) {
+    std::string line = std::string("  ") + s.name + (s.argument ? std::string(" ") + s.argument : "");
+    if (line.size() < kIndent) {
+      line.resize(kIndent, ' ');
+    } else {
+      u += line + "\n";
+      line = std::string(kIndent, ' ');
+    }
+    // The help, wrapped at word boundaries under its column.
+    std::string_view help = s.help;
+    bool first = true;
+    while (!help.empty()) {
+      size_t space = help.find(' ');
+      std::string_view word = help.substr(0, space);
+      if (!first && line.size() + 1 + word.size() > kWidth) {
+        u += line + "\n";
+        line = std::string(kIndent, ' ');
+        first = true;
+      }
+      line += (first ? "" : " ") + std::string(word);
+      first = false;
+      help = space == std::string_view::npos ? std::string_view() : help.substr(space + 1);
+    }
+    u += line + "\n";
+  }
+  u +=
+      "\ntouch scripts (--script, --record): one touch per line,\n"
+      "  <time> <action> <finger> <fx> <fy>\n"
+      "  time    game seconds, never less than the line before\n"
+      "  action  tap (down, then up one frame later), down, move, up or cancel\n"
+      "  finger  0 to 31 (0 is the mouse)\n"
+      "  fx, fy  position as fractions of the screen: fx from the left, fy from the top\n"
+      "  '#' starts a comment. Example:  1.5 tap 0 0.5 0.25\n";
+  return u;
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+// The command line of `popride`. Every option is one row of the table in options.cpp: its name,
+// its argument, its help line and how it is stored. A later feature adds its option by adding a
+// row there (and a field here); the parser and the usage text never change.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool fullscreen = false;
+  int width = 0;  // 0: the default size of the mode (--size)
+  int height = 0;
+  int frames = 0;        // 0: not given (--frames)
+  double seconds = 0;    // 0: not given (--seconds), game time
+  uint64_t seed = 0;     // 0: not given: drawn from the clock
+  std::string userDir;   // "": SDL's per-user folder (windowed) or a fresh temporary folder
+  std::string script;
+  std::string record;
+  std::string events;
+  std::string screenshot;
+  double screenshotAt = -1;  // --at, game time; < 0: not given
+  std::vector<std::string> assetDirs;  // searched first, in the order given
+  bool help = false;
+  // Options of the game itself (a world to open, a set, ...) go below, each with its row in
+  // OptionTable().
+  std::string settingsUrl;  // --settings-url: remote settings server ("": the build's, or none)
+};
+
+struct OptionSpec {
+  const char* name;      // "--size"
+  const char* argument;  // "WxH", or nullptr for a flag
+  const char* help;
+  bool repeatable;       // may be given more than once (else a second one is an error)
+  // Stores the argument (empty for a flag); returns an error message, or "" when it is good.
+  std::function<std::string(Options&, std::string_view)> apply;
+};
+
+// Every option, in the order the usage text lists them.
+const std::vector<OptionSpec>& OptionTable();
+
+struct ParseResult {
+  Options options;
+  std::string error;  // "" when the command line is good
+  bool ok() const { return error.empty(); }
+};
+
+// args excludes the program name. Checks each value and the combinations.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+// The usage text: synopsis, every option of the table and the touch-script format.
+std::string Usage(std::string_view program);
+
+}  // namespace app

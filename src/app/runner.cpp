@@ -1,0 +1,340 @@
+#include "app/runner.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "platform/core/app_events.h"
+#include "platform/core/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/render_types.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::RawTouchKind;
+
+constexpr int kHeadlessWidth = 1024, kHeadlessHeight = 768;
+constexpr double kHeadlessDefaultSeconds = 10;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The one place where platform touches become engine input. Touch positions reach the input
+// with the origin at the bottom-left, y up, as the camera conversions expect.
+void DeliverToInput(engine::Input& input, RawTouchKind kind, int finger, float x, float yUp) {
+  switch (kind) {
+    case RawTouchKind::Down: input.QueueTouchDown(finger, x, yUp); break;
+    case RawTouchKind::Move: input.QueueTouchMove(finger, x, yUp); break;
+    case RawTouchKind::Up: input.QueueTouchUp(finger, x, yUp); break;
+    case RawTouchKind::Cancel: input.QueueTouchCancel(finger, x, yUp); break;
+  }
+}
+
+double Round6(double v) { return std::round(v * 1e6) / 1e6; }
+
+// Every touch of the run, from the platform or the script, passes here: it is recorded (in the
+// script format, at the game time of the frame that will see it), logged, and handed on. Only
+// touches that make sense go on: a move or lift of a finger that is not down is dropped, so a
+// recording never holds one either.
+class TouchRouter final : public engine::ITouchSink, public engine::AppEventListener {
+ public:
+  TouchRouter(engine::Engine& e, std::FILE* record) : _engine(e), _record(record) {}
+
+  void SetFrameTime(double t) { _frameTime = t; }
+
+  void OnTouch(RawTouchKind kind, int finger, float x, float y) override {
+    if (finger < 0 || finger > kMaxFinger) return;
+    Finger& f = _fingers[size_t(finger)];
+    if (kind == RawTouchKind::Down && f.down) Send(RawTouchKind::Up, finger, f.x, f.y);
+    if (kind != RawTouchKind::Down && !f.down) return;
+    Send(kind, finger, x, y);
+  }
+
+  // A scripted touch, its position given as fractions of the screen.
+  void Inject(const ScriptTouch& t) {
+    const engine::Vec2 screen = _engine.ScreenSize();
+    OnTouch(t.kind, t.finger, t.fx * screen.x, t.fy * screen.y);
+  }
+
+  // A window that loses focus never sees its fingers lift: they are cancelled instead.
+  void FocusChanged(bool hasFocus) override {
+    if (hasFocus) return;
+    for (int i = 0; i <= kMaxFinger; ++i)
+      if (_fingers[size_t(i)].down)
+        Send(RawTouchKind::Cancel, i, _fingers[size_t(i)].x, _fingers[size_t(i)].y);
+  }
+
+ private:
+  struct Finger {
+    bool down = false;
+    float x = 0, y = 0;
+  };
+
+  void Send(RawTouchKind kind, int finger, float x, float y) {
+    const engine::Vec2 screen = _engine.ScreenSize();
+    // A mouse dragged off the window reports points outside it; the game and a replay see the
+    // nearest edge instead.
+    x = std::clamp(x, 0.0f, screen.x);
+    y = std::clamp(y, 0.0f, screen.y);
+    Finger& f = _fingers[size_t(finger)];
+    f.down = kind == RawTouchKind::Down || kind == RawTouchKind::Move;
+    f.x = x;
+    f.y = y;
+    ScriptTouch t{_frameTime, kind, finger, float(Round6(x / screen.x)),
+                  float(Round6(y / screen.y))};
+    if (_record) {
+      std::fprintf(_record, "%s\n", FormatTouch(t).c_str());
+      std::fflush(_record);
+    }
+    // Stamped with the frame that will see it (the engine's clock still shows the last one).
+    engine::EmitEvent("touch", {{"t", _frameTime},
+                                {"phase", TouchKindName(kind)},
+                                {"finger", finger},
+                                {"x", Round6(t.fx)},
+                                {"y", Round6(t.fy)}});
+    DeliverToInput(_engine.GetInput(), kind, finger, x, screen.y - y);
+  }
+
+  engine::Engine& _engine;
+  std::FILE* _record;
+  double _frameTime = 0;
+  std::array<Finger, kMaxFinger + 1> _fingers{};
+};
+
+// A fresh folder under the system's temporary folder, removed when the run ends.
+class TempDir {
+ public:
+  bool Create() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "popride-XXXXXX").string();
+    if (ec) return false;
+    if (!mkdtemp(pattern.data())) return false;
+    _path = pattern;
+    return true;
+  }
+  ~TempDir() {
+    if (_path.empty()) return;
+    std::error_code ec;
+    fs::remove_all(_path, ec);
+  }
+  const std::string& Path() const { return _path; }
+
+ private:
+  std::string _path;
+};
+
+uint64_t ClockSeed() {
+  std::random_device rd;
+  uint64_t s = (uint64_t(rd()) << 32) ^ uint64_t(rd()) ^
+               uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  return s == 0 ? 1 : s;
+}
+
+}  // namespace
+
+int Run(const Options& options, const Script& script, engine::IPlatform& platform,
+        const std::string& userDir, engine::IAudioBackend* audio) {
+  File events, record;
+  if (!options.events.empty()) {
+    events.reset(std::fopen(options.events.c_str(), "w"));
+    if (!events) {
+      std::cerr << "popride: cannot write the event log " << options.events << "\n";
+      return kExitUsage;
+    }
+  }
+  if (!options.record.empty()) {
+    record.reset(std::fopen(options.record.c_str(), "w"));
+    if (!record) {
+      std::cerr << "popride: cannot write the recording " << options.record << "\n";
+      return kExitUsage;
+    }
+  }
+
+  const uint64_t seed = options.seed != 0 ? options.seed : ClockSeed();
+  engine::EngineConfig config;
+  config.screenWidth = platform.Width();
+  config.screenHeight = platform.Height();
+  config.seed = seed;
+  config.userDir = userDir;
+  config.assetRoots = options.assetDirs;
+  config.assetRoots.push_back(POPRIDE_BAKED_DIR);
+  config.assetRoots.push_back(POPRIDE_ASSET_DIR);
+
+  // The event log's file outlives the engine: OnDestroy hooks may still log while it goes.
+  engine::Engine e(config);
+  engine::LogInfo("seed " + std::to_string(seed));
+  if (!userDir.empty()) engine::LogInfo("user folder " + userDir);
+  if (events) {
+    std::FILE* f = events.get();
+    engine::Sinks().listeners.push_back([f](const nlohmann::json& ev) {
+      std::string line = ev.dump();
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), f);
+      std::fflush(f);  // a crash still leaves everything up to it
+    });
+  }
+  if (record) {
+    std::fprintf(record.get(), "# popride touches: replay with --seed %llu --size %dx%d%s\n",
+                 static_cast<unsigned long long>(seed), platform.Width(), platform.Height(),
+                 platform.IsHeadless() ? " --headless" : "");
+    std::fflush(record.get());
+  }
+  e.SetRenderBackend(&platform.RenderBackend());
+  e.SetAudioBackend(audio);
+
+  const bool headless = platform.IsHeadless();
+  engine::EmitEvent("run_start", {{"seed", seed},
+                                  {"width", platform.Width()},
+                                  {"height", platform.Height()},
+                                  {"headless", headless}});
+
+  // When the run ends, in game seconds (or frames).
+  double endTime = options.seconds > 0 ? options.seconds : -1;
+  if (headless && options.frames == 0 && options.seconds <= 0)
+    endTime = std::max({kHeadlessDefaultSeconds, options.screenshotAt, script.EndTime()});
+  if (endTime > 0 && script.EndTime() > endTime + kTouchTimeTolerance)
+    engine::LogWarning("the script goes on after the end of the run; its last touches are dropped");
+
+  StartFirstScene(e);
+
+  TouchRouter router(e, record.get());
+  engine::AppEvents& appEvents = e.GetAppEvents();
+  appEvents.AddListener(&router);
+  size_t nextTouch = 0;
+  bool shotPending = !options.screenshot.empty();
+  int status = kExitOk;
+  std::vector<uint8_t> pixels;
+
+  for (;;) {
+    if (options.frames > 0 && e.Time().frame >= uint64_t(options.frames)) break;
+    if (endTime > 0 && e.Time().time >= endTime - 1e-6) break;
+
+    const float dt = platform.WaitNextFrame();
+    platform.PumpEvents(router, appEvents);
+    if (appEvents.IsQuitRequested()) break;
+    if (appEvents.IsPaused()) {
+      // In the background nothing is drawn and game time stands still.
+      platform.WaitForEvents(100);
+      continue;
+    }
+    if (platform.Width() != int(e.ScreenSize().x) || platform.Height() != int(e.ScreenSize().y))
+      e.SetScreenSize(platform.Width(), platform.Height());
+
+    // The game time this frame will have, computed as Engine::Step does.
+    const double frameTime = e.Time().time + double(std::clamp(dt, 0.0f, e.Config().maxDeltaTime));
+    router.SetFrameTime(frameTime);
+    while (nextTouch < script.touches.size() &&
+           script.touches[nextTouch].time <= frameTime + kTouchTimeTolerance)
+      router.Inject(script.touches[nextTouch++]);
+
+    const bool capture = shotPending && frameTime >= options.screenshotAt - kTouchTimeTolerance;
+    // Headless frames are drawn only when captured: the software renderer is slow, and nothing
+    // a game does may depend on being drawn.
+    if (capture || !headless) {
+      e.Frame(dt);
+    } else {
+      e.Step(dt);
+    }
+    if (capture) {
+      shotPending = false;
+      int w = 0, h = 0;
+      if (platform.RenderBackend().ReadPixels(pixels, w, h) &&
+          platform.SavePng(options.screenshot, pixels, w, h)) {
+        engine::EmitEvent("screenshot", {{"file", options.screenshot}});
+      } else {
+        engine::LogError("screenshot " + options.screenshot + " not written");
+        status = kExitFailed;
+      }
+    }
+    if (!headless) platform.Present();
+  }
+
+  if (shotPending) {
+    engine::LogError("the run ended before --at; no screenshot written");
+    status = kExitFailed;
+  }
+  appEvents.RemoveListener(&router);
+  engine::EmitEvent("run_end", {{"frames", e.Time().frame}});
+  return status;
+}
+
+int RunnerMain(const std::string& program, const std::vector<std::string>& args,
+               const PlatformHooks& hooks) {
+  ParseResult parsed = ParseOptions(args);
+  if (!parsed.ok()) {
+    std::cerr << program << ": " << parsed.error << "\n\n" << Usage(program);
+    return kExitUsage;
+  }
+  Options o = parsed.options;
+  if (o.help) {
+    std::cout << Usage(program);
+    return kExitOk;
+  }
+  for (const auto& dir : o.assetDirs) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+      std::cerr << program << ": --assets " << dir << ": not a folder\n";
+      return kExitUsage;
+    }
+  }
+  Script script;
+  if (!o.script.empty()) {
+    script = LoadScript(o.script);
+    if (!script.ok()) {
+      for (const auto& e : script.errors) std::cerr << e << "\n";
+      return kExitUsage;
+    }
+  }
+  if (o.width == 0) {
+    o.width = o.headless ? kHeadlessWidth : 1280;
+    o.height = o.headless ? kHeadlessHeight : 960;
+  }
+
+  // Headless runs never touch the player's saved state unless told to.
+  TempDir temp;
+  std::string userDir = o.userDir;
+  if (userDir.empty()) {
+    if (o.headless) {
+      if (!temp.Create()) {
+        std::cerr << program << ": cannot create a temporary user folder\n";
+        return kExitFailed;
+      }
+      userDir = temp.Path();
+    } else if (hooks.defaultUserDir) {
+      userDir = hooks.defaultUserDir();
+    }
+  } else {
+    std::error_code ec;
+    fs::create_directories(userDir, ec);
+    if (!fs::is_directory(userDir, ec)) {
+      std::cerr << program << ": --user-dir " << userDir << ": cannot create the folder\n";
+      return kExitUsage;
+    }
+  }
+
+  std::unique_ptr<engine::IPlatform> platform = hooks.open ? hooks.open(o) : nullptr;
+  if (!platform) {
+    std::cerr << program << ": cannot open " << (o.headless ? "the headless renderer" : "a window")
+              << "\n";
+    return kExitFailed;
+  }
+  std::unique_ptr<engine::IAudioBackend> audio = hooks.openAudio ? hooks.openAudio(o) : nullptr;
+  return Run(o, script, *platform, userDir, audio.get());
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+// The `popride` program: reads the command line, opens the platform (a window, or none with
+// --headless), and runs the frame loop with the touch script, the recording, the event log and
+// the screenshot the options ask for.
+//
+// Exit status: 0 for a good run, 1 when the run failed (no window, a screenshot not written),
+// 2 for a bad command line or a bad script (with a message on stderr).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "platform/core/platform.h"
+
+namespace engine {
+class Engine;
+class IAudioBackend;
+}
+
+namespace app {
+
+// What main() supplies from the platform layer, which this layer does not link.
+struct PlatformHooks {
+  // Opens the window or the headless surface for the options (size, fullscreen, headless);
+  // nullptr, after logging why, when it cannot.
+  std::function<std::unique_ptr<engine::IPlatform>(const Options&)> open;
+  // The per-user folder for saved state in windowed mode ("" when there is none).
+  std::function<std::string()> defaultUserDir;
+  // The sound output for the options (the audio device, or with --headless a backend that only
+  // records); nullptr runs without sound. Opened after the platform, before the engine.
+  std::function<std::unique_ptr<engine::IAudioBackend>(const Options&)> openAudio;
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// The whole program. args excludes the program name.
+int RunnerMain(const std::string& program, const std::vector<std::string>& args,
+               const PlatformHooks& hooks);
+
+// One checked run over an open platform. userDir is already chosen. The audio backend, when
+// given, must outlive the run.
+int Run(const Options& options, const Script& script, engine::IPlatform& platform,
+        const std::string& userDir, engine::IAudioBackend* audio = nullptr);
+
+// Which scene the game starts with (the app shell replaces this one function).
+void StartFirstScene(engine::Engine& engine);
+
+}  // namespace app

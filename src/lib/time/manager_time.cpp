@@ -1,0 +1,60 @@
+#include "lib/time/manager_time.h"
+
+#include <utility>
+
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+
+namespace WumoLibs {
+
+engine::Ref<ManagerTime> ManagerTime::_instance;
+
+namespace {
+
+engine::Task RunDelay(float delayTime, engine::Ref<const engine::Component> bound, bool isBound,
+                      std::function<void()> action) {
+  co_await engine::Wait(delayTime);
+  if (isBound && !bound) co_return;
+  if (action) action();
+}
+
+}  // namespace
+
+void ManagerTime::Awake() {
+  ManagerTime* current = _instance.Get();
+  if (current && current != this) {
+    engine::Destroy(node());
+    return;
+  }
+  _instance = this;
+}
+
+void ManagerTime::OnDestroy() {
+  if (_instance == this) _instance.Reset();
+}
+
+DelayHandle ManagerTime::Delay(float delayTime, std::function<void()> action) {
+  ManagerTime* m = Instance();
+  if (!m) return {};
+  return engine::StartSequence(m, RunDelay(delayTime, nullptr, false, std::move(action)),
+                               engine::SequencePhase::Delays);
+}
+
+DelayHandle ManagerTime::Delay(float delayTime, const engine::Component* bound,
+                               std::function<void()> action) {
+  ManagerTime* m = Instance();
+  if (!m) return {};
+  return engine::StartSequence(m, RunDelay(delayTime, bound, true, std::move(action)),
+                               engine::SequencePhase::Delays);
+}
+
+void ManagerTime::CancelDelay(DelayHandle handle) { engine::StopSequence(handle); }
+
+void ManagerTime::StopAll() {
+  if (ManagerTime* m = Instance()) engine::StopAllSequences(m);
+}
+
+}  // namespace WumoLibs
+
+ENGINE_REGISTER_COMPONENT(WumoLibs::ManagerTime);

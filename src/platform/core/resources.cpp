@@ -1,0 +1,342 @@
+#include "platform/core/resources.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/core/render_types.h"
+#include "platform/core/template.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A path as it may be shown in a log line: control bytes (NUL above all) written as \xNN.
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+bool IsSafeExtension(std::string_view ext) {
+  for (char c : ext)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
+
+bool IsInside(const std::string& file, const std::string& root) {
+  if (root.empty() || file.size() <= root.size()) return false;
+  if (file.compare(0, root.size(), root) != 0) return false;
+  return root.back() == '/' || file[root.size()] == '/';
+}
+
+// The sidecar of a sprite, read with the field reader so its errors name the key.
+struct SpriteSidecar {
+  Vec2 pivot{0.5f, 0.5f};
+  float ppu = 0;
+  std::vector<float> rect;
+  std::vector<float> border;  // nine-slice borders: accepted for the renderer, unused here
+  void Fields(FieldVisitor& f) {
+    f("pivot", pivot);
+    f("ppu", ppu);
+    f("rect", rect);
+    f("border", border);
+  }
+};
+
+std::vector<std::pair<std::type_index, Resources::AnyLoader>>& DefaultLoaders() {
+  // Built on first use: static registrations of any library may run before this file's.
+  static std::vector<std::pair<std::type_index, Resources::AnyLoader>> loaders;
+  return loaders;
+}
+
+}  // namespace
+
+Resources::Resources(std::vector<std::string> roots) : _roots(std::move(roots)) {
+  for (auto& r : _roots) {
+    std::error_code ec;
+    fs::path c = fs::weakly_canonical(fs::path(r), ec);
+    _canonicalRoots.push_back(ec ? std::string() : c.string());
+  }
+  RegisterBuiltins();
+  for (auto& [type, loader] : DefaultLoaders()) _loaders[type] = loader;
+}
+
+bool Resources::AddDefaultLoader(std::type_index type, AnyLoader loader) {
+  DefaultLoaders().emplace_back(type, std::move(loader));
+  return true;
+}
+
+Resources::~Resources() = default;
+
+bool Resources::IsSafePath(std::string_view path) {
+  if (path.empty()) return false;
+  for (char c : path)
+    if (c == '\0' || c == '\\') return false;
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string_view seg =
+        path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;  // also refuses a leading '/'
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+std::string Resources::Resolve(std::string_view path, std::string_view ext) const {
+  if (!IsSafePath(path) || !IsSafeExtension(ext)) {
+    LogError("Resources: refused the unsafe resource path '" + Printable(path) + Printable(ext) +
+             "'");
+    return {};
+  }
+  std::string rel = std::string(path) + std::string(ext);
+  for (size_t i = 0; i < _roots.size(); ++i) {
+    std::error_code ec;
+    fs::path candidate = fs::path(_roots[i]) / rel;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    fs::path real = fs::canonical(candidate, ec);
+    if (ec || !IsInside(real.string(), _canonicalRoots[i])) {
+      LogError("Resources: refused '" + Printable(rel) +
+               "': it resolves outside the asset folder " + _roots[i]);
+      return {};
+    }
+    return real.string();
+  }
+  return {};
+}
+
+std::optional<std::string> Resources::ReadText(std::string_view path, std::string_view ext) const {
+  std::string file = Resolve(path, ext);
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    LogError("Resources: cannot read " + file);
+    return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return std::move(ss).str();
+}
+
+void Resources::RegisterLoaderAny(std::type_index type, AnyLoader loader) {
+  _loaders[type] = std::move(loader);
+}
+
+bool Resources::HasLoader(std::type_index type) const {
+  return _loaders.count(type) || RecordRegistry::Instance().Find(type);
+}
+
+std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view path) {
+  auto it = _loaders.find(type);
+  if (it != _loaders.end()) return LoadWith(type, path, it->second);
+  if (auto record = RecordRegistry::Instance().Find(type)) return record(*this, std::string(path));
+  LogError("Resources: no loader for the type of '" + Printable(path) + "'");
+  return nullptr;
+}
+
+std::shared_ptr<void> Resources::LoadWith(std::type_index type, std::string_view path,
+                                          const AnyLoader& loader) {
+  auto hit = _cache.find(std::pair<std::type_index, std::string_view>(type, path));
+  if (hit != _cache.end()) return hit->second;
+  if (!IsSafePath(path)) {
+    LogError("Resources: refused the unsafe resource path '" + Printable(path) + "'");
+    return nullptr;
+  }
+  Key key{type, std::string(path)};
+  if (_loading.count(key)) {
+    LogError("Resources: '" + key.second + "' needs itself to load (a cycle); not loaded");
+    return nullptr;
+  }
+  _loading.insert(key);
+  // Copy the loader: a loader may register others while it runs.
+  AnyLoader fn = loader;
+  std::shared_ptr<void> value = fn(*this, key.second);
+  _loading.erase(key);
+  if (value) _cache[key] = value;
+  return value;
+}
+
+std::shared_ptr<void> Resources::LoadWithRaw(std::type_index type, std::string_view path,
+                                             std::shared_ptr<void> (*loader)(Resources&,
+                                                                             const std::string&)) {
+  return LoadWith(type, path, AnyLoader(loader));
+}
+
+std::optional<json> Resources::ReadJson(const std::string& path) const {
+  auto text = ReadText(path, ".json");
+  if (!text) {
+    LogError("Resources: no file '" + Printable(path) + ".json' in the asset folders");
+    return std::nullopt;
+  }
+  try {
+    return json::parse(*text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::exception& e) {
+    LogError(path + ".json: " + e.what());
+    return std::nullopt;
+  }
+}
+
+bool Resources::ReadRecordJson(const std::string& path,
+                               const std::function<bool(const json&, const std::string&)>& read) {
+  auto j = ReadJson(path);
+  if (!j) return false;
+  return read(*j, path + ".json");
+}
+
+void Resources::Unload(std::string_view path) {
+  for (auto it = _cache.begin(); it != _cache.end();) {
+    if (it->first.second == path)
+      it = _cache.erase(it);
+    else
+      ++it;
+  }
+}
+
+void Resources::UnloadUnused() {
+  // A template holds the resources its components use: releasing it frees them next round.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto it = _cache.begin(); it != _cache.end();) {
+      if (it->second.use_count() == 1) {
+        it = _cache.erase(it);
+        changed = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+bool Resources::IsCached(std::type_index type, std::string_view path) const {
+  return _cache.find(std::pair<std::type_index, std::string_view>(type, path)) != _cache.end();
+}
+
+std::string Resources::PathOf(const void* resource) const {
+  if (!resource) return {};
+  for (auto& [key, value] : _cache)
+    if (value.get() == resource) return key.second;
+  return {};
+}
+
+void Resources::RegisterBuiltins() {
+  RegisterLoader<json>([](Resources& r, const std::string& path) -> std::shared_ptr<json> {
+    auto j = r.ReadJson(path);
+    return j ? std::make_shared<json>(std::move(*j)) : nullptr;
+  });
+  RegisterLoader<Template>(
+      [](Resources& r, const std::string& path) { return LoadTemplate(r, path); });
+  RegisterLoader<Sprite>([](Resources& r, const std::string& path) { return LoadSprite(r, path); });
+}
+
+float Resources::BakedPixelsPerUnit(const std::string& path) {
+  constexpr float kReference = 100;  // pixels per unit at zoom 1
+  constexpr float kDefaultZoom = 2;
+  if (!_bakeZoomsRead) {
+    _bakeZoomsRead = true;
+    if (FileExists("bake", ".json")) {
+      auto j = ReadJson("bake");
+      if (j && j->is_object()) _bakeZooms = std::move(*j);
+    }
+  }
+  // Only pictures baked from an SVG take the bake zoom; authored PNGs keep the default.
+  if (!_bakeZooms || !FileExists(path, ".svg")) return kReference * kDefaultZoom;
+  std::string svg = path + ".svg";
+  size_t bestLen = 0;
+  float zoom = kDefaultZoom;
+  for (auto it = _bakeZooms->begin(); it != _bakeZooms->end(); ++it) {
+    const std::string& key = it.key();
+    if (key.empty() || key[0] == '_' || !it->is_number()) continue;
+    bool match =
+        key == svg || key == path || (key.back() == '/' && svg.compare(0, key.size(), key) == 0);
+    if (match && key.size() > bestLen && it->get<double>() > 0) {
+      bestLen = key.size();
+      zoom = float(it->get<double>());
+    }
+  }
+  return kReference * zoom;
+}
+
+bool ReadPngSize(const std::string& file, int& width, int& height) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  unsigned char h[24];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+  auto be32 = [](const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+  };
+  uint32_t w = be32(h + 16), hh = be32(h + 20);
+  if (w == 0 || hh == 0 || w > 0x7fffffff || hh > 0x7fffffff) return false;
+  width = int(w);
+  height = int(hh);
+  return true;
+}
+
+std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
+  std::string file = r.Resolve(path, ".png");
+  if (file.empty()) {
+    LogError("Resources: no sprite '" + Printable(path) + "' (no .png in the asset folders)");
+    return nullptr;
+  }
+  int w = 0, h = 0;
+  if (!ReadPngSize(file, w, h)) {
+    LogError(file + ": not a PNG file");
+    return nullptr;
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = path;
+  sprite->file = file;
+  sprite->textureWidth = w;
+  sprite->textureHeight = h;
+  sprite->pixelRect = {0, 0, float(w), float(h)};
+  sprite->pixelsPerUnit = r.BakedPixelsPerUnit(path);
+
+  if (!r.FileExists(path, ".sprite.json")) return sprite;
+  std::string sidecarFile = path + ".sprite.json";
+  auto text = r.ReadText(path, ".sprite.json");
+  if (!text) return nullptr;
+  json j;
+  try {
+    j = json::parse(*text, nullptr, true, true);
+  } catch (const json::exception& e) {
+    LogError(sidecarFile + ": " + e.what());
+    return nullptr;
+  }
+  LoadContext ctx(sidecarFile, &r);
+  SpriteSidecar meta;
+  if (!ReadRecord(j, ctx, meta)) return nullptr;
+  if (j.contains("ppu")) {
+    if (!(meta.ppu > 0)) ctx.Error("/ppu", "expected a positive number");
+    sprite->pixelsPerUnit = meta.ppu;
+  }
+  if (j.contains("rect")) {
+    auto& q = meta.rect;
+    if (q.size() != 4 || q[2] <= 0 || q[3] <= 0 || q[0] < 0 || q[1] < 0 || q[0] + q[2] > w ||
+        q[1] + q[3] > h)
+      ctx.Error("/rect", "expected [x, y, w, h] inside the " + std::to_string(w) + "x" +
+                             std::to_string(h) + " image");
+    else
+      sprite->pixelRect = {q[0], q[1], q[2], q[3]};
+  }
+  if (j.contains("border") && meta.border.size() != 4)
+    ctx.Error("/border", "expected [left, bottom, right, top]");
+  sprite->pivot = meta.pivot;
+  return ctx.HasErrors() ? nullptr : sprite;
+}
+
+}  // namespace engine

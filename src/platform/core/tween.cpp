@@ -1,0 +1,1068 @@
+#include "platform/core/tween.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/random.h"
+#include "platform/core/render_types.h"
+
+namespace engine {
+namespace {
+
+
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// Steps of 1/60 s summed in float miss round times by ~1e-7; anything this close to a boundary
+// counts as on it, so a 0.5 s tween ends on frame 30 and a callback at 0.5 s fires there.
+constexpr double kEps = 1e-5;
+
+uint64_t Mix(uint64_t x) {  // splitmix64 finaliser: a cheap, well-spread hash
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+float Random01(uint64_t seed, uint64_t k) {
+  return float(double(Mix(seed ^ Mix(k)) >> 11) * (1.0 / 9007199254740992.0));
+}
+
+// The short way from one angle to another, in (-180, 180].
+float ShortestDelta(float delta) {
+  delta = std::fmod(delta, 360.0f);
+  if (delta > 180) delta -= 360;
+  if (delta <= -180) delta += 360;
+  return delta;
+}
+
+Color AddScaled(Color a, Color from, Color to, float s) {
+  return {a.r + (to.r - from.r) * s, a.g + (to.g - from.g) * s, a.b + (to.b - from.b) * s,
+          a.a + (to.a - from.a) * s};
+}
+
+}  // namespace
+
+// --- Tween settings ------------------------------------------------------------------------------
+
+bool Tween::Editable() const { return _mgr && _inUse && !_killed; }
+
+double Tween::Full() const {
+  if (_duration <= 0) return _delay;
+  if (_loops < 0) return kInf;
+  return double(_delay) + double(_duration) * _loops;
+}
+
+float Tween::FullDuration() const { return float(Full()); }
+
+Tween& Tween::SetEase(Ease e) {
+  if (!Editable()) return *this;
+  _ease = e == Ease::Default ? _mgr->_defaultEase : e;
+  _curve = nullptr;
+  return *this;
+}
+
+Tween& Tween::SetEase(std::function<float(float)> curve) {
+  if (Editable()) _curve = std::move(curve);
+  return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+  if (!Editable()) return *this;
+  if (_position >= 0 || _parent != kNone) {
+    LogWarning("tween: SetDelay after the tween started or joined a sequence is ignored");
+    return *this;
+  }
+  _delay = std::max(0.0f, seconds);
+  return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+  if (!Editable()) return *this;
+  if (_position >= 0 || _parent != kNone) {
+    LogWarning("tween: SetLoops after the tween started or joined a sequence is ignored");
+    return *this;
+  }
+  _loops = loops < 0 ? -1 : std::max(1, loops);
+  _loopType = type;
+  return *this;
+}
+
+Tween& Tween::SetRelative(bool relative) {
+  if (Editable()) _relative = relative;
+  return *this;
+}
+
+Tween& Tween::SetId(TweenId id) {
+  if (!Editable()) return *this;
+  if (id.IsPointer()) {
+    _idPointer = id.Pointer();
+  } else {
+    _idString.assign(id.String());
+    _hasIdString = true;
+  }
+  return *this;
+}
+
+Tween& Tween::SetTarget(const Object* target) {
+  if (!Editable()) return *this;
+  if (_kind != Kind::Float && _kind != Kind::Sequence) {
+    LogWarning("tween: SetTarget only applies to Float tweens and sequences");
+    return *this;
+  }
+  _target.Reset(const_cast<Object*>(target));
+  _hasTarget = target != nullptr;
+  return *this;
+}
+
+Tween& Tween::Bind(const Object* owner) {
+  if (!Editable()) return *this;
+  _bound.Reset(const_cast<Object*>(owner));
+  _hasBound = owner != nullptr;
+  return *this;
+}
+
+Tween& Tween::OnStart(std::function<void()> fn) {
+  if (Editable()) _onStart = std::move(fn);
+  return *this;
+}
+Tween& Tween::OnUpdate(std::function<void()> fn) {
+  if (Editable()) _onUpdate = std::move(fn);
+  return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> fn) {
+  if (Editable()) _onComplete = std::move(fn);
+  return *this;
+}
+Tween& Tween::OnKill(std::function<void()> fn) {
+  if (Editable()) _onKill = std::move(fn);
+  return *this;
+}
+
+Tween& Tween::Append(TweenHandle t) {
+  if (_mgr) _mgr->AddToSequence(*this, t, _duration, "Append");
+  return *this;
+}
+Tween& Tween::Join(TweenHandle t) {
+  if (_mgr) _mgr->AddToSequence(*this, t, _lastInsert, "Join");
+  return *this;
+}
+Tween& Tween::Insert(float time, TweenHandle t) {
+  if (_mgr) _mgr->AddToSequence(*this, t, std::max(0.0f, time), "Insert");
+  return *this;
+}
+Tween& Tween::AppendInterval(float seconds) {
+  if (_mgr && _kind == Kind::Sequence && Editable() && _position < 0 && _parent == kNone)
+    _duration += std::max(0.0f, seconds);
+  return *this;
+}
+Tween& Tween::AppendCallback(std::function<void()> fn, const Object* bind) {
+  if (_mgr) _mgr->AddCallback(*this, _duration, std::move(fn), bind);
+  return *this;
+}
+Tween& Tween::InsertCallback(float time, std::function<void()> fn, const Object* bind) {
+  if (_mgr) _mgr->AddCallback(*this, std::max(0.0f, time), std::move(fn), bind);
+  return *this;
+}
+
+// --- Manager: pool and creators ------------------------------------------------------------------
+
+TweenManager::TweenManager() { SetCapacity(128, 32); }
+TweenManager::~TweenManager() = default;
+
+void TweenManager::SetCapacity(int tweens, int sequences) {
+  size_t n = size_t(std::max(0, tweens)) + size_t(std::max(0, sequences));
+  _free.reserve(std::max(n, _free.size()));
+  _active.reserve(n);
+  _pending.reserve(n);
+  _dead.reserve(n);
+  while (_pool.size() < n) {
+    uint32_t i = uint32_t(_pool.size());
+    _pool.emplace_back()._index = i;
+    _free.push_back(i);
+  }
+}
+
+void TweenManager::SetDefaultEase(Ease e) { _defaultEase = e == Ease::Default ? Ease::OutQuad : e; }
+
+uint32_t TweenManager::Allocate() {
+  uint32_t i;
+  if (_free.empty()) {
+    i = uint32_t(_pool.size());
+    _pool.emplace_back()._index = i;
+  } else {
+    i = _free.back();
+    _free.pop_back();
+  }
+  Tween& t = _pool[i];
+  if (++t._generation == 0) t._generation = 1;
+  t._inUse = true;
+  t._mgr = this;
+  return i;
+}
+
+Tween& TweenManager::Create(Kind kind, Node* node, float duration) {
+  uint32_t i = Allocate();
+  (_stepping ? _pending : _active).push_back(i);
+  Tween& t = _pool[i];
+  t._kind = kind;
+  t._duration = std::max(0.0f, duration);
+  t._ease = _defaultEase;
+  if (node) {
+    t._target.Reset(node);
+    t._node = node;
+    t._hasTarget = true;
+  }
+  return t;
+}
+
+Tween& TweenManager::CreateVector(Kind kind, Node* node, Vec3 to, float duration, Tween::Axis axis,
+                                  bool world) {
+  if (!node) {
+    LogWarning("tween: no node to tween");
+    return _null;
+  }
+  Tween& t = Create(kind, node, duration);
+  t._endV = to;
+  t._axis = axis;
+  t._world = world;
+  return t;
+}
+
+Tween& TweenManager::Move(Node* n, Vec3 to, float d) {
+  return CreateVector(Kind::Position, n, to, d, Tween::Axis::All, true);
+}
+Tween& TweenManager::MoveX(Node* n, float x, float d) {
+  return CreateVector(Kind::Position, n, {x, 0, 0}, d, Tween::Axis::X, true);
+}
+Tween& TweenManager::MoveY(Node* n, float y, float d) {
+  return CreateVector(Kind::Position, n, {0, y, 0}, d, Tween::Axis::Y, true);
+}
+Tween& TweenManager::MoveLocal(Node* n, Vec3 to, float d) {
+  return CreateVector(Kind::Position, n, to, d, Tween::Axis::All, false);
+}
+Tween& TweenManager::MoveLocalX(Node* n, float x, float d) {
+  return CreateVector(Kind::Position, n, {x, 0, 0}, d, Tween::Axis::X, false);
+}
+Tween& TweenManager::MoveLocalY(Node* n, float y, float d) {
+  return CreateVector(Kind::Position, n, {0, y, 0}, d, Tween::Axis::Y, false);
+}
+Tween& TweenManager::Scale(Node* n, float s, float d) {
+  return CreateVector(Kind::Scale, n, {s, s, s}, d, Tween::Axis::All, false);
+}
+Tween& TweenManager::Scale(Node* n, Vec3 s, float d) {
+  return CreateVector(Kind::Scale, n, s, d, Tween::Axis::All, false);
+}
+Tween& TweenManager::ScaleX(Node* n, float x, float d) {
+  return CreateVector(Kind::Scale, n, {x, 0, 0}, d, Tween::Axis::X, false);
+}
+Tween& TweenManager::ScaleY(Node* n, float y, float d) {
+  return CreateVector(Kind::Scale, n, {0, y, 0}, d, Tween::Axis::Y, false);
+}
+
+Tween& TweenManager::Rotate(Node* n, float degrees, float d, RotateMode mode) {
+  Tween& t = CreateVector(Kind::Rotation, n, {degrees, 0, 0}, d, Tween::Axis::All, true);
+  if (t._mgr) t._rotateMode = mode;
+  return t;
+}
+Tween& TweenManager::RotateLocal(Node* n, float degrees, float d, RotateMode mode) {
+  Tween& t = CreateVector(Kind::Rotation, n, {degrees, 0, 0}, d, Tween::Axis::All, false);
+  if (t._mgr) t._rotateMode = mode;
+  return t;
+}
+
+Tween& TweenManager::ColorTo(IColorable* c, Color to, float d) {
+  auto* owner = dynamic_cast<Object*>(c);
+  if (!owner) {
+    // Without an Object there is no way to know when it is gone.
+    LogWarning(c ? "tween: a colour target must be an engine object (a component)"
+                 : "tween: no colour target");
+    return _null;
+  }
+  Tween& t = Create(Kind::Color, nullptr, d);
+  t._target.Reset(owner);
+  t._hasTarget = true;
+  t._colorable = c;
+  t._endC = to;
+  return t;
+}
+
+Tween& TweenManager::Fade(IColorable* c, float alpha, float d) {
+  Tween& t = ColorTo(c, Color{0, 0, 0, alpha}, d);
+  if (t._mgr) t._axis = Tween::Axis::Alpha;
+  return t;
+}
+
+Tween& TweenManager::Jump(Node* n, Vec3 to, float height, int jumps, float d) {
+  Tween& t = CreateVector(Kind::Jump, n, to, d, Tween::Axis::All, true);
+  if (t._mgr) {
+    t._jumpHeight = height;
+    t._jumps = std::max(1, jumps);
+  }
+  return t;
+}
+Tween& TweenManager::JumpLocal(Node* n, Vec3 to, float height, int jumps, float d) {
+  Tween& t = Jump(n, to, height, jumps, d);
+  if (t._mgr) t._world = false;
+  return t;
+}
+
+Tween& TweenManager::CreateShake(Kind kind, Node* node, float duration, Vec3 strength, int vibrato,
+                                 float randomness, bool fadeOut) {
+  Tween& t = CreateVector(kind, node, {}, duration, Tween::Axis::All, false);
+  if (!t._mgr) return t;
+  t._ease = Ease::Linear;
+  t._strength = strength;
+  t._vibrato = std::max(1, vibrato);
+  t._randomness = std::clamp(randomness, 0.0f, 180.0f);
+  t._fadeOut = fadeOut;
+  // The game's random source, so a seeded run shakes the same way every time.
+  Engine* e = Engine::Current();
+  _shakeSeed = Mix(_shakeSeed);
+  t._seed = e ? e->GetRandom().Generator()() : _shakeSeed;
+  return t;
+}
+
+Tween& TweenManager::ShakePosition(Node* n, float d, Vec3 strength, int vibrato, float randomness,
+                                   bool fadeOut) {
+  return CreateShake(Kind::ShakePosition, n, d, strength, vibrato, randomness, fadeOut);
+}
+Tween& TweenManager::ShakeScale(Node* n, float d, Vec3 strength, int vibrato, float randomness,
+                                bool fadeOut) {
+  return CreateShake(Kind::ShakeScale, n, d, strength, vibrato, randomness, fadeOut);
+}
+Tween& TweenManager::ShakeRotation(Node* n, float d, float strength, int vibrato, float randomness,
+                                   bool fadeOut) {
+  return CreateShake(Kind::ShakeRotation, n, d, {strength, 0, 0}, vibrato, randomness, fadeOut);
+}
+
+Tween& TweenManager::Float(std::function<float()> getter, std::function<void(float)> setter,
+                           float to, float d) {
+  if (!getter || !setter) {
+    LogWarning("tween: a Float tween needs a getter and a setter");
+    return _null;
+  }
+  Tween& t = Create(Kind::Float, nullptr, d);
+  t._getter = std::move(getter);
+  t._setter = std::move(setter);
+  t._endV.x = to;
+  return t;
+}
+
+Tween& TweenManager::Float(float from, float to, float d, std::function<void(float)> setter) {
+  if (!setter) {
+    LogWarning("tween: a Float tween needs a setter");
+    return _null;
+  }
+  Tween& t = Create(Kind::Float, nullptr, d);
+  t._setter = std::move(setter);
+  t._startV.x = from;
+  t._endV.x = to;
+  return t;
+}
+
+Tween& TweenManager::Sequence() {
+  Tween& t = Create(Kind::Sequence, nullptr, 0);
+  t._ease = Ease::Linear;
+  return t;
+}
+
+Tween& TweenManager::Call(float delay, std::function<void()> fn, const Object* bind) {
+  Tween& s = Sequence();
+  s.AppendInterval(delay);
+  s.AppendCallback(std::move(fn), bind);
+  return s;
+}
+
+void TweenManager::AddToSequence(Tween& seq, TweenHandle h, double time, const char* op) {
+  if (!seq.Editable()) return;
+  if (seq._kind != Kind::Sequence) {
+    LogError(std::string("tween: ") + op + " on a tween that is not a sequence");
+    return;
+  }
+  if (seq._position >= 0 || seq._parent != kNone) {
+    LogError(std::string("tween: ") + op + " on a sequence that already started or is nested");
+    return;
+  }
+  Tween* c = Find(h);
+  if (!c) return;  // a creator that refused its target already said so
+  if (c == &seq || c->_parent != kNone || c->_position >= 0) {
+    LogError(std::string("tween: ") + op +
+             ": the tween is already playing or in a sequence (add tweens before the next Step)");
+    return;
+  }
+  if (c->_loops < 0) c->_loops = 1;  // a sequence needs a length
+  c->_parent = seq._index;
+  c->_seqStart = time;
+  c->_prev = seq._lastChild;
+  c->_next = kNone;
+  if (seq._lastChild != kNone) _pool[seq._lastChild]._next = c->_index;
+  else seq._firstChild = c->_index;
+  seq._lastChild = c->_index;
+  seq._lastInsert = time;
+  seq._duration = float(std::max(double(seq._duration), time + c->Full()));
+}
+
+void TweenManager::AddCallback(Tween& seq, double time, std::function<void()> fn,
+                               const Object* bind) {
+  if (!seq.Editable() || !fn) return;
+  if (seq._kind != Kind::Sequence || seq._position >= 0 || seq._parent != kNone) {
+    LogError("tween: callbacks go on a sequence before it starts");
+    return;
+  }
+  uint32_t i = Allocate();  // not top-level: the sequence steps it
+  Tween& c = _pool[i];
+  c._kind = Kind::Callback;
+  c._call = std::move(fn);
+  if (bind) {
+    c._bound.Reset(const_cast<Object*>(bind));
+    c._hasBound = true;
+  }
+  c._parent = seq._index;
+  c._seqStart = time;
+  c._prev = seq._lastChild;
+  if (seq._lastChild != kNone) _pool[seq._lastChild]._next = i;
+  else seq._firstChild = i;
+  seq._lastChild = i;
+  seq._duration = float(std::max(double(seq._duration), time));
+}
+
+Tween* TweenManager::Find(TweenHandle h) { return const_cast<Tween*>(FindConst(h)); }
+
+const Tween* TweenManager::FindConst(TweenHandle h) const {
+  if (h.generation == 0 || h.index >= _pool.size()) return nullptr;
+  const Tween& t = _pool[h.index];
+  if (!t._inUse || t._killed || t._generation != h.generation) return nullptr;
+  return &t;
+}
+
+Tween& TweenManager::Get(TweenHandle h) {
+  Tween* t = Find(h);
+  return t ? *t : _null;
+}
+
+// --- Stepping ------------------------------------------------------------------------------------
+
+void TweenManager::Step(float dt) {
+  if (_stepping) return;  // a callback stepping the manager again would corrupt the pass
+  if (!(dt > 0)) dt = 0;
+  _stepping = true;
+  for (size_t i = 0; i < _active.size(); ++i) {
+    Tween& t = _pool[_active[i]];
+    if (t._killed || t._parent != kNone || t._paused) continue;
+    StepTop(t, dt);
+  }
+  _stepping = false;
+
+  size_t w = 0;
+  for (uint32_t i : _active) {
+    const Tween& t = _pool[i];
+    if (!t._killed && t._parent == kNone) _active[w++] = i;
+  }
+  _active.resize(w);
+  for (uint32_t i : _pending) {
+    const Tween& t = _pool[i];
+    if (!t._killed && t._parent == kNone) _active.push_back(i);
+  }
+  _pending.clear();
+  // Only now, with no callback running, may killed slots be handed out again.
+  for (uint32_t i : _dead) Reclaim(_pool[i]);
+  _dead.clear();
+}
+
+void TweenManager::StepTop(Tween& t, float dt) {
+  double full = t.Full();
+  double to = (t._position < 0 ? 0 : t._position) + dt;
+  if (to > full - kEps) to = full;
+  t._inStep = true;
+  Goto(t, to, true);
+  t._inStep = false;
+  if (t._killed) return;
+  if (t._inert) {  // its target is gone
+    KillQuiet(t);
+    return;
+  }
+  if (t._completeRequested) {
+    t._completeRequested = false;
+    CompleteNow(t, t._completeWithCallbacks);
+    return;
+  }
+  if (t._position >= full) KillTween(t, true);  // ended; OnComplete ran on the way
+}
+
+bool TweenManager::TargetAlive(const Tween& t) const {
+  return !t._hasTarget || t._target.Get() != nullptr;
+}
+
+float TweenManager::Eased(const Tween& t, float p) const {
+  return t._curve ? t._curve(p) : EaseValue(t._ease, p);
+}
+
+void TweenManager::Goto(Tween& t, double time, bool cb) {
+  if (t._kind == Kind::Sequence) {
+    GotoSequence(t, time, cb);
+    return;
+  }
+  t._position = time;
+  if (t._killed || t._inert || t._kind == Kind::Callback) return;
+  if (!TargetAlive(t)) {
+    t._inert = true;
+    return;
+  }
+  double e = time - t._delay;
+  if (e < 0 && !t._started) return;
+  if (!t._started) {
+    Startup(t);
+    t._started = true;
+    if (cb) {
+      Fire(t, t._onStart);
+      if (t._killed || t._inert) return;
+      if (!TargetAlive(t)) {  // OnStart may have destroyed it
+        t._inert = true;
+        return;
+      }
+    }
+  }
+  double d = t._duration;
+  double total = d <= 0 ? 0 : (t._loops < 0 ? kInf : d * t._loops);
+  bool atEnd = e >= total - kEps;
+  int c = 0;
+  float frac = 1;
+  if (d > 0) {
+    if (e <= 0) {
+      frac = 0;
+    } else if (atEnd) {
+      c = t._loops - 1;
+    } else {
+      c = int(std::floor(e / d));
+      frac = float((e - c * d) / d);
+    }
+  }
+  bool back = t._loopType == LoopType::Yoyo && (c & 1);
+  float u = Eased(t, back ? 1 - frac : frac);
+  Apply(t, u, t._loopType == LoopType::Incremental ? c : 0);
+  if (cb) {
+    Fire(t, t._onUpdate);
+    if (t._killed || t._inert) return;
+  }
+  if (!atEnd) {
+    t._completeFired = false;
+  } else if (cb && !t._completeFired) {
+    t._completeFired = true;
+    Fire(t, t._onComplete);
+  }
+}
+
+void TweenManager::GotoSequence(Tween& s, double time, bool cb) {
+  s._position = time;
+  if (s._killed || s._inert) return;
+  double d = s._duration;
+  double e = time - s._delay;
+  if (!s._started) {
+    if (e < 0) return;
+    s._started = true;
+    s._cycle = 0;
+    s._local = 0;
+    s._fresh = true;
+    if (cb) {
+      Fire(s, s._onStart);
+      if (s._killed || s._inert) return;
+    }
+  }
+  int loops = s._loops;
+  double total = d > 0 ? (loops < 0 ? kInf : d * loops) : 0;
+  e = std::clamp(e, 0.0, total);
+  double now = s._cycle * d + s._local;
+  if (e >= now) {
+    int c1 = 0;
+    double l1 = 0;
+    if (d > 0) {
+      if (e >= total) {
+        c1 = loops - 1;
+        l1 = d;
+      } else {
+        c1 = std::max(0, int(std::ceil(e / d)) - 1);
+        l1 = e - c1 * d;
+      }
+    }
+    while (s._cycle < c1) {
+      Segment(s, s._cycle, s._local, d, cb);
+      if (s._killed || s._inert) return;
+      if (s._loopType == LoopType::Restart) {
+        Backward(s, kInf, 0, false);  // every step back at its start, last step first
+        s._fresh = true;
+      } else if (s._loopType == LoopType::Incremental) {
+        // Each play goes on from where the last ended: the steps capture their starts again.
+        Recapture(s);
+        s._fresh = true;
+      }
+      ++s._cycle;
+      s._local = 0;
+    }
+    Segment(s, s._cycle, s._local, l1, cb);
+  } else {  // only a nested sequence goes back, when its parent plays backwards
+    int last = loops < 0 ? INT_MAX : loops - 1;
+    int c1 = d > 0 ? std::min(last, int(std::floor(e / d))) : 0;
+    double l1 = e - c1 * d;
+    while (s._cycle > c1) {
+      Segment(s, s._cycle, s._local, 0, cb);
+      if (s._killed || s._inert) return;
+      if (s._loopType != LoopType::Yoyo) Forward(s, -kInf, d, true, false);  // to the play's end
+      --s._cycle;
+      s._local = d;
+    }
+    Segment(s, s._cycle, s._local, l1, cb);
+  }
+  if (s._killed || s._inert) return;
+  if (cb) {
+    Fire(s, s._onUpdate);
+    if (s._killed || s._inert) return;
+  }
+  if (e < total) {
+    s._completeFired = false;
+  } else if (cb && !s._completeFired) {
+    s._completeFired = true;
+    Fire(s, s._onComplete);
+  }
+}
+
+double TweenManager::Playhead(const Tween& s, int cycle, double local) const {
+  double d = s._duration;
+  if (d <= 0) return 0;
+  double frac = std::clamp(local / d, 0.0, 1.0);
+  if (s._loopType == LoopType::Yoyo && (cycle & 1)) frac = 1 - frac;
+  if (s._ease == Ease::Linear && !s._curve) return frac * d;
+  return double(Eased(s, float(frac))) * d;
+}
+
+void TweenManager::Segment(Tween& s, int cycle, double from, double to, bool cb) {
+  bool fresh = s._fresh;
+  double a = Playhead(s, cycle, from), b = Playhead(s, cycle, to);
+  s._cycle = cycle;
+  s._local = to;
+  s._fresh = false;
+  if (fresh || b > a) {
+    Forward(s, a, b, fresh, cb);
+  } else if (b < a) {
+    Backward(s, a, b, cb);
+  }
+}
+
+void TweenManager::Recapture(Tween& s) {
+  for (uint32_t i = s._firstChild; i != kNone; i = _pool[i]._next) {
+    Tween& c = _pool[i];
+    c._started = false;
+    c._completeFired = false;
+    c._position = -1;
+    c._cycle = 0;
+    c._local = 0;
+    c._fresh = true;
+    Recapture(c);
+  }
+}
+
+// Playhead moving from a to b (a < b): every step whose span meets (a, b] goes to b, in the
+// order the steps were added. fromStart includes time a itself (a play's first pass).
+void TweenManager::Forward(Tween& s, double a, double b, bool fromStart, bool cb) {
+  for (uint32_t i = s._firstChild; i != kNone;) {
+    Tween& c = _pool[i];
+    i = c._next;
+    if (c._inert) continue;
+    double cs = c._seqStart, full = c.Full(), ce = cs + full;
+    bool hit = (fromStart || (full <= 0 ? cs : ce) > a + kEps) && cs <= b + kEps;
+    if (!hit) continue;
+    if (c._kind == Kind::Callback) {
+      if (cb) Fire(c, c._call);
+    } else {
+      double lt = std::clamp(b - cs, 0.0, full);
+      if (lt > full - kEps) lt = full;
+      Goto(c, lt, cb);
+    }
+    if (s._killed || s._inert) return;
+  }
+}
+
+// Playhead moving back from a to b (b < a): the mirror of Forward, last step first.
+void TweenManager::Backward(Tween& s, double a, double b, bool cb) {
+  for (uint32_t i = s._lastChild; i != kNone;) {
+    Tween& c = _pool[i];
+    i = c._prev;
+    if (c._inert) continue;
+    double cs = c._seqStart, full = c.Full(), ce = cs + full;
+    bool hit = cs < a - kEps && (full <= 0 ? cs : ce) >= b - kEps;
+    if (!hit) continue;
+    if (c._kind == Kind::Callback) {
+      if (cb) Fire(c, c._call);
+    } else {
+      double lt = std::clamp(b - cs, 0.0, full);
+      if (lt < kEps) lt = 0;
+      Goto(c, lt, cb);
+    }
+    if (s._killed || s._inert) return;
+  }
+}
+
+// --- Values --------------------------------------------------------------------------------------
+
+void TweenManager::Startup(Tween& t) {
+  Node* n = t._node;
+  Vec3 cur;
+  switch (t._kind) {
+    case Kind::Position:
+    case Kind::Jump:
+    case Kind::ShakePosition: cur = t._world ? n->Position() : n->LocalPosition(); break;
+    case Kind::Scale:
+    case Kind::ShakeScale: cur = n->LocalScale(); break;
+    case Kind::Rotation:
+    case Kind::ShakeRotation: cur.x = t._world ? n->Rotation() : n->LocalRotation(); break;
+    case Kind::Float: cur.x = t._getter ? t._getter() : t._startV.x; break;
+    case Kind::Color: {
+      Color start = t._colorable->GetColor();
+      Color to = start;
+      if (t._axis == Tween::Axis::Alpha) {
+        to.a = t._relative ? start.a + t._endC.a : t._endC.a;
+      } else {
+        to = t._relative ? AddScaled(start, Color::Clear(), t._endC, 1) : t._endC;
+      }
+      t._startC = start;
+      t._toC = to;
+      return;
+    }
+    default: return;
+  }
+  t._startV = cur;
+  Vec3 to = cur, end = t._endV;
+  bool rel = t._relative;
+  switch (t._kind) {
+    case Kind::Position:
+    case Kind::Scale:
+    case Kind::Jump:
+      switch (t._axis) {
+        case Tween::Axis::X: to.x = rel ? cur.x + end.x : end.x; break;
+        case Tween::Axis::Y: to.y = rel ? cur.y + end.y : end.y; break;
+        case Tween::Axis::Z: to.z = rel ? cur.z + end.z : end.z; break;
+        default: to = rel ? cur + end : end; break;
+      }
+      t._changeV = to - cur;
+      break;
+    case Kind::Rotation:
+      if (rel) {
+        t._changeV.x = end.x;
+        to.x = cur.x + end.x;
+      } else {
+        t._changeV.x =
+            t._rotateMode == RotateMode::Shortest ? ShortestDelta(end.x - cur.x) : end.x - cur.x;
+        to.x = end.x;
+      }
+      break;
+    case Kind::Float:
+      to.x = rel ? cur.x + end.x : end.x;
+      t._changeV.x = to.x - cur.x;
+      break;
+    default: t._changeV = {}; break;  // shakes return to where they started
+  }
+  t._toV = to;
+}
+
+namespace {
+
+// Offset of a shake at progress p (0..1): a zig-zag through n points, each turned about half a
+// circle from the last (plus up to `randomness` degrees), the last one the start itself.
+Vec3 ShakeOffset(float p, int n, uint64_t seed, Vec3 strength, float randomness,
+                 bool fadeOut, bool scalar) {
+  if (!(p > 0) || p >= 1) return {};
+  auto point = [&](int k) -> Vec3 {
+    if (k < 0 || k >= n - 1) return {};
+    float decay = fadeOut ? float(n - 1 - k) / float(n - 1) : 1.0f;
+    float jitter = (Random01(seed, uint64_t(k) + 1) * 2 - 1) * randomness;
+    if (scalar) {
+      float sign = ((k & 1) ? -1.0f : 1.0f) * (Random01(seed, 0) < 0.5f ? -1.0f : 1.0f);
+      return {strength.x * decay * sign * (1 - 0.5f * std::abs(jitter) / 180.0f), 0, 0};
+    }
+    float angle = (Random01(seed, 0) * 360 + float(k) * 180 + jitter) * kDeg2Rad;
+    return {std::cos(angle) * strength.x * decay, std::sin(angle) * strength.y * decay, 0};
+  };
+  float s = p * float(n);
+  int k = std::min(int(s), n - 1);
+  float f = s - float(k);
+  return Lerp(point(k - 1), point(k), f);
+}
+
+}  // namespace
+
+void TweenManager::Apply(Tween& t, float u, int cycles) {
+  bool exactEnd = u == 1 && cycles == 0;
+  float k = float(cycles) + u;
+  Node* n = t._node;
+  switch (t._kind) {
+    case Kind::Position:
+    case Kind::Scale:
+    case Kind::Jump: {
+      Vec3 v = exactEnd ? t._toV : t._startV + t._changeV * k;
+      if (t._kind == Kind::Jump) {
+        float s = Clamp01(u) * float(t._jumps);
+        s -= std::floor(s);
+        v.y += t._jumpHeight * 4 * s * (1 - s);
+      }
+      bool position = t._kind != Kind::Scale;
+      if (t._axis != Tween::Axis::All) {
+        Vec3 cur = position ? (t._world ? n->Position() : n->LocalPosition()) : n->LocalScale();
+        if (t._axis == Tween::Axis::X) cur.x = v.x;
+        if (t._axis == Tween::Axis::Y) cur.y = v.y;
+        if (t._axis == Tween::Axis::Z) cur.z = v.z;
+        v = cur;
+      }
+      if (!position) n->SetLocalScale(v);
+      else if (t._world) n->SetPosition(v);
+      else n->SetLocalPosition(v);
+      break;
+    }
+    case Kind::Rotation: {
+      float r = exactEnd ? t._toV.x : t._startV.x + t._changeV.x * k;
+      if (t._world) n->SetRotation(r);
+      else n->SetLocalRotation(r);
+      break;
+    }
+    case Kind::Color: {
+      Color c = exactEnd ? t._toC : AddScaled(t._startC, t._startC, t._toC, k);
+      if (t._axis == Tween::Axis::Alpha) {
+        Color cur = t._colorable->GetColor();
+        cur.a = c.a;
+        c = cur;
+      }
+      t._colorable->SetColor(c);
+      break;
+    }
+    case Kind::Float:
+      t._setter(exactEnd ? t._toV.x : t._startV.x + t._changeV.x * k);
+      break;
+    case Kind::ShakePosition:
+    case Kind::ShakeScale:
+    case Kind::ShakeRotation: {
+      int points = std::max(2, int(float(t._vibrato) * t._duration));
+      bool scalar = t._kind == Kind::ShakeRotation;
+      Vec3 off = ShakeOffset(u, points, t._seed, t._strength, t._randomness, t._fadeOut, scalar);
+      if (scalar) {
+        float r = t._startV.x + off.x;
+        if (t._world) n->SetRotation(r);
+        else n->SetLocalRotation(r);
+      } else if (t._kind == Kind::ShakeScale) {
+        n->SetLocalScale(t._startV + off);
+      } else {
+        n->SetLocalPosition(t._startV + off);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// --- Callbacks and kills -------------------------------------------------------------------------
+
+void TweenManager::Fire(Tween& t, std::function<void()>& fn) {
+  if (!fn) return;
+  for (const Tween* p = &t;; p = &_pool[p->_parent]) {
+    if (p->_hasBound && !p->_bound) return;  // its owner is gone
+    if (p->_parent == kNone) break;
+  }
+  fn();
+}
+
+void TweenManager::MarkKilled(Tween& t) {
+  t._killed = true;
+  for (uint32_t i = t._firstChild; i != kNone; i = _pool[i]._next) MarkKilled(_pool[i]);
+}
+
+void TweenManager::KillTween(Tween& t, bool callbacks) {
+  if (!t._inUse || t._killed) return;
+  if (t._parent != kNone) {  // inside a sequence: silence it, keep the sequence's timing
+    t._inert = true;
+    return;
+  }
+  MarkKilled(t);
+  _dead.push_back(t._index);
+  if (callbacks) Fire(t, t._onKill);
+}
+
+bool TweenManager::Targets(const Tween& t, const Object* target) const {
+  return t._hasTarget && t._target.Get() == target;
+}
+
+bool TweenManager::TreeTargets(const Tween& t, const Object* target) const {
+  if (t._inert || t._killed) return false;
+  if (Targets(t, target)) return true;
+  for (uint32_t i = t._firstChild; i != kNone; i = _pool[i]._next)
+    if (TreeTargets(_pool[i], target)) return true;
+  return false;
+}
+
+int TweenManager::SilenceInside(Tween& seq, const Object* target) {
+  int n = 0;
+  for (uint32_t i = seq._firstChild; i != kNone; i = _pool[i]._next) {
+    Tween& c = _pool[i];
+    if (c._inert) continue;
+    if (Targets(c, target)) {
+      c._inert = true;
+      ++n;
+    } else if (c._kind == Kind::Sequence) {
+      n += SilenceInside(c, target);
+    }
+  }
+  return n;
+}
+
+bool TweenManager::IdMatches(const Tween& t, const TweenId& id) const {
+  if (id.IsPointer()) return id.Pointer() && t._idPointer == id.Pointer();
+  return t._hasIdString && t._idString == id.String();
+}
+
+void TweenManager::Kill(TweenHandle h) {
+  if (Tween* t = Find(h)) KillTween(*t, true);
+}
+
+int TweenManager::Kill(const Object* target) {
+  if (!target) return 0;
+  int n = 0;
+  // OnKill callbacks may create tweens; those are new and stay.
+  for (auto* list : {&_active, &_pending}) {
+    size_t count = list->size();
+    for (size_t i = 0; i < count; ++i) {
+      Tween& t = _pool[(*list)[i]];
+      if (t._killed || t._parent != kNone) continue;
+      if (Targets(t, target)) {
+        KillTween(t, true);
+        ++n;
+      } else if (t._kind == Kind::Sequence) {
+        n += SilenceInside(t, target);
+      }
+    }
+  }
+  return n;
+}
+
+int TweenManager::KillId(TweenId id) {
+  int n = 0;
+  for (auto* list : {&_active, &_pending}) {
+    size_t count = list->size();
+    for (size_t i = 0; i < count; ++i) {
+      Tween& t = _pool[(*list)[i]];
+      if (t._killed || t._parent != kNone || !IdMatches(t, id)) continue;
+      KillTween(t, true);
+      ++n;
+    }
+  }
+  return n;
+}
+
+void TweenManager::KillAll() {
+  for (auto* list : {&_active, &_pending}) {
+    size_t count = list->size();
+    for (size_t i = 0; i < count; ++i) {
+      Tween& t = _pool[(*list)[i]];
+      if (!t._killed && t._parent == kNone) KillTween(t, true);
+    }
+  }
+}
+
+bool TweenManager::Complete(TweenHandle h, bool withCallbacks) {
+  Tween* t = Find(h);
+  if (!t || t->_parent != kNone) return false;
+  if (t->_inStep) {  // asked from one of its own callbacks: finish once that step is over
+    t->_completeRequested = true;
+    t->_completeWithCallbacks = withCallbacks;
+    return true;
+  }
+  return CompleteNow(*t, withCallbacks);
+}
+
+bool TweenManager::CompleteNow(Tween& t, bool withCallbacks) {
+  if (t._loops < 0) {  // forever: end with the play it is in
+    int cycle = 0;
+    if (t._kind == Kind::Sequence) {
+      cycle = t._cycle;
+    } else if (t._duration > 0 && t._position > t._delay) {
+      cycle = int(std::floor((t._position - t._delay) / t._duration));
+    }
+    t._loops = cycle + 1;
+  }
+  t._inStep = true;
+  Goto(t, t.Full(), withCallbacks);
+  t._inStep = false;
+  t._completeRequested = false;
+  if (t._killed) return true;
+  if (t._inert) {
+    KillQuiet(t);
+    return false;
+  }
+  if (!t._completeFired) {
+    t._completeFired = true;
+    Fire(t, t._onComplete);
+    if (t._killed) return true;
+  }
+  KillTween(t, true);
+  return true;
+}
+
+void TweenManager::Pause(TweenHandle h) {
+  if (Tween* t = Find(h); t && t->_parent == kNone) t->_paused = true;
+}
+
+void TweenManager::Play(TweenHandle h) {
+  if (Tween* t = Find(h); t && t->_parent == kNone) t->_paused = false;
+}
+
+bool TweenManager::IsActive(TweenHandle h) const {
+  const Tween* t = FindConst(h);
+  return t && !t->_inert;
+}
+
+bool TweenManager::IsPlaying(TweenHandle h) const {
+  const Tween* t = FindConst(h);
+  if (!t || t->_inert) return false;
+  while (t->_parent != kNone) t = &_pool[t->_parent];
+  return !t->_paused;
+}
+
+bool TweenManager::IsTweening(const Object* target) const {
+  if (!target) return false;
+  for (auto* list : {&_active, &_pending})
+    for (uint32_t i : *list) {
+      const Tween& t = _pool[i];
+      if (t._parent == kNone && TreeTargets(t, target)) return true;
+    }
+  return false;
+}
+
+int TweenManager::ActiveCount() const {
+  int n = 0;
+  for (auto* list : {&_active, &_pending})
+    for (uint32_t i : *list) {
+      const Tween& t = _pool[i];
+      if (t._inUse && !t._killed && t._parent == kNone) ++n;
+    }
+  return n;
+}
+
+void TweenManager::Reclaim(Tween& t) {
+  for (uint32_t i = t._firstChild; i != kNone;) {
+    uint32_t next = _pool[i]._next;
+    Reclaim(_pool[i]);
+    i = next;
+  }
+  uint32_t index = t._index, generation = t._generation;
+  t = Tween();
+  t._index = index;
+  t._generation = generation;
+  _free.push_back(index);
+}
+
+namespace tw {
+TweenManager& Manager() { return Engine::Current()->Tweens(); }
+}  // namespace tw
+
+}  // namespace engine

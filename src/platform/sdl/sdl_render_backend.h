@@ -1,0 +1,82 @@
+// IRenderBackend over an SDL_Renderer: textures through SDL2_image, text through SDL2_ttf, all
+// drawing as indexed textured triangles (SDL_RenderGeometry). The window uses it over the GL or
+// GLES2 renderer, the headless backend over the software renderer of a surface.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/render_types.h"
+
+namespace engine {
+
+struct RectQuad;
+
+class SdlRenderBackend : public IRenderBackend {
+ public:
+  // Does not take the renderer: its owner destroys it after this backend.
+  explicit SdlRenderBackend(SDL_Renderer* renderer);
+  ~SdlRenderBackend() override;
+  SdlRenderBackend(const SdlRenderBackend&) = delete;
+  SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+  int Width() const override;
+  int Height() const override;
+  // The same file loaded twice gives the same texture; each load needs its own FreeTexture.
+  TextureId LoadTexture(const std::string& file, int* width, int* height) override;
+  TextRaster RenderText(const std::string& fontFile, int pixelSize, const std::string& utf8) override;
+  void FreeTexture(TextureId t) override;
+  void BeginFrame(Color clear) override;
+  void DrawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount) override;
+  void SetClipRect(int x, int y, int w, int h) override;
+  // Leaves the frame in the back buffer: the platform presents it, so it can be read back first.
+  void EndFrame() override;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+  SDL_Renderer* Renderer() const { return _renderer; }
+  // Textures currently alive (loaded images and text runs): lets tests see leaks.
+  int LiveTextureCount() const;
+  // Draw calls and triangles since the last BeginFrame.
+  int DrawCalls() const { return _drawCalls; }
+  int Triangles() const { return _triangles; }
+
+ private:
+  struct Slot {
+    SDL_Texture* texture = nullptr;
+    int refs = 0;
+    std::string file;  // empty for text
+  };
+  TextureId AddTexture(SDL_Texture* t, std::string file);
+  TTF_Font* Font(const std::string& file, int pixelSize);
+  // The software renderer's own triangle filler misplaces texels across the diagonal of
+  // partly off-screen quads and reads past the texture's edge at u or v = 1 (SDL 2.26), so
+  // there axis-aligned quads are copied as rectangles and other triangles keep their uvs inside.
+  void DrawTrianglesSoftware(SDL_Texture* t, const Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount);
+  void DrawRect(SDL_Texture* t, const RectQuad& q);
+  void SubmitGeometry(SDL_Texture* t, const Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount, bool insetUvs);
+
+  SDL_Renderer* _renderer;
+  std::vector<Slot> _slots;            // TextureId = index + 1
+  std::vector<TextureId> _freeSlots;
+  std::map<std::string, TextureId> _byFile;
+  std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
+  std::vector<SDL_Vertex> _vertices;   // reused, so drawing does not allocate once warmed up
+  std::vector<int> _pendingIndices;
+  bool _software = false;
+  int _drawCalls = 0;
+  int _triangles = 0;
+  bool _ttf = false;
+};
+
+// Writes RGBA rows (top row first) as a PNG through SDL2_image.
+bool SavePngRgba(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <cmath>
+
+#include "platform/core/app_events.h"
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrameRate = 60.0;
+
+int DriverIndex(const char* name) {
+  int n = SDL_GetNumRenderDrivers();
+  for (int i = 0; i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
+  // A touch is reported once, as a touch: no synthetic mouse events for touches, nor touches
+  // for the mouse (finger 0 is made from the mouse here, explicitly).
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LogError(std::string("SDL video: ") + SDL_GetError());
+    return;
+  }
+  _videoInit = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!_window) {
+    LogError(std::string("SDL window: ") + SDL_GetError());
+    return;
+  }
+  if (!CreateRenderer(options.vsync)) return;
+  _backend = std::make_unique<SdlRenderBackend>(_renderer);
+  // A child watching must never see the screen blank or lock.
+  SDL_DisableScreenSaver();
+  LogInfo("window " + std::to_string(Width()) + "x" + std::to_string(Height()) + " pixels, " +
+          _driver + " renderer" + (_vsync ? ", vsync" : ", paced to 60 fps"));
+}
+
+SdlWindowPlatform::~SdlWindowPlatform() {
+  _backend.reset();
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_window) SDL_DestroyWindow(_window);
+  if (_videoInit) {
+    SDL_EnableScreenSaver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+bool SdlWindowPlatform::CreateRenderer(bool vsync) {
+  // Rotated, tinted sprites at full HD need the GPU; the software renderer is the last resort.
+  // SDL_RENDER_DRIVER in the environment still wins, as SDL users expect.
+  struct Attempt {
+    const char* driver;  // nullptr: SDL's own choice
+    Uint32 flags;
+  };
+  const Uint32 vs = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  const Attempt attempts[] = {
+      {nullptr, SDL_RENDERER_ACCELERATED | vs},  // only when SDL_RENDER_DRIVER is set
+      {"opengl", SDL_RENDERER_ACCELERATED | vs},
+      {"opengles2", SDL_RENDERER_ACCELERATED | vs},
+      {nullptr, SDL_RENDERER_ACCELERATED | vs},
+      {"software", SDL_RENDERER_SOFTWARE | vs},  // SDL simulates vsync here
+  };
+  const bool envDriver = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  for (size_t i = 0; i < std::size(attempts); ++i) {
+    if (i == 0 && !envDriver) continue;
+    int index = -1;
+    if (attempts[i].driver) {
+      index = DriverIndex(attempts[i].driver);
+      if (index < 0) continue;
+    }
+    _renderer = SDL_CreateRenderer(_window, index, attempts[i].flags);
+    if (_renderer) break;
+    LogInfo(std::string("renderer ") + (attempts[i].driver ? attempts[i].driver : "(default)") +
+            " not available: " + SDL_GetError());
+  }
+  if (!_renderer) {
+    LogError(std::string("SDL renderer: ") + SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(_renderer, &info);
+  _driver = info.name;
+  _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  _pace = !_vsync;
+  return true;
+}
+
+int SdlWindowPlatform::Width() const {
+  int w = 0, h = 0;
+  if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+  return w;
+}
+
+int SdlWindowPlatform::Height() const {
+  int w = 0, h = 0;
+  if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+  return h;
+}
+
+float SdlWindowPlatform::WaitNextFrame() {
+  const double freq = double(SDL_GetPerformanceFrequency());
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (_lastCounter == 0) {
+    _lastCounter = now;
+    return float(1.0 / kFrameRate);
+  }
+  if (_pace) {
+    const Uint64 target = _lastCounter + Uint64(freq / kFrameRate);
+    while (now < target) {
+      const double ms = double(target - now) * 1000.0 / freq;
+      if (ms >= 2.0) SDL_Delay(Uint32(ms - 1.0));  // the last millisecond is waited out exactly
+      now = SDL_GetPerformanceCounter();
+    }
+  }
+  const double dt = double(now - _lastCounter) / freq;
+  _lastCounter = now;
+  // Some drivers accept vsync and then ignore it (no compositor, virtual displays): if most of
+  // the first frames come much faster than any real refresh rate, pace by hand.
+  if (!_pace && _framesMeasured < 120) {
+    ++_framesMeasured;
+    if (dt < 0.004) _fastFrames += 1;
+    if (_framesMeasured == 120 && _fastFrames > 60) {
+      _pace = true;
+      LogInfo("vsync is not honoured here; pacing to 60 fps");
+    }
+  }
+  return float(dt);
+}
+
+void SdlWindowPlatform::MouseToPixels(int mx, int my, float& x, float& y) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(_window, &ww, &wh);
+  const float sx = ww > 0 ? float(Width()) / float(ww) : 1.0f;
+  const float sy = wh > 0 ? float(Height()) / float(wh) : 1.0f;
+  x = (float(mx) + 0.5f) * sx;
+  y = (float(my) + 0.5f) * sy;
+}
+
+int SdlWindowPlatform::FingerSlot(SDL_FingerID id, bool create) {
+  if (auto it = _fingers.find(id); it != _fingers.end()) return it->second;
+  if (!create) return -1;
+  int slot = 1;  // the smallest id not held by another finger
+  for (;;) {
+    bool taken = false;
+    for (auto& [k, v] : _fingers) taken |= v == slot;
+    if (!taken) break;
+    ++slot;
+  }
+  _fingers[id] = slot;
+  return slot;
+}
+
+void SdlWindowPlatform::PumpEvents(ITouchSink& touches, AppEvents& events) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        events.NotifyQuit();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        events.NotifyPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        events.NotifyPaused(false);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: events.NotifyFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: events.NotifyFocus(false); break;
+          // The desktop's form of going to the background.
+          case SDL_WINDOWEVENT_MINIMIZED: events.NotifyPaused(true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: events.NotifyPaused(false); break;
+          case SDL_WINDOWEVENT_CLOSE: events.NotifyQuit(); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+            !_mouseDown) {
+          float x, y;
+          MouseToPixels(e.button.x, e.button.y, x, y);
+          _mouseDown = true;
+          touches.OnTouch(RawTouchKind::Down, 0, x, y);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && _mouseDown) {
+          float x, y;
+          MouseToPixels(e.motion.x, e.motion.y, x, y);
+          touches.OnTouch(RawTouchKind::Move, 0, x, y);
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+            _mouseDown) {
+          float x, y;
+          MouseToPixels(e.button.x, e.button.y, x, y);
+          _mouseDown = false;
+          touches.OnTouch(RawTouchKind::Up, 0, x, y);
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const bool down = e.type == SDL_FINGERDOWN;
+        const int finger = FingerSlot(e.tfinger.fingerId, down);
+        if (finger < 0) break;  // a move or lift of a touch that began before we looked
+        const float x = e.tfinger.x * float(Width());
+        const float y = e.tfinger.y * float(Height());
+        if (e.type == SDL_FINGERUP) _fingers.erase(e.tfinger.fingerId);
+        touches.OnTouch(down                         ? RawTouchKind::Down
+                        : e.type == SDL_FINGERMOTION ? RawTouchKind::Move
+                                                     : RawTouchKind::Up,
+                        finger, x, y);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void SdlWindowPlatform::Present() { SDL_RenderPresent(_renderer); }
+
+std::string SdlPrefPath(const char* org, const char* app) {
+  char* p = SDL_GetPrefPath(org, app);
+  if (!p) return {};
+  std::string s = p;
+  SDL_free(p);
+  return s;
+}
+
+}  // namespace engine

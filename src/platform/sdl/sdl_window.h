@@ -1,0 +1,71 @@
+// The game window: SDL video, a GL (or GLES2, or whatever works) renderer with vsync, the mouse as
+// finger 0 and touch screens as real fingers, focus and pause/resume, 60 frames per second.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/platform.h"
+#include "platform/sdl/sdl_render_backend.h"
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "Pop Ride";
+  int width = 1280;  // window size in screen coordinates (HiDPI may give more pixels)
+  int height = 960;
+  bool fullscreen = false;
+  bool vsync = true;
+};
+
+class SdlWindowPlatform : public IPlatform {
+ public:
+  // Opens the window; check Ok() (and the log) before use.
+  explicit SdlWindowPlatform(const WindowOptions& options);
+  ~SdlWindowPlatform() override;
+
+  bool Ok() const { return _renderer != nullptr; }
+  // The render driver in use ("opengl", "opengles2", "software", ...).
+  const std::string& DriverName() const { return _driver; }
+
+  bool IsHeadless() const override { return false; }
+  IRenderBackend& RenderBackend() override { return *_backend; }
+  int Width() const override;
+  int Height() const override;
+  float WaitNextFrame() override;
+  void PumpEvents(ITouchSink& touches, AppEvents& events) override;
+  void Present() override;
+  void WaitForEvents(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+  bool SavePng(const std::string& path, const std::vector<uint8_t>& rgba, int width,
+               int height) override {
+    return SavePngRgba(path, rgba, width, height);
+  }
+
+ private:
+  bool CreateRenderer(bool vsync);
+  int FingerSlot(SDL_FingerID id, bool create);
+  // Window coordinates to drawable pixels (they differ on HiDPI screens).
+  void MouseToPixels(int mx, int my, float& x, float& y) const;
+
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  std::unique_ptr<SdlRenderBackend> _backend;
+  std::string _driver;
+  bool _videoInit = false;
+  bool _vsync = false;
+  bool _pace = false;  // SDL_Delay pacing when vsync is absent or not honoured
+  Uint64 _lastCounter = 0;
+  double _fastFrames = 0;
+  int _framesMeasured = 0;
+  bool _mouseDown = false;
+  // SDL finger ids are arbitrary 64-bit values; the game sees small ids from 1 up.
+  std::unordered_map<SDL_FingerID, int> _fingers;
+};
+
+// SDL's per-user folder for this app (created if missing), or "" when SDL has none.
+std::string SdlPrefPath(const char* org, const char* app);
+
+}  // namespace engine

@@ -1,0 +1,325 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/script.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::RawTouchKind;
+
+// --- Options ----------------------------------------------------------------------------------
+
+struct GoodCase {
+  std::vector<std::string> args;
+  std::function<void(const Options&)> check;
+};
+
+TEST(Options, GoodCommandLines) {
+  const GoodCase cases[] = {
+      {{}, [](const Options& o) { EXPECT_FALSE(o.headless); EXPECT_EQ(o.width, 0); }},
+      {{"--headless", "--size", "640x480"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.headless);
+         EXPECT_EQ(o.width, 640);
+         EXPECT_EQ(o.height, 480);
+       }},
+      {{"--size=800x600", "--frames=5"},
+       [](const Options& o) {
+         EXPECT_EQ(o.width, 800);
+         EXPECT_EQ(o.frames, 5);
+       }},
+      {{"--seconds", "2.5", "--seed", "18446744073709551615"},
+       [](const Options& o) {
+         EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+         EXPECT_EQ(o.seed, 18446744073709551615ull);
+       }},
+      {{"--headless", "--seconds", "2", "--screenshot", "out.png", "--at", "2"},
+       [](const Options& o) {
+         EXPECT_EQ(o.screenshot, "out.png");
+         EXPECT_DOUBLE_EQ(o.screenshotAt, 2);
+       }},
+      {{"--assets", "a", "--assets", "b", "--user-dir", "u", "--script", "s", "--record", "r",
+        "--events", "e", "--fullscreen"},
+       [](const Options& o) {
+         EXPECT_EQ(o.assetDirs, (std::vector<std::string>{"a", "b"}));
+         EXPECT_EQ(o.userDir, "u");
+         EXPECT_EQ(o.script, "s");
+         EXPECT_EQ(o.record, "r");
+         EXPECT_EQ(o.events, "e");
+         EXPECT_TRUE(o.fullscreen);
+       }},
+      {{"-h"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+  };
+  for (const auto& c : cases) {
+    ParseResult r = ParseOptions(c.args);
+    ASSERT_TRUE(r.ok()) << ::testing::PrintToString(c.args) << ": " << r.error;
+    c.check(r.options);
+  }
+}
+
+TEST(Options, BadCommandLinesNameTheProblem) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"stray"}, "unexpected argument"},
+      {{"--size"}, "--size needs WxH"},
+      {{"--size", "640"}, "WIDTHxHEIGHT"},
+      {{"--size", "640x"}, "WIDTHxHEIGHT"},
+      {{"--size", "8x8"}, "from 16 to"},
+      {{"--size", "-640x480"}, "WIDTHxHEIGHT"},
+      {{"--frames", "0"}, "--frames"},
+      {{"--frames", "1.5"}, "--frames"},
+      {{"--seconds", "-1"}, "--seconds"},
+      {{"--seconds", "nan"}, "--seconds"},
+      {{"--seconds", "inf"}, "--seconds"},
+      {{"--seed", "0"}, "--seed"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--seed", "12abc"}, "--seed"},
+      {{"--at", "-0.5", "--screenshot", "x.png"}, "--at"},
+      {{"--frames", "3", "--seconds", "1"}, "not both"},
+      {{"--screenshot", "x.png"}, "needs --at"},
+      {{"--at", "1"}, "needs --screenshot"},
+      {{"--seconds", "1", "--screenshot", "x.png", "--at", "1.5"}, "after the end"},
+      {{"--frames", "30", "--screenshot", "x.png", "--at", "0.6"}, "after the end"},
+      {{"--headless", "--fullscreen"}, "--fullscreen"},
+      {{"--seed", "1", "--seed", "2"}, "given twice"},
+      {{"--headless=yes"}, "takes no value"},
+      {{"--script", "t.txt", "--record", "t.txt"}, "overwrite"},
+      {{"--user-dir="}, "must not be empty"},
+  };
+  for (const auto& [args, message] : cases) {
+    ParseResult r = ParseOptions(args);
+    EXPECT_FALSE(r.ok()) << ::testing::PrintToString(args);
+    EXPECT_NE(r.error.find(message), std::string::npos)
+        << ::testing::PrintToString(args) << " gave: " << r.error;
+  }
+}
+
+TEST(Options, UsageListsEveryOptionAndTheScriptFormat) {
+  std::string u = Usage("popride");
+  for (const auto& spec : OptionTable()) EXPECT_NE(u.find(spec.name), std::string::npos) << spec.name;
+  EXPECT_NE(u.find("<time> <action> <finger> <fx> <fy>"), std::string::npos);
+}
+
+// --- Touch scripts ----------------------------------------------------------------------------
+
+TEST(Script, ParsesLinesCommentsAndTaps) {
+  Script s = ParseScript(
+      "# a comment line\n"
+      "\n"
+      "0.5 down 1 0.25 0.75   # trailing comment\n"
+      "0.5 tap 0 0 1\n"
+      "0.51 move 1 0.3 0.7\r\n"
+      "1 up 1 1 0\n"
+      "2 cancel 31 0.5 0.5",
+      "t.txt");
+  ASSERT_TRUE(s.ok()) << s.errors[0];
+  const std::vector<ScriptTouch> expected = {
+      {0.5, RawTouchKind::Down, 1, 0.25f, 0.75f},
+      {0.5, RawTouchKind::Down, 0, 0.0f, 1.0f},
+      {0.51, RawTouchKind::Move, 1, 0.3f, 0.7f},
+      {0.5 + kTapSeconds, RawTouchKind::Up, 0, 0.0f, 1.0f},  // the tap's lift, in time order
+      {1, RawTouchKind::Up, 1, 1.0f, 0.0f},
+      {2, RawTouchKind::Cancel, 31, 0.5f, 0.5f},
+  };
+  EXPECT_EQ(s.touches, expected);
+}
+
+TEST(Script, BadLinesAreReportedWithTheirNumbers) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"0 tap 0 0.5\n", "t:1:", "fields"},
+      {"# c\n\nx tap 0 0.5 0.5\n", "t:3:", "time"},
+      {"-1 tap 0 0.5 0.5\n", "t:1:", "time"},
+      {"0 poke 0 0.5 0.5\n", "t:1:", "unknown action 'poke'"},
+      {"0 tap 32 0.5 0.5\n", "t:1:", "finger"},
+      {"0 tap -1 0.5 0.5\n", "t:1:", "finger"},
+      {"0 tap 0 1.5 0.5\n", "t:1:", "fx"},
+      {"0 tap 0 0.5 -0.1\n", "t:1:", "fy"},
+      {"0 tap 0 0.5 0.5x\n", "t:1:", "fy"},
+      {"2 tap 0 0.5 0.5\n1 tap 0 0.5 0.5\n", "t:2:", "backwards"},
+  };
+  for (const auto& [text, where, what] : cases) {
+    Script s = ParseScript(text, "t");
+    ASSERT_EQ(s.errors.size(), 1u) << text;
+    EXPECT_EQ(s.errors[0].rfind(where, 0), 0u) << s.errors[0];
+    EXPECT_NE(s.errors[0].find(what), std::string::npos) << s.errors[0];
+  }
+  // Every bad line is reported, not just the first.
+  Script s = ParseScript("0 tap 0 0.5 0.5\nbad\n1 tap 0 0.5 0.5\nworse\n", "t");
+  ASSERT_EQ(s.errors.size(), 2u);
+  EXPECT_EQ(s.errors[0].rfind("t:2:", 0), 0u);
+  EXPECT_EQ(s.errors[1].rfind("t:4:", 0), 0u);
+}
+
+TEST(Script, FormattedTouchesParseBackToThemselves) {
+  const ScriptTouch t{1.2345, RawTouchKind::Move, 3, 0.125f, 0.875f};
+  Script s = ParseScript(FormatTouch(t), "t");
+  ASSERT_TRUE(s.ok());
+  ASSERT_EQ(s.touches.size(), 1u);
+  EXPECT_EQ(s.touches[0], t);
+}
+
+// --- The binary ------------------------------------------------------------------------------
+
+struct Binary : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "popride-runner-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs popride with the arguments; returns its exit status, stderr in *err.
+  int Run(const std::string& args, std::string* err = nullptr, const std::string& env = "") {
+    fs::path errFile = dir / "stderr.txt";
+    std::string cmd = env + " '" + POPRIDE_BINARY + "' " + args + " >'" +
+                      (dir / "stdout.txt").string() + "' 2>'" + errFile.string() + "'";
+    int rc = std::system(cmd.c_str());
+    if (err) *err = Read(errFile);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string P(const char* name) { return "'" + (dir / name).string() + "'"; }
+};
+
+TEST_F(Binary, BadOptionsAndBadScriptsExitWithStatus2) {
+  std::string err;
+  EXPECT_EQ(Run("--headless --frames 0", &err), 2);
+  EXPECT_NE(err.find("--frames"), std::string::npos) << err;
+  EXPECT_NE(err.find("usage:"), std::string::npos) << err;
+
+  std::ofstream(dir / "bad.txt") << "0 tap 0 0.5 0.5\n0.5 tap 0 2 0.5\n";
+  EXPECT_EQ(Run("--headless --frames 1 --script " + P("bad.txt"), &err), 2);
+  EXPECT_NE(err.find("bad.txt:2:"), std::string::npos) << err;
+
+  EXPECT_EQ(Run("--headless --frames 1 --script " + P("missing.txt"), &err), 2);
+  EXPECT_EQ(Run("--headless --frames 1 --assets " + P("nowhere"), &err), 2);
+}
+
+// Decodes a PNG and counts its distinct colours.
+int DistinctColours(const fs::path& png, int* w = nullptr, int* h = nullptr) {
+  SDL_Surface* loaded = IMG_Load(png.string().c_str());
+  if (!loaded) return -1;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return -1;
+  std::set<uint32_t> colours;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                        y * s->pitch);
+    for (int x = 0; x < s->w; ++x) colours.insert(row[x]);
+  }
+  if (w) *w = s->w;
+  if (h) *h = s->h;
+  SDL_FreeSurface(s);
+  return int(colours.size());
+}
+
+std::vector<nlohmann::json> ReadEvents(const fs::path& p) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(p);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+TEST_F(Binary, HeadlessRunRendersTheTestSceneToPng) {
+  std::string err;
+  ASSERT_EQ(Run("--headless --size 640x480 --seconds 2 --screenshot " + P("out.png") +
+                    " --at 1 --events " + P("events.jsonl"),
+                &err),
+            0)
+      << err;
+  int w = 0, h = 0;
+  EXPECT_GT(DistinctColours(dir / "out.png", &w, &h), 10);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+
+  auto events = ReadEvents(dir / "events.jsonl");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front()["type"], "run_start");
+  EXPECT_EQ(events.back()["type"], "run_end");
+  EXPECT_EQ(events.back()["frames"], 120);
+  bool shot = false;
+  for (auto& e : events) {
+    if (e["type"] == "screenshot") {
+      shot = true;
+      EXPECT_NEAR(e["t"].get<double>(), 1.0, 1e-3);
+    }
+    if (e["type"] == "log") {
+      EXPECT_NE(e["level"], "error") << e.dump();
+    }
+  }
+  EXPECT_TRUE(shot);
+}
+
+TEST_F(Binary, ReplayingARecordingReproducesTheRun) {
+  std::ofstream(dir / "touches.txt") << "0.1 tap 0 0.5 0.5\n"
+                                        "0.2 move 2 0.5 0.5\n"  // never down: dropped
+                                        "0.3 down 1 0.2 0.8\n"
+                                        "0.35 move 1 0.4 0.6\n"
+                                        "0.5 up 1 0.4 0.6\n"
+                                        "0.7 tap 0 0.9 0.1\n";
+  std::string err;
+  ASSERT_EQ(Run("--headless --seed 7 --frames 60 --script " + P("touches.txt") + " --record " +
+                    P("rec.txt") + " --events " + P("a.jsonl"),
+                &err),
+            0)
+      << err;
+  ASSERT_EQ(Run("--headless --seed 7 --frames 60 --script " + P("rec.txt") + " --events " +
+                    P("b.jsonl"),
+                &err),
+            0)
+      << err;
+  std::string a = Read(dir / "a.jsonl"), b = Read(dir / "b.jsonl");
+  EXPECT_EQ(a, b);
+  // The recording holds the taps as their down and up, and only touches that make sense.
+  Script rec = LoadScript((dir / "rec.txt").string());
+  ASSERT_TRUE(rec.ok());
+  EXPECT_EQ(rec.touches.size(), 7u);
+  int touchEvents = 0, sceneSaw = 0;
+  for (auto& e : ReadEvents(dir / "a.jsonl")) {
+    touchEvents += e["type"] == "touch";
+    sceneSaw += e["type"] == "test_touch";  // the test scene's answer, with a random pick
+  }
+  EXPECT_EQ(touchEvents, 7);
+  EXPECT_EQ(sceneSaw, 3);
+}
+
+// The window path of the runner, over SDL's dummy video driver (no display needed).
+TEST_F(Binary, WindowedRunOpensAWindowAndDrawsIntoIt) {
+  std::string err;
+  ASSERT_EQ(Run("--size 320x240 --frames 20 --user-dir " + P("user") + " --screenshot " +
+                    P("win.png") + " --at 0.2 --events " + P("events.jsonl"),
+                &err, "SDL_VIDEODRIVER=dummy"),
+            0)
+      << err;
+  EXPECT_GT(DistinctColours(dir / "win.png"), 10);
+  auto events = ReadEvents(dir / "events.jsonl");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front()["headless"], false);
+  EXPECT_EQ(events.back()["frames"], 20);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,174 @@
+#include "lib/time/manager_time.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+
+namespace WumoLibs {
+namespace {
+
+using engine::Node;
+
+engine::EngineConfig Seeded(uint64_t seed) {
+  engine::EngineConfig c;
+  c.seed = seed;
+  return c;
+}
+
+struct Updater : engine::Component {
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+};
+
+struct ManagerTimeTest : ::testing::Test {
+  engine::Engine engine{Seeded(1)};
+  Node* root = engine.GetWorld().CreateScene("Main")->Root();
+  ManagerTime* manager = root->CreateChild("Managers")->AddComponent<ManagerTime>();
+  std::vector<std::string> j;
+
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) engine.Step(1 / 60.f);
+  }
+  std::function<void()> Mark(std::string tag) {
+    return [this, tag] { j.push_back(tag); };
+  }
+};
+
+TEST_F(ManagerTimeTest, ZeroDelayRunsOnTheNextFrameBeforeTheUpdates) {
+  auto* up = root->CreateChild("U")->AddComponent<Updater>();
+  bool scheduled = false;
+  up->onUpdate = [&] {
+    j.push_back("update");
+    if (scheduled) return;
+    scheduled = true;
+    ManagerTime::Delay(0, Mark("delay"));
+    j.push_back("after Delay");
+  };
+  Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"update", "after Delay"}));
+  Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"update", "after Delay", "delay", "update"}));
+
+  // From outside a frame: not inside the call, on the next frame.
+  j.clear();
+  up->onUpdate = nullptr;
+  EXPECT_TRUE(ManagerTime::Delay(0, Mark("outside")).Valid());
+  EXPECT_TRUE(j.empty());
+  Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"outside"}));
+}
+
+TEST_F(ManagerTimeTest, DelayRunsOnceOnTheFirstFrameItIsOver) {
+  ManagerTime::Delay(0.5f, Mark("half"));
+  Step(29);
+  EXPECT_TRUE(j.empty());
+  Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"half"}));
+  Step(60);
+  EXPECT_EQ(j.size(), 1u);
+}
+
+TEST_F(ManagerTimeTest, CancelledDelayNeverRunsAndCancellingAgainDoesNothing) {
+  DelayHandle a = ManagerTime::Delay(0.1f, Mark("a"));
+  DelayHandle b = ManagerTime::Delay(0.1f, Mark("b"));
+  ManagerTime::CancelDelay(a);
+  ManagerTime::CancelDelay(a);
+  ManagerTime::CancelDelay(DelayHandle{});
+  Step(10);
+  EXPECT_EQ(j, (std::vector<std::string>{"b"}));
+  // b has run: its handle is stale, even once its slot serves a new delay.
+  DelayHandle c = ManagerTime::Delay(0, Mark("c"));
+  ManagerTime::CancelDelay(b);
+  ManagerTime::CancelDelay(a);
+  Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"b", "c"}));
+  EXPECT_TRUE(c.Valid());
+}
+
+TEST_F(ManagerTimeTest, StopAllDropsPendingDelaysAndLaterOnesRun) {
+  ManagerTime::Delay(0, Mark("a"));
+  ManagerTime::Delay(1, Mark("b"));
+  ManagerTime::StopAll();
+  ManagerTime::Delay(0, Mark("c"));
+  Step(90);
+  EXPECT_EQ(j, (std::vector<std::string>{"c"}));
+}
+
+TEST_F(ManagerTimeTest, StopAllFromADelayDropsTheOthersDueInTheSameFrame) {
+  ManagerTime::Delay(0, [this] {
+    j.push_back("clear");
+    ManagerTime::StopAll();
+    ManagerTime::Delay(0, Mark("after clear"));
+  });
+  ManagerTime::Delay(0, Mark("dropped"));
+  Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"clear"}));
+  Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"clear", "after clear"}));
+}
+
+TEST_F(ManagerTimeTest, BoundDelaySkipsItsActionOnceTheComponentIsGone) {
+  auto* user = root->CreateChild("User")->AddComponent<Updater>();
+  ManagerTime::Delay(0.1f, user, Mark("bound"));
+  ManagerTime::Delay(0.1f, user, Mark("bound, kept"));
+  engine::Destroy(user->node());
+  Step(10);
+  EXPECT_TRUE(j.empty());
+  auto* kept = root->CreateChild("Kept")->AddComponent<Updater>();
+  ManagerTime::Delay(0, kept, Mark("kept"));
+  Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(ManagerTimeTest, FirstInstanceWinsAndALaterOneRemovesItsNode) {
+  Node* second = root->CreateChild("Second");
+  auto* other = second->AddComponent<ManagerTime>();
+  EXPECT_EQ(ManagerTime::Instance(), manager);
+  EXPECT_TRUE(other->IsDestroyed());
+  EXPECT_TRUE(second->IsDestroyed());
+  Step();
+  EXPECT_EQ(root->FindChild("Second"), nullptr);
+  EXPECT_EQ(ManagerTime::Instance(), manager);
+}
+
+TEST_F(ManagerTimeTest, DelaysLiveAsLongAsTheInstanceNodeStaysActive) {
+  ManagerTime::Delay(0.1f, Mark("dropped by deactivation"));
+  manager->node()->SetActive(false);
+  Step();
+  manager->node()->SetActive(true);
+  Step(10);
+  EXPECT_TRUE(j.empty());
+
+  ManagerTime::Delay(0.1f, Mark("dropped by destruction"));
+  engine::Destroy(manager->node());
+  Step(10);
+  EXPECT_TRUE(j.empty());
+  EXPECT_EQ(ManagerTime::Instance(), nullptr);
+}
+
+TEST(ManagerTimeWithoutInstance, CallsDoNothingAndNoInstanceSurvivesAnEngine) {
+  {
+    engine::Engine first;
+    first.GetWorld().CreateScene("Main")->Root()->CreateChild("M")->AddComponent<ManagerTime>();
+    ASSERT_NE(ManagerTime::Instance(), nullptr);
+  }
+  engine::Engine e;
+  EXPECT_EQ(ManagerTime::Instance(), nullptr);
+  bool ran = false;
+  EXPECT_FALSE(ManagerTime::Delay(0, [&] { ran = true; }).Valid());
+  ManagerTime::StopAll();
+  ManagerTime::CancelDelay(DelayHandle{});
+  e.Step(1 / 60.f);
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace WumoLibs

@@ -1,0 +1,345 @@
+#include "platform/core/render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/core/physics.h"
+#include "platform/core/resources.h"
+#include "platform/core/sprite_renderer.h"
+#include "platform/core/template.h"
+#include "platform/core/ui.h"
+#include "platform/core/world.h"
+#include "render_test_backend.h"
+
+namespace engine {
+namespace {
+
+// 1 x 1 world unit at 200 px/unit, the whole of its own image.
+std::shared_ptr<Sprite> MakeSprite(const std::string& file, int w = 200, int h = 200) {
+  auto s = std::make_shared<Sprite>();
+  s->path = file;
+  s->file = file + ".png";
+  s->textureWidth = w;
+  s->textureHeight = h;
+  s->pixelRect = {0, 0, float(w), float(h)};
+  return s;
+}
+
+struct RenderTest : ::testing::Test {
+  Engine engine{[] {
+    EngineConfig c;
+    c.seed = 1;
+    return c;
+  }()};
+  Node* root = engine.GetWorld().CreateScene("s")->Root();
+  Renderer& renderer = engine.GetRenderer();
+
+  SpriteRenderer* AddSprite(const char* name, std::shared_ptr<Sprite> s, Vec2 pos,
+                            const char* layer = "Default", int order = 0) {
+    Node* n = root->CreateChild(name);
+    n->SetPosition(pos);
+    auto* sr = n->AddComponent<SpriteRenderer>();
+    sr->SetSprite(std::move(s));
+    EXPECT_TRUE(sr->SetSortingLayerName(layer)) << layer;
+    sr->SetSortingOrder(order);
+    return sr;
+  }
+  std::vector<const void*> DrawOrder() const {
+    std::vector<const void*> out;
+    for (auto& it : renderer.Items()) out.push_back(it.source);
+    return out;
+  }
+};
+
+TEST_F(RenderTest, SortingLayersComeFromTheAuthoredTable) {
+  const SortingLayers& l = renderer.Layers();
+  EXPECT_LT(l.IndexOf("Background"), l.IndexOf("Default"));
+  EXPECT_LT(l.IndexOf("Default"), l.IndexOf("Balloons"));
+  EXPECT_LT(l.IndexOf("Balloons"), l.IndexOf("Foreground"));
+  EXPECT_EQ(l.IndexOf("Nope"), -1);
+  EXPECT_EQ(SpriteRenderer().SortingLayer(), l.IndexOf("Default"));
+
+  SortingLayers t;
+  std::string err;
+  EXPECT_FALSE(t.Load(nlohmann::json::parse(R"({"layers": ["A", "A"]})"), &err));
+  EXPECT_NE(err.find("twice"), std::string::npos);
+  EXPECT_FALSE(t.Load(nlohmann::json::parse(R"({"layers": []})"), &err));
+  EXPECT_EQ(t.Count(), 1) << "a bad table leaves the old one";
+}
+
+TEST_F(RenderTest, ComponentsAreAuthoredByNameAndCloneWhole) {
+  auto build = [&](const char* text, LoadContext& ctx) {
+    NodeBuilder b(ctx);
+    auto n = b.BuildRoot(nlohmann::json::parse(text));
+    b.Finish();
+    return n;
+  };
+  LoadContext ok("t.json", &engine.GetResources());
+  auto n = build(R"({"name": "Strip", "layer": 8, "components": [
+      {"type": "SpriteRenderer", "sortingLayer": "Balloons", "sortingOrder": 3, "drawMode": "Tiled",
+       "size": [2, 1], "scrollOffset": 0.5, "maskInteraction": "VisibleOutsideMask", "flipX": true},
+      {"type": "BoxCollider2D", "size": [2, 3], "offset": [0, 1], "isTrigger": true},
+      {"type": "UIRect", "anchorMin": [0, 1], "sizeDelta": [10, 20]},
+      {"type": "UIText", "text": "<color=red>Hi</color>", "fontSize": 30, "alignment": "LowerRight"}]})",
+                 ok);
+  ASSERT_TRUE(n && !ok.HasErrors());
+  auto clone = CloneNode(*n);
+  for (Node* x : {n.get(), clone.get()}) {
+    auto* sr = x->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sr, nullptr);
+    EXPECT_EQ(sr->SortingLayerName(), "Balloons");
+    EXPECT_EQ(sr->SortingOrder(), 3);
+    EXPECT_EQ(sr->DrawMode(), SpriteDrawMode::Tiled);
+    EXPECT_EQ(sr->Size(), (Vec2{2, 1}));
+    EXPECT_EQ(sr->GetMaskInteraction(), MaskInteraction::VisibleOutsideMask);
+    EXPECT_TRUE(sr->FlipX());
+    auto* box = x->GetComponent<BoxCollider2D>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Size(), (Vec2{2, 3}));
+    EXPECT_TRUE(box->IsTrigger());
+    EXPECT_EQ(x->GetComponent<UIRect>()->AnchorMin(), (Vec2{0, 1}));
+    auto* text = x->GetComponent<UIText>();
+    EXPECT_EQ(text->Runs().size(), 1u);
+    EXPECT_EQ(text->Alignment(), TextAlignment::LowerRight);
+    EXPECT_EQ(std::string(sr->TypeName()), "SpriteRenderer");
+  }
+
+  LoadContext bad("bad.json", &engine.GetResources());
+  build(R"({"components": [{"type": "SpriteRenderer", "sortingLayer": "Sky"}]})", bad);
+  ASSERT_TRUE(bad.HasErrors());
+  EXPECT_NE(bad.Errors()[0].find("Sky"), std::string::npos);
+}
+
+TEST_F(RenderTest, WorldPassSortsByLayerThenOrderThenRegistrationAndBatchesByTexture) {
+  auto a = MakeSprite("a"), b = MakeSprite("b");
+  auto* top = AddSprite("Top", a, {0, 0}, "Balloons", -100);
+  auto* first = AddSprite("First", a, {0, 0}, "Default", 5);
+  auto* other = AddSprite("Other", b, {0, 0}, "Default", 5);
+  auto* same = AddSprite("Same", a, {0, 0}, "Default", 5);
+  auto* back = AddSprite("Back", b, {0, 0}, "Background", 1000);
+  AddSprite("Offscreen", a, {40, 0});  // beyond the right edge: dropped
+
+  renderer.Render();
+  EXPECT_EQ(DrawOrder(),
+            (std::vector<const void*>{
+                static_cast<IWorldDrawable*>(back), static_cast<IWorldDrawable*>(first),
+                static_cast<IWorldDrawable*>(other), static_cast<IWorldDrawable*>(same),
+                static_cast<IWorldDrawable*>(top)}));
+  // back(b) | first(a) | other(b) | same(a) + top(a): adjacent quads of one image share a batch.
+  ASSERT_EQ(renderer.Batches().size(), 4u);
+  EXPECT_EQ(renderer.Batches()[3].indexCount, 12);
+  EXPECT_EQ(renderer.Stats().quads, 5);
+  EXPECT_EQ(renderer.Stats().culledQuads, 1);
+
+  // A re-enabled renderer draws after its equals.
+  first->SetEnabled(false);
+  first->SetEnabled(true);
+  renderer.Render();
+  EXPECT_EQ(renderer.Items()[3].source, static_cast<IWorldDrawable*>(first));
+}
+
+TEST_F(RenderTest, QuadsAreInTopLeftScreenPixelsThroughTheMainCamera) {
+  Node* cam = root->CreateChild("Cam");
+  cam->AddComponent<Camera>();
+  cam->SetPosition({1, 0, -10});
+  Node* n = AddSprite("S", MakeSprite("a"), {1, 2})->node();
+  n->SetLocalScale(Vec3{2, 1, 1});
+  renderer.Render();
+  ASSERT_EQ(renderer.Vertices().size(), 4u);
+  const Vertex* v = renderer.Vertices().data();
+  // 100 px per unit; the sprite's centre is 2 units above the screen centre (1024, 768).
+  EXPECT_FLOAT_EQ(v[0].x, 1024 - 100);
+  EXPECT_FLOAT_EQ(v[0].y, 768 - 200 + 50);  // bottom-left corner, y down
+  EXPECT_FLOAT_EQ(v[2].x, 1024 + 100);
+  EXPECT_FLOAT_EQ(v[2].y, 768 - 200 - 50);
+  EXPECT_FLOAT_EQ(v[0].v, 1);  // bottom of the image
+  EXPECT_FLOAT_EQ(v[2].v, 0);
+
+  // Flipping mirrors the uvs about the pivot.
+  n->GetComponent<SpriteRenderer>()->SetFlipX(true);
+  renderer.Render();
+  v = renderer.Vertices().data();
+  EXPECT_FLOAT_EQ(v[0].x, 1024 - 100);
+  EXPECT_FLOAT_EQ(v[0].u, 1);
+  EXPECT_FLOAT_EQ(v[1].u, 0);
+}
+
+TEST_F(RenderTest, BackendGetsOneDrawPerBatchAndEachImageIsLoadedOnce) {
+  testing::RecordingBackend backend;
+  engine.SetRenderBackend(&backend);
+  auto a = MakeSprite("a");
+  auto a2 = MakeSprite("a");  // another sprite cut from the same image
+  AddSprite("1", a, {0, 0}, "Default", 0);
+  AddSprite("2", a2, {1, 0}, "Default", 1);
+  AddSprite("3", MakeSprite("b"), {2, 0}, "Default", 2);
+  renderer.Render();
+  renderer.Render();
+  EXPECT_EQ(backend.loaded, (std::vector<std::string>{"a.png", "b.png"}));
+  ASSERT_EQ(backend.draws.size(), 2u);
+  EXPECT_EQ(backend.draws[0].indices, 12);
+  EXPECT_EQ(a->texture, a2->texture);
+  engine.SetRenderBackend(nullptr);
+}
+
+// Quads of one renderer, left to right: {x0, x1, u0, u1} in screen pixels and texture u.
+struct Span {
+  float x0, x1, u0, u1;
+};
+std::vector<Span> Spans(const Renderer& r) {
+  std::vector<Span> out;
+  const auto& v = r.Vertices();
+  for (size_t i = 0; i + 3 < v.size(); i += 4)
+    out.push_back({v[i].x, v[i + 1].x, v[i].u, v[i + 1].u});
+  std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+  return out;
+}
+
+TEST_F(RenderTest, ScrollingAndTiledSpritesRepeatSeamlessly) {
+  struct Case {
+    SpriteDrawMode mode;
+    float width;  // tiled area, units (tile = 1 unit = 100 px)
+    float offset;
+    int quads;
+  };
+  const Case cases[] = {
+      {SpriteDrawMode::Simple, 1, 0, 1},       {SpriteDrawMode::Simple, 1, 0.25f, 2},
+      {SpriteDrawMode::Simple, 1, 0.99f, 2},   {SpriteDrawMode::Simple, 1, 3.25f, 2},
+      {SpriteDrawMode::Simple, 1, -0.75f, 2},  {SpriteDrawMode::Tiled, 2.5f, 0, 3},
+      {SpriteDrawMode::Tiled, 2.5f, 0.25f, 5}, {SpriteDrawMode::Tiled, 3, 0.5f, 6},
+  };
+  auto* sr = AddSprite("Strip", MakeSprite("a"), {0, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width << " offset " << c.offset);
+    sr->SetDrawMode(c.mode);
+    sr->SetSize({c.width, 1});
+    sr->SetScrollOffset(c.offset);
+    renderer.Render();
+    auto spans = Spans(renderer);
+    ASSERT_EQ(int(spans.size()), c.quads);
+    float off = c.offset - std::floor(c.offset);
+    float left = 1024 - 50 * c.width;
+    EXPECT_NEAR(spans.front().x0, left, 1e-3);
+    EXPECT_NEAR(spans.back().x1, 1024 + 50 * c.width, 1e-3);
+    for (size_t i = 0; i < spans.size(); ++i) {
+      const Span& s = spans[i];
+      // Every point shows texture u = offset + distance in tiles, wrapped.
+      auto expectedU = [&](float x) {
+        float u = off + (x - left) / 100.0f;
+        return u - std::floor(u);
+      };
+      EXPECT_NEAR(s.u0, expectedU(s.x0), 1e-4);
+      float endU = expectedU(s.x1);
+      EXPECT_NEAR(std::fmod(s.u1, 1.0f), endU < 1e-4f ? 0.0f : endU, 1e-4);
+      EXPECT_GT(s.u1, s.u0);
+      if (i > 0) EXPECT_NEAR(spans[i - 1].x1, s.x0, 1e-3) << "no gap or overlap";
+    }
+  }
+}
+
+TEST_F(RenderTest, SpriteBoundsFollowTheWorldTransform) {
+  auto s = MakeSprite("a", 400, 200);  // 2 x 1 units
+  s->pivot = {0, 0};
+  auto* sr = AddSprite("B", s, {3, 1});
+  sr->node()->SetLocalRotation(90);
+  sr->node()->SetLocalScale(2);
+  Bounds b = sr->GetBounds();
+  EXPECT_NEAR(b.Min().x, 1, 1e-4);
+  EXPECT_NEAR(b.Max().x, 3, 1e-4);
+  EXPECT_NEAR(b.Min().y, 1, 1e-4);
+  EXPECT_NEAR(b.Max().y, 5, 1e-4);
+  sr->SetSprite(nullptr);
+  EXPECT_EQ(sr->GetBounds().extents, Vec3{});
+}
+
+struct MaskTest : RenderTest {
+  testing::RecordingBackend backend;
+  SpriteRenderer* balloon = nullptr;
+  SpriteMask* mask = nullptr;
+  void SetUp() override {
+    engine.SetRenderBackend(&backend);
+    // The box's mask: 2 x 2 units centred at (0, -2) -> screen x 924..1124, y 468..668.
+    Node* box = root->CreateChild("Box");
+    box->SetPosition({0, -2, 0});
+    mask = box->AddComponent<SpriteMask>();
+    auto ms = MakeSprite("mask", 400, 400);
+    mask->SetSprite(ms);
+    // The balloon, 1 x 1 centred at (0, -1): half of it inside the mask.
+    balloon = AddSprite("Balloon", MakeSprite("balloon"), {0, -1}, "Balloons");
+  }
+  void TearDown() override { engine.SetRenderBackend(nullptr); }
+};
+
+TEST_F(MaskTest, MaskInteractionClipsToInsideOrOutsideTheMaskBounds) {
+  struct Case {
+    MaskInteraction mi;
+    Vec2 balloonPos;
+    int draws;
+    std::vector<testing::RecordingBackend::Clip> clips;  // top-left pixels, then the reset
+  };
+  const Case cases[] = {
+      {MaskInteraction::None, {0, -1}, 1, {}},
+      // Outside: only the part above the box's top edge (y > 668 bottom-up = y < 868 top-down).
+      {MaskInteraction::VisibleOutsideMask, {0, -1}, 1, {{974, 818, 100, 50}, {0, 0, 0, 0}}},
+      {MaskInteraction::VisibleInsideMask, {0, -1}, 1, {{974, 868, 100, 50}, {0, 0, 0, 0}}},
+      // Wholly inside the mask: hidden outside, plain inside.
+      {MaskInteraction::VisibleOutsideMask, {0, -2}, 0, {}},
+      {MaskInteraction::VisibleInsideMask, {0, -2}, 1, {}},
+      // Over the mask's top-right corner: the outside is an L of two rectangles.
+      {MaskInteraction::VisibleOutsideMask,
+       {1, -1},
+       2,
+       {{1074, 818, 100, 50}, {1124, 868, 50, 50}, {0, 0, 0, 0}}},
+      // Far from any mask: inside shows nothing, outside everything.
+      {MaskInteraction::VisibleInsideMask, {5, 5}, 0, {}},
+      {MaskInteraction::VisibleOutsideMask, {5, 5}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << int(c.mi) << " at " << c.balloonPos.x << "," << c.balloonPos.y);
+    balloon->SetMaskInteraction(c.mi);
+    balloon->node()->SetPosition(c.balloonPos);
+    renderer.Render();
+    ASSERT_EQ(int(backend.draws.size()), c.draws);
+    ASSERT_EQ(backend.clips.size(), c.clips.size());
+    for (size_t i = 0; i < c.clips.size(); ++i) {
+      EXPECT_EQ(backend.clips[i].x, c.clips[i].x);
+      EXPECT_EQ(backend.clips[i].y, c.clips[i].y);
+      EXPECT_EQ(backend.clips[i].w, c.clips[i].w);
+      EXPECT_EQ(backend.clips[i].h, c.clips[i].h);
+    }
+  }
+}
+
+TEST_F(MaskTest, DisabledMasksAndCustomRangesStopMasking) {
+  balloon->SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
+  mask->SetEnabled(false);
+  renderer.Render();
+  EXPECT_TRUE(backend.clips.empty());
+
+  mask->SetEnabled(true);
+  int balloons = renderer.Layers().IndexOf("Balloons");
+  mask->SetCustomRange(balloons, 10, balloons, 20);  // masks orders 11..20 of Balloons only
+  renderer.Render();
+  EXPECT_TRUE(backend.clips.empty());
+  balloon->SetSortingOrder(20);
+  renderer.Render();
+  EXPECT_FALSE(backend.clips.empty());
+}
+
+TEST_F(MaskTest, ClippedRenderersDoNotMergeWithTheirNeighbours) {
+  auto* after = AddSprite("After", MakeSprite("balloon"), {3, 3}, "Balloons", 1);
+  balloon->SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
+  renderer.Render();
+  ASSERT_EQ(renderer.Batches().size(), 2u);
+  EXPECT_TRUE(renderer.Batches()[0].clipped);
+  EXPECT_FALSE(renderer.Batches()[1].clipped);
+  EXPECT_EQ(renderer.Items().back().source, static_cast<IWorldDrawable*>(after));
+}
+
+}  // namespace
+}  // namespace engine

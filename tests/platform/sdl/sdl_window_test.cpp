@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "platform/core/app_events.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace engine {
+namespace {
+
+struct Touch {
+  RawTouchKind kind;
+  int finger;
+  float x, y;
+  bool operator==(const Touch&) const = default;
+};
+
+struct Sink : ITouchSink {
+  std::vector<Touch> got;
+  void OnTouch(RawTouchKind k, int f, float x, float y) override { got.push_back({k, f, x, y}); }
+};
+
+struct Journal : AppEventListener {
+  std::vector<std::string> got;
+  void FocusChanged(bool f) override { got.push_back(f ? "focus" : "blur"); }
+  void Paused(bool p) override { got.push_back(p ? "pause" : "resume"); }
+  void QuitRequested() override { got.push_back("quit"); }
+};
+
+// A real SDL window over the dummy video driver: no display needed, events pushed by hand.
+struct SdlWindow : ::testing::Test {
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  SdlWindowPlatform window{WindowOptions{"test", 320, 240, false, true}};
+  Sink sink;
+  AppEvents events;
+  Journal journal;
+
+  void SetUp() override {
+    ASSERT_TRUE(window.Ok());
+    events.AddListener(&journal);
+    window.PumpEvents(sink, events);  // whatever SDL queued when the window opened
+    sink.got.clear();
+    journal.got.clear();
+  }
+
+  void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.which = which;
+    } else {
+      e.button.x = x;
+      e.button.y = y;
+      e.button.button = button;
+      e.button.which = which;
+    }
+    SDL_PushEvent(&e);
+  }
+  void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  void Window(Uint8 ev) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = ev;
+    SDL_PushEvent(&e);
+  }
+  void Simple(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST_F(SdlWindow, OpensWithAWorkingRenderer) {
+  EXPECT_EQ(window.Width(), 320);
+  EXPECT_EQ(window.Height(), 240);
+  EXPECT_FALSE(window.DriverName().empty());
+  auto& b = window.RenderBackend();
+  b.BeginFrame({1, 0, 0, 1});
+  b.EndFrame();
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(b.ReadPixels(px, w, h));  // before Present, as the runner does
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[1], 0);
+  window.Present();
+  EXPECT_GT(window.WaitNextFrame(), 0.0f);
+}
+
+TEST_F(SdlWindow, TheLeftMouseButtonIsFingerZero) {
+  Mouse(SDL_MOUSEMOTION, 1, 1);                    // hovering is not a touch
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT);
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  Mouse(SDL_MOUSEMOTION, 30, 40);
+  Mouse(SDL_MOUSEBUTTONDOWN, 30, 40, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);  // made from a touch
+  Mouse(SDL_MOUSEBUTTONUP, 50, 60);
+  Mouse(SDL_MOUSEMOTION, 70, 80);
+  window.PumpEvents(sink, events);
+  const std::vector<Touch> expected = {
+      {RawTouchKind::Down, 0, 10.5f, 20.5f},
+      {RawTouchKind::Move, 0, 30.5f, 40.5f},
+      {RawTouchKind::Up, 0, 50.5f, 60.5f},
+  };
+  EXPECT_EQ(sink.got, expected);
+}
+
+TEST_F(SdlWindow, TouchScreenFingersGetSmallIdsFromOne) {
+  Finger(SDL_FINGERMOTION, 555, 0.1f, 0.1f);  // began before we looked: ignored
+  Finger(SDL_FINGERDOWN, 1234567890123, 0.5f, 0.25f);
+  Finger(SDL_FINGERDOWN, 42, 0.25f, 0.5f);
+  Finger(SDL_FINGERMOTION, 42, 0.5f, 0.5f);
+  Finger(SDL_FINGERUP, 1234567890123, 0.5f, 0.25f);
+  Finger(SDL_FINGERDOWN, 7, 1.0f, 1.0f);  // takes the freed id 1
+  window.PumpEvents(sink, events);
+  const std::vector<Touch> expected = {
+      {RawTouchKind::Down, 1, 160, 60},  {RawTouchKind::Down, 2, 80, 120},
+      {RawTouchKind::Move, 2, 160, 120}, {RawTouchKind::Up, 1, 160, 60},
+      {RawTouchKind::Down, 1, 320, 240},
+  };
+  EXPECT_EQ(sink.got, expected);
+}
+
+TEST_F(SdlWindow, FocusPauseAndQuitReachTheAppEvents) {
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);  // no change: not repeated
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Simple(SDL_APP_WILLENTERBACKGROUND);
+  Window(SDL_WINDOWEVENT_MINIMIZED);
+  Simple(SDL_APP_DIDENTERFOREGROUND);
+  Window(SDL_WINDOWEVENT_MINIMIZED);
+  Window(SDL_WINDOWEVENT_RESTORED);
+  Window(SDL_WINDOWEVENT_CLOSE);
+  Simple(SDL_QUIT);
+  window.PumpEvents(sink, events);
+  EXPECT_EQ(journal.got, (std::vector<std::string>{"blur", "focus", "pause", "resume", "pause",
+                                                   "resume", "quit"}));
+  EXPECT_TRUE(events.IsQuitRequested());
+  EXPECT_TRUE(sink.got.empty());
+}
+
+// Listeners may leave or join from inside a notification.
+TEST(AppEvents, ListenersMayChangeDuringANotification) {
+  AppEvents events;
+  struct SelfRemoving : AppEventListener {
+    AppEvents* ev;
+    AppEventListener* join = nullptr;
+    int calls = 0;
+    void Paused(bool) override {
+      ++calls;
+      ev->RemoveListener(this);
+      if (join) ev->AddListener(join);
+    }
+  };
+  Journal late;
+  SelfRemoving a;
+  a.ev = &events;
+  a.join = &late;
+  Journal b;
+  events.AddListener(&a);
+  events.AddListener(&b);
+  events.NotifyPaused(true);
+  EXPECT_EQ(a.calls, 1);
+  EXPECT_EQ(b.got, (std::vector<std::string>{"pause"}));
+  EXPECT_TRUE(late.got.empty());  // joined during the notification: hears the next one
+  events.NotifyPaused(false);
+  EXPECT_EQ(a.calls, 1);
+  EXPECT_EQ(late.got, (std::vector<std::string>{"resume"}));
+  EXPECT_EQ(b.got, (std::vector<std::string>{"pause", "resume"}));
+}
+
+}  // namespace
+}  // namespace engine
