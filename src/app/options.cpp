@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/core/http.h"
+#include "ride/level_manager.h"
 
 namespace app {
 namespace {
@@ -72,7 +73,7 @@ std::string ApplyAt(Options& o, std::string_view v) {
 
 // A string option stored in a field of Options.
 std::function<std::string(Options&, std::string_view)> Text(std::string Options::*field,
-                                                             const char* what) {
+                                                            const char* what) {
   return [field, what](Options& o, std::string_view v) -> std::string {
     if (v.empty()) return std::string(what) + " must not be empty";
     o.*field = std::string(v);
@@ -117,8 +118,9 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--size", "WxH", "window or picture size in pixels (windowed 1280x960, headless 1024x768)",
        false, ApplySize},
       {"--frames", "N", "stop after N frames", false, ApplyFrames},
-      {"--seconds", "S", "stop after S seconds of game time (headless default: 10, or longer "
-                         "to reach --at and the script's last touch)",
+      {"--seconds", "S",
+       "stop after S seconds of game time (headless default: 10, or longer "
+       "to reach --at and the script's last touch)",
        false, ApplySeconds},
       {"--seed", "N", "seed of the random source (default: from the clock)", false, ApplySeed},
       {"--user-dir", "DIR",
@@ -147,6 +149,19 @@ const std::vector<OptionSpec>& OptionTable() {
          if (!engine::IsAllowedHttpUrl(v))
            return "--settings-url wants an http:// or https:// address with a host";
          o.settingsUrl = std::string(v);
+         return {};
+       }},
+      {"--world", "ID",
+       "open that world's landscape straight away, scrolling at cruising speed (Classic, "
+       "Safari, Jungle, Dino, Yard, Farm, Arctic, Air, Sea, UnderWater)",
+       false,
+       [](Options& o, std::string_view v) -> std::string {
+         // Only a known world: the id names a scene file.
+         popride::LevelName level;
+         if (!popride::ParseLevelName(v, level))
+           return "--world wants one of Classic, Safari, Jungle, Dino, Yard, Farm, Arctic, Air, "
+                  "Sea, UnderWater";
+         o.world = std::string(v);
          return {};
        }},
       {"--help", nullptr, "show this text", false, Flag(&Options::help)},
@@ -202,11 +217,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string Usage(std::string_view program) {
-  std::string u = "usage: " + std::string(program) + " [options]\n"
+  std::string u = "usage: " + std::string(program) +
+                  " [options]\n"
                   "With no options, opens the game window.\n\noptions:\n";
   constexpr size_t kIndent = 22, kWidth = 79;
   for (auto& s : OptionTable()) {
-    std::string line = std::string("  ") + s.name + (s.argument ? std::string(" ") + s.argument : "");
+    std::string line =
+        std::string("  ") + s.name + (s.argument ? std::string(" ") + s.argument : "");
     if (line.size() < kIndent) {
       line.resize(kIndent, ' ');
     } else {
@@ -230,14 +247,13 @@ std::string Usage(std::string_view program) {
     }
     u += line + "\n";
   }
-  u +=
-      "\ntouch scripts (--script, --record): one touch per line,\n"
-      "  <time> <action> <finger> <fx> <fy>\n"
-      "  time    game seconds, never less than the line before\n"
-      "  action  tap (down, then up one frame later), down, move, up or cancel\n"
-      "  finger  0 to 31 (0 is the mouse)\n"
-      "  fx, fy  position as fractions of the screen: fx from the left, fy from the top\n"
-      "  '#' starts a comment. Example:  1.5 tap 0 0.5 0.25\n";
+  u += "\ntouch scripts (--script, --record): one touch per line,\n"
+       "  <time> <action> <finger> <fx> <fy>\n"
+       "  time    game seconds, never less than the line before\n"
+       "  action  tap (down, then up one frame later), down, move, up or cancel\n"
+       "  finger  0 to 31 (0 is the mouse)\n"
+       "  fx, fy  position as fractions of the screen: fx from the left, fy from the top\n"
+       "  '#' starts a comment. Example:  1.5 tap 0 0.5 0.25\n";
   return u;
 }
 

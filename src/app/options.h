@@ -16,27 +16,28 @@ struct Options {
   bool fullscreen = false;
   int width = 0;  // 0: the default size of the mode (--size)
   int height = 0;
-  int frames = 0;        // 0: not given (--frames)
-  double seconds = 0;    // 0: not given (--seconds), game time
-  uint64_t seed = 0;     // 0: not given: drawn from the clock
-  std::string userDir;   // "": SDL's per-user folder (windowed) or a fresh temporary folder
+  int frames = 0;       // 0: not given (--frames)
+  double seconds = 0;   // 0: not given (--seconds), game time
+  uint64_t seed = 0;    // 0: not given: drawn from the clock
+  std::string userDir;  // "": SDL's per-user folder (windowed) or a fresh temporary folder
   std::string script;
   std::string record;
   std::string events;
   std::string screenshot;
-  double screenshotAt = -1;  // --at, game time; < 0: not given
+  double screenshotAt = -1;            // --at, game time; < 0: not given
   std::vector<std::string> assetDirs;  // searched first, in the order given
   bool help = false;
   // Options of the game itself (a world to open, a set, ...) go below, each with its row in
   // OptionTable().
   std::string settingsUrl;  // --settings-url: remote settings server ("": the build's, or none)
+  std::string world;        // --world: a world id whose landscape opens straight away ("": none)
 };
 
 struct OptionSpec {
   const char* name;      // "--size"
   const char* argument;  // "WxH", or nullptr for a flag
   const char* help;
-  bool repeatable;       // may be given more than once (else a second one is an error)
+  bool repeatable;  // may be given more than once (else a second one is an error)
   // Stores the argument (empty for a flag); returns an error message, or "" when it is good.
   std::function<std::string(Options&, std::string_view)> apply;
 };

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/world_preview.h"
 #include "platform/core/app_events.h"
 #include "platform/core/audio.h"
 #include "platform/core/engine.h"
@@ -38,10 +39,18 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // with the origin at the bottom-left, y up, as the camera conversions expect.
 void DeliverToInput(engine::Input& input, RawTouchKind kind, int finger, float x, float yUp) {
   switch (kind) {
-    case RawTouchKind::Down: input.QueueTouchDown(finger, x, yUp); break;
-    case RawTouchKind::Move: input.QueueTouchMove(finger, x, yUp); break;
-    case RawTouchKind::Up: input.QueueTouchUp(finger, x, yUp); break;
-    case RawTouchKind::Cancel: input.QueueTouchCancel(finger, x, yUp); break;
+    case RawTouchKind::Down:
+      input.QueueTouchDown(finger, x, yUp);
+      break;
+    case RawTouchKind::Move:
+      input.QueueTouchMove(finger, x, yUp);
+      break;
+    case RawTouchKind::Up:
+      input.QueueTouchUp(finger, x, yUp);
+      break;
+    case RawTouchKind::Cancel:
+      input.QueueTouchCancel(finger, x, yUp);
+      break;
   }
 }
 
@@ -210,7 +219,11 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   if (endTime > 0 && script.EndTime() > endTime + kTouchTimeTolerance)
     engine::LogWarning("the script goes on after the end of the run; its last touches are dropped");
 
-  StartFirstScene(e);
+  if (!options.world.empty()) {
+    StartWorldPreview(e, options.world);
+  } else {
+    StartFirstScene(e);
+  }
 
   TouchRouter router(e, record.get());
   engine::AppEvents& appEvents = e.GetAppEvents();

@@ -18,7 +18,7 @@
 namespace engine {
 class Engine;
 class IAudioBackend;
-}
+}  // namespace engine
 
 namespace app {
 

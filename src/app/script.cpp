@@ -75,10 +75,14 @@ std::string ParseLine(std::string_view line, double previousTime, std::vector<Sc
 
 const char* TouchKindName(RawTouchKind k) {
   switch (k) {
-    case RawTouchKind::Down: return "down";
-    case RawTouchKind::Move: return "move";
-    case RawTouchKind::Up: return "up";
-    case RawTouchKind::Cancel: return "cancel";
+    case RawTouchKind::Down:
+      return "down";
+    case RawTouchKind::Move:
+      return "move";
+    case RawTouchKind::Up:
+      return "up";
+    case RawTouchKind::Cancel:
+      return "cancel";
   }
   return "down";
 }

@@ -29,7 +29,6 @@ void TestBob::Start() {
       .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-
 void TestBob::Update() {
   engine::Engine* e = engine::Engine::Current();
   engine::Camera* cam = engine::Camera::Main();
@@ -39,10 +38,9 @@ void TestBob::Update() {
     if (t.phase != engine::TouchPhase::Began) continue;
     engine::Vec3 w = cam->ScreenToWorldPoint({t.position.x, t.position.y, 0});
     // The random pick makes the seed visible in the event log.
-    engine::EmitEvent("test_touch", {{"finger", t.fingerId},
-                                     {"x", w.x},
-                                     {"y", w.y},
-                                     {"pick", e->GetRandom().Range(0, 1000)}});
+    engine::EmitEvent(
+        "test_touch",
+        {{"finger", t.fingerId}, {"x", w.x}, {"y", w.y}, {"pick", e->GetRandom().Range(0, 1000)}});
   }
 }
 

@@ -176,7 +176,10 @@ engine::Task RequestSettings() {
   }
   auto request = http->Get(url, config.limits);
   engine::CancelOnExit cancel(request);  // stopping this sequence stops the transfer
-  co_await engine::Until([request] { return request->Poll(); });
+  // A named predicate: g++ 12 destroys a lambda written inside the co_await expression twice,
+  // which would drop one reference too many of the request.
+  auto arrived = [request] { return request->Poll(); };
+  co_await engine::Until(arrived);
 
   const engine::HttpResult& r = request->Result();
   if (!r.Ok()) {

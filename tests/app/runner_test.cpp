@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -32,7 +31,11 @@ struct GoodCase {
 
 TEST(Options, GoodCommandLines) {
   const GoodCase cases[] = {
-      {{}, [](const Options& o) { EXPECT_FALSE(o.headless); EXPECT_EQ(o.width, 0); }},
+      {{},
+       [](const Options& o) {
+         EXPECT_FALSE(o.headless);
+         EXPECT_EQ(o.width, 0);
+       }},
       {{"--headless", "--size", "640x480"},
        [](const Options& o) {
          EXPECT_TRUE(o.headless);
@@ -112,7 +115,8 @@ TEST(Options, BadCommandLinesNameTheProblem) {
 
 TEST(Options, UsageListsEveryOptionAndTheScriptFormat) {
   std::string u = Usage("popride");
-  for (const auto& spec : OptionTable()) EXPECT_NE(u.find(spec.name), std::string::npos) << spec.name;
+  for (const auto& spec : OptionTable())
+    EXPECT_NE(u.find(spec.name), std::string::npos) << spec.name;
   EXPECT_NE(u.find("<time> <action> <finger> <fx> <fy>"), std::string::npos);
 }
 
@@ -226,8 +230,8 @@ int DistinctColours(const fs::path& png, int* w = nullptr, int* h = nullptr) {
   if (!s) return -1;
   std::set<uint32_t> colours;
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                        y * s->pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) colours.insert(row[x]);
   }
   if (w) *w = s->w;
@@ -286,10 +290,10 @@ TEST_F(Binary, ReplayingARecordingReproducesTheRun) {
                 &err),
             0)
       << err;
-  ASSERT_EQ(Run("--headless --seed 7 --frames 60 --script " + P("rec.txt") + " --events " +
-                    P("b.jsonl"),
-                &err),
-            0)
+  ASSERT_EQ(
+      Run("--headless --seed 7 --frames 60 --script " + P("rec.txt") + " --events " + P("b.jsonl"),
+          &err),
+      0)
       << err;
   std::string a = Read(dir / "a.jsonl"), b = Read(dir / "b.jsonl");
   EXPECT_EQ(a, b);

@@ -498,13 +498,19 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   _ctrlOwner = std::move(controller);
   _ctrl = _ctrlOwner.get();
   Build();
-  if (HasAwoken() && _applyOnStart && _ctrl && !_ctrl->states.empty()) {
-    int def = _ctrl->defaultState.empty() ? 0 : _ctrl->FindState(_ctrl->defaultState);
-    if (def >= 0) {
-      EnterState(def, 0);
-      Sample();
-    }
+  if (HasAwoken()) EnterDefaultState();
+}
+
+void Animator::EnterDefaultState() {
+  if (!_applyOnStart || !_ctrl || _state >= 0 || _ctrl->states.empty()) return;
+  int def = _ctrl->defaultState.empty() ? 0 : _ctrl->FindState(_ctrl->defaultState);
+  if (def < 0) {
+    LogWarning("Animator on '" + (node() ? node()->Name() : std::string()) +
+               "': no default state '" + _ctrl->defaultState + "'");
+    return;
   }
+  EnterState(def, 0);
+  Sample();
 }
 
 void Animator::Build() {
@@ -526,7 +532,7 @@ void Animator::Build() {
       _runtime[i].events.resize(clip->events.size());
     }
   }
-  const std::string& owner = node() ? node()->Name() : std::string();
+  std::string owner = node() ? node()->Name() : std::string();
   for (const auto& t : _ctrl->transitions) {
     RtTransition rt;
     rt.to = _ctrl->FindState(t.to);
@@ -584,16 +590,7 @@ void Animator::EnsureBuilt() {
 
 void Animator::Awake() {
   EnsureBuilt();
-  if (_applyOnStart && _ctrl && _state < 0 && !_ctrl->states.empty()) {
-    int def = _ctrl->defaultState.empty() ? 0 : _ctrl->FindState(_ctrl->defaultState);
-    if (def < 0) {
-      LogWarning("Animator on '" + node()->Name() + "': no default state '" + _ctrl->defaultState +
-                 "'");
-    } else {
-      EnterState(def, 0);
-      Sample();
-    }
-  }
+  EnterDefaultState();
 }
 
 void Animator::Start() {
@@ -668,7 +665,11 @@ std::string_view Animator::CurrentStateName() const {
 }
 
 bool Animator::HasState(std::string_view name) const {
-  return _ctrl && _ctrl->FindState(name) >= 0;
+  // Before it wakes, the controller it will use.
+  const AnimatorController* c = _built             ? _ctrl
+                                : _controllerAsset ? _controllerAsset.get()
+                                                   : &_inline;
+  return c && c->FindState(name) >= 0;
 }
 
 float Animator::StateLength() const {

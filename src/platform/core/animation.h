@@ -268,6 +268,9 @@ class Animator : public Component {
   float NormalizedTime() const;
   // Seconds into the current pass.
   float StateTime() const { return _time; }
+  bool ApplyOnStart() const { return _applyOnStart; }
+  // Takes effect when the player wakes or gets a new controller.
+  void SetApplyOnStart(bool apply) { _applyOnStart = apply; }
   float Speed() const { return _speed; }
   void SetSpeed(float speed) { _speed = speed < 0 ? 0 : speed; }
 
@@ -323,6 +326,8 @@ class Animator : public Component {
 
   void EnsureBuilt();
   void Build();
+  // With applyOnStart, when in no state yet: enters the default state and writes its first pose.
+  void EnterDefaultState();
   void EnterState(int index, float normalizedTime);
   bool CheckTransitions();
   bool ConditionsHold(const RtTransition& t) const;

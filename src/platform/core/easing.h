@@ -49,12 +49,12 @@ inline constexpr int kEaseCount = int(Ease::InOutBounce) + 1;
 
 namespace detail {
 inline constexpr const char* const kEaseNames[] = {
-    "Default",   "Linear",     "InSine",       "OutSine",   "InOutSine",  "InQuad",
-    "OutQuad",   "InOutQuad",  "InCubic",      "OutCubic",  "InOutCubic", "InQuart",
-    "OutQuart",  "InOutQuart", "InQuint",      "OutQuint",  "InOutQuint", "InExpo",
-    "OutExpo",   "InOutExpo",  "InCirc",       "OutCirc",   "InOutCirc",  "InElastic",
-    "OutElastic", "InOutElastic", "InBack",    "OutBack",   "InOutBack",  "InBounce",
-    "OutBounce", "InOutBounce", nullptr};
+    "Default",    "Linear",       "InSine",  "OutSine",  "InOutSine",  "InQuad",
+    "OutQuad",    "InOutQuad",    "InCubic", "OutCubic", "InOutCubic", "InQuart",
+    "OutQuart",   "InOutQuart",   "InQuint", "OutQuint", "InOutQuint", "InExpo",
+    "OutExpo",    "InOutExpo",    "InCirc",  "OutCirc",  "InOutCirc",  "InElastic",
+    "OutElastic", "InOutElastic", "InBack",  "OutBack",  "InOutBack",  "InBounce",
+    "OutBounce",  "InOutBounce",  nullptr};
 static_assert(sizeof(kEaseNames) / sizeof(kEaseNames[0]) == kEaseCount + 1);
 }  // namespace detail
 

@@ -1,7 +1,8 @@
 // Asynchronous HTTP GET of small text files, for data that comes from outside (remote settings).
 //
 //   auto req = Engine::Current()->HttpClient()->Get(url, limits);   // never blocks
-//   co_await Until([req] { return req->Poll(); });                  // main thread, each frame
+//   auto arrived = [req] { return req->Poll(); };
+//   co_await Until(arrived);                                        // main thread, each frame
 //   if (req->Result().Ok()) Use(req->Result().body);
 //
 // The transfer runs off the main thread; its result waits in a mutex-guarded slot until the main

@@ -76,6 +76,10 @@ class NodeBuilder {
   // Resolves every ref read so far against ctx.RefRoot(). True when the load had no error.
   bool Finish();
 
+  // The builder keeps pointers into the JSON until Finish(): a temporary would dangle.
+  std::unique_ptr<Node> BuildRoot(nlohmann::json&&) = delete;
+  void BuildChild(Node*, nlohmann::json&&, const std::string&) = delete;
+
  private:
   struct PendingRefs {
     Component* component;

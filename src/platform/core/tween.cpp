@@ -15,7 +15,6 @@
 namespace engine {
 namespace {
 
-
 constexpr uint32_t kNone = UINT32_MAX;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // Steps of 1/60 s summed in float miss round times by ~1e-7; anything this close to a boundary
@@ -401,8 +400,10 @@ void TweenManager::AddToSequence(Tween& seq, TweenHandle h, double time, const c
   c->_seqStart = time;
   c->_prev = seq._lastChild;
   c->_next = kNone;
-  if (seq._lastChild != kNone) _pool[seq._lastChild]._next = c->_index;
-  else seq._firstChild = c->_index;
+  if (seq._lastChild != kNone)
+    _pool[seq._lastChild]._next = c->_index;
+  else
+    seq._firstChild = c->_index;
   seq._lastChild = c->_index;
   seq._lastInsert = time;
   seq._duration = float(std::max(double(seq._duration), time + c->Full()));
@@ -426,8 +427,10 @@ void TweenManager::AddCallback(Tween& seq, double time, std::function<void()> fn
   c._parent = seq._index;
   c._seqStart = time;
   c._prev = seq._lastChild;
-  if (seq._lastChild != kNone) _pool[seq._lastChild]._next = i;
-  else seq._firstChild = i;
+  if (seq._lastChild != kNone)
+    _pool[seq._lastChild]._next = i;
+  else
+    seq._firstChild = i;
   seq._lastChild = i;
   seq._duration = float(std::max(double(seq._duration), time));
 }
@@ -715,12 +718,20 @@ void TweenManager::Startup(Tween& t) {
   switch (t._kind) {
     case Kind::Position:
     case Kind::Jump:
-    case Kind::ShakePosition: cur = t._world ? n->Position() : n->LocalPosition(); break;
+    case Kind::ShakePosition:
+      cur = t._world ? n->Position() : n->LocalPosition();
+      break;
     case Kind::Scale:
-    case Kind::ShakeScale: cur = n->LocalScale(); break;
+    case Kind::ShakeScale:
+      cur = n->LocalScale();
+      break;
     case Kind::Rotation:
-    case Kind::ShakeRotation: cur.x = t._world ? n->Rotation() : n->LocalRotation(); break;
-    case Kind::Float: cur.x = t._getter ? t._getter() : t._startV.x; break;
+    case Kind::ShakeRotation:
+      cur.x = t._world ? n->Rotation() : n->LocalRotation();
+      break;
+    case Kind::Float:
+      cur.x = t._getter ? t._getter() : t._startV.x;
+      break;
     case Kind::Color: {
       Color start = t._colorable->GetColor();
       Color to = start;
@@ -733,7 +744,8 @@ void TweenManager::Startup(Tween& t) {
       t._toC = to;
       return;
     }
-    default: return;
+    default:
+      return;
   }
   t._startV = cur;
   Vec3 to = cur, end = t._endV;
@@ -743,10 +755,18 @@ void TweenManager::Startup(Tween& t) {
     case Kind::Scale:
     case Kind::Jump:
       switch (t._axis) {
-        case Tween::Axis::X: to.x = rel ? cur.x + end.x : end.x; break;
-        case Tween::Axis::Y: to.y = rel ? cur.y + end.y : end.y; break;
-        case Tween::Axis::Z: to.z = rel ? cur.z + end.z : end.z; break;
-        default: to = rel ? cur + end : end; break;
+        case Tween::Axis::X:
+          to.x = rel ? cur.x + end.x : end.x;
+          break;
+        case Tween::Axis::Y:
+          to.y = rel ? cur.y + end.y : end.y;
+          break;
+        case Tween::Axis::Z:
+          to.z = rel ? cur.z + end.z : end.z;
+          break;
+        default:
+          to = rel ? cur + end : end;
+          break;
       }
       t._changeV = to - cur;
       break;
@@ -764,7 +784,9 @@ void TweenManager::Startup(Tween& t) {
       to.x = rel ? cur.x + end.x : end.x;
       t._changeV.x = to.x - cur.x;
       break;
-    default: t._changeV = {}; break;  // shakes return to where they started
+    default:
+      t._changeV = {};
+      break;  // shakes return to where they started
   }
   t._toV = to;
 }
@@ -773,8 +795,8 @@ namespace {
 
 // Offset of a shake at progress p (0..1): a zig-zag through n points, each turned about half a
 // circle from the last (plus up to `randomness` degrees), the last one the start itself.
-Vec3 ShakeOffset(float p, int n, uint64_t seed, Vec3 strength, float randomness,
-                 bool fadeOut, bool scalar) {
+Vec3 ShakeOffset(float p, int n, uint64_t seed, Vec3 strength, float randomness, bool fadeOut,
+                 bool scalar) {
   if (!(p > 0) || p >= 1) return {};
   auto point = [&](int k) -> Vec3 {
     if (k < 0 || k >= n - 1) return {};
@@ -817,15 +839,20 @@ void TweenManager::Apply(Tween& t, float u, int cycles) {
         if (t._axis == Tween::Axis::Z) cur.z = v.z;
         v = cur;
       }
-      if (!position) n->SetLocalScale(v);
-      else if (t._world) n->SetPosition(v);
-      else n->SetLocalPosition(v);
+      if (!position)
+        n->SetLocalScale(v);
+      else if (t._world)
+        n->SetPosition(v);
+      else
+        n->SetLocalPosition(v);
       break;
     }
     case Kind::Rotation: {
       float r = exactEnd ? t._toV.x : t._startV.x + t._changeV.x * k;
-      if (t._world) n->SetRotation(r);
-      else n->SetLocalRotation(r);
+      if (t._world)
+        n->SetRotation(r);
+      else
+        n->SetLocalRotation(r);
       break;
     }
     case Kind::Color: {
@@ -849,8 +876,10 @@ void TweenManager::Apply(Tween& t, float u, int cycles) {
       Vec3 off = ShakeOffset(u, points, t._seed, t._strength, t._randomness, t._fadeOut, scalar);
       if (scalar) {
         float r = t._startV.x + off.x;
-        if (t._world) n->SetRotation(r);
-        else n->SetLocalRotation(r);
+        if (t._world)
+          n->SetRotation(r);
+        else
+          n->SetLocalRotation(r);
       } else if (t._kind == Kind::ShakeScale) {
         n->SetLocalScale(t._startV + off);
       } else {
@@ -858,7 +887,8 @@ void TweenManager::Apply(Tween& t, float u, int cycles) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -870,7 +900,12 @@ void TweenManager::Fire(Tween& t, std::function<void()>& fn) {
     if (p->_hasBound && !p->_bound) return;  // its owner is gone
     if (p->_parent == kNone) break;
   }
-  fn();
+  // Run it from a local, so a callback that sets its own hook again does not destroy the
+  // function while it runs. Moving a std::function allocates nothing, and the slot outlives
+  // the call: killed tweens are only reclaimed at the end of Step.
+  std::function<void()> running = std::move(fn);
+  running();
+  if (!fn) fn = std::move(running);
 }
 
 void TweenManager::MarkKilled(Tween& t) {

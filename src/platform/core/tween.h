@@ -4,10 +4,10 @@
 // and own what they hold.
 //
 //   auto& tweens = Engine::Current()->Tweens();
-//   TweenHandle h = tweens.MoveLocalY(node, 2, 0.5f).SetEase(Ease::OutSine).SetLoops(-1, LoopType::Yoyo);
-//   Tween& s = tweens.Sequence();
-//   s.Append(tweens.Scale(node, 1.2f, 0.1f)).AppendInterval(0.5f).AppendCallback([] { ... });
-//   tweens.Kill(node);  // every tween moving `node`; none of them completes
+//   TweenHandle h = tweens.MoveLocalY(node, 2, 0.5f).SetEase(Ease::OutSine).SetLoops(-1,
+//   LoopType::Yoyo); Tween& s = tweens.Sequence(); s.Append(tweens.Scale(node, 1.2f,
+//   0.1f)).AppendInterval(0.5f).AppendCallback([] { ... }); tweens.Kill(node);  // every tween
+//   moving `node`; none of them completes
 //
 // A creator returns the Tween by reference. The reference stays usable until the next Step
 // reclaims the tween after it ended or was killed; keep a TweenHandle (index and generation) to
@@ -49,8 +49,8 @@ struct TweenHandle {
 };
 
 enum class LoopType : uint8_t {
-  Restart,      // each loop starts again from the start value
-  Yoyo,         // every other loop plays backwards (the ease too)
+  Restart,  // each loop starts again from the start value
+  Yoyo,     // every other loop plays backwards (the ease too)
   // Each loop continues from where the last ended, by the same change. On a sequence every
   // step captures its start values again each play, so relative steps keep adding up.
   Incremental,
@@ -64,9 +64,9 @@ enum class RotateMode : uint8_t {
 // A tween's id: a string or the address of any object (a component, a node, a struct).
 class TweenId {
  public:
-  TweenId(const char* s) : _s(s ? s : "") {}      // NOLINT: ids are written inline
-  TweenId(std::string_view s) : _s(s) {}          // NOLINT
-  TweenId(const std::string& s) : _s(s) {}        // NOLINT
+  TweenId(const char* s) : _s(s ? s : "") {}       // NOLINT: ids are written inline
+  TweenId(std::string_view s) : _s(s) {}           // NOLINT
+  TweenId(const std::string& s) : _s(s) {}         // NOLINT
   TweenId(const void* p) : _p(p), _isPtr(true) {}  // NOLINT
   bool IsPointer() const { return _isPtr; }
   std::string_view String() const { return _s; }
@@ -177,8 +177,8 @@ class Tween {
   Ease _ease = Ease::OutQuad;
 
   bool _inUse = false;
-  bool _killed = false;     // gone for good (a whole sequence with it)
-  bool _inert = false;      // inside a sequence: killed or target destroyed; the sequence goes on
+  bool _killed = false;  // gone for good (a whole sequence with it)
+  bool _inert = false;   // inside a sequence: killed or target destroyed; the sequence goes on
   bool _started = false;
   bool _paused = false;
   bool _relative = false;
@@ -203,8 +203,8 @@ class Tween {
   float _delay = 0;
   float _duration = 0;
   int _loops = 1;
-  int _cycle = 0;        // sequence: the play it is in
-  double _local = 0;     // sequence: time inside that play
+  int _cycle = 0;     // sequence: the play it is in
+  double _local = 0;  // sequence: time inside that play
 
   Ref<Object> _target;
   Node* _node = nullptr;

@@ -334,14 +334,13 @@ bool SdlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& h
   return true;
 }
 
-bool SavePngRgba(const std::string& path, const std::vector<uint8_t>& rgba, int width,
-                 int height) {
+bool SavePngRgba(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
   if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
     LogError("SavePng: " + path + ": no picture to save");
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width,
-                                                      height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     LogError("SavePng: " + path + ": " + SDL_GetError());
     return false;

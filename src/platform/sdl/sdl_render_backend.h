@@ -29,7 +29,8 @@ class SdlRenderBackend : public IRenderBackend {
   int Height() const override;
   // The same file loaded twice gives the same texture; each load needs its own FreeTexture.
   TextureId LoadTexture(const std::string& file, int* width, int* height) override;
-  TextRaster RenderText(const std::string& fontFile, int pixelSize, const std::string& utf8) override;
+  TextRaster RenderText(const std::string& fontFile, int pixelSize,
+                        const std::string& utf8) override;
   void FreeTexture(TextureId t) override;
   void BeginFrame(Color clear) override;
   void DrawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -64,11 +65,11 @@ class SdlRenderBackend : public IRenderBackend {
                       int indexCount, bool insetUvs);
 
   SDL_Renderer* _renderer;
-  std::vector<Slot> _slots;            // TextureId = index + 1
+  std::vector<Slot> _slots;  // TextureId = index + 1
   std::vector<TextureId> _freeSlots;
   std::map<std::string, TextureId> _byFile;
   std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
-  std::vector<SDL_Vertex> _vertices;   // reused, so drawing does not allocate once warmed up
+  std::vector<SDL_Vertex> _vertices;  // reused, so drawing does not allocate once warmed up
   std::vector<int> _pendingIndices;
   bool _software = false;
   int _drawCalls = 0;

@@ -33,8 +33,8 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
   _videoInit = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
   if (!_window) {
     LogError(std::string("SDL window: ") + SDL_GetError());
     return;
@@ -178,14 +178,25 @@ void SdlWindowPlatform::PumpEvents(ITouchSink& touches, AppEvents& events) {
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: events.NotifyFocus(true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: events.NotifyFocus(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events.NotifyFocus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            events.NotifyFocus(false);
+            break;
           // The desktop's form of going to the background.
-          case SDL_WINDOWEVENT_MINIMIZED: events.NotifyPaused(true); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            events.NotifyPaused(true);
+            break;
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED: events.NotifyPaused(false); break;
-          case SDL_WINDOWEVENT_CLOSE: events.NotifyQuit(); break;
-          default: break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            events.NotifyPaused(false);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            events.NotifyQuit();
+            break;
+          default:
+            break;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:

@@ -308,7 +308,7 @@ TEST_F(AnimatorTest, HandlersMaySwitchStateOrDestroyThePlayer) {
   EXPECT_EQ(engine.Animation().Count(), 0u);
 }
 
-TEST_F(AnimatorTest, PlayBeforeWakeIsKeptAndApplyOnStartOffWaits) {
+TEST_F(AnimatorTest, PlayBeforeWakeIsKeptAndWithoutApplyOnStartThePlayerWaits) {
   Node* hidden = root->CreateChild("Hidden");
   hidden->SetActive(false);
   Node* part = hidden->CreateChild("Body");
@@ -321,6 +321,26 @@ TEST_F(AnimatorTest, PlayBeforeWakeIsKeptAndApplyOnStartOffWaits) {
 
   EXPECT_FALSE(a->Play("missing"));
   EXPECT_EQ(a->CurrentStateName(), "run");
+
+  // Without applyOnStart the player waits in no state, writing nothing, until a trigger or Play.
+  auto ctrl = std::make_shared<AnimatorController>();
+  ctrl->states = {{"boom", Clip(kMotion)}};
+  AnimatorTransition boom;
+  boom.to = "boom";
+  boom.trigger = "Boom";
+  ctrl->transitions = {boom};
+  auto* waiting = actor->AddComponent<Animator>();
+  waiting->SetApplyOnStart(false);
+  waiting->SetController(ctrl);
+  body->SetLocalPosition({-3, 0, 0});
+  Run(0.5f);
+  EXPECT_EQ(waiting->CurrentStateName(), "");
+  EXPECT_FALSE(waiting->IsPlaying());
+  EXPECT_FLOAT_EQ(body->LocalPosition().x, -3);
+  waiting->SetTrigger("Boom");
+  Run(0.25f);
+  EXPECT_EQ(waiting->CurrentStateName(), "boom");
+  EXPECT_NEAR(body->LocalPosition().x, 2.5f, 1e-3f);
 }
 
 TEST(AnimationClipTest, BadClipJsonNamesThePlace) {

@@ -75,7 +75,8 @@ TEST_F(RenderTest, SortingLayersComeFromTheAuthoredTable) {
 TEST_F(RenderTest, ComponentsAreAuthoredByNameAndCloneWhole) {
   auto build = [&](const char* text, LoadContext& ctx) {
     NodeBuilder b(ctx);
-    auto n = b.BuildRoot(nlohmann::json::parse(text));
+    const auto j = nlohmann::json::parse(text);
+    auto n = b.BuildRoot(j);
     b.Finish();
     return n;
   };

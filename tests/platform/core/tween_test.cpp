@@ -71,7 +71,7 @@ TEST_F(TweenTest, DurationAndDelayDecideTheFrameItEndsOn) {
     float duration, delay;
     int frames;
   };
-  const Case cases[] = {{0.5f, 0, 30},    {1, 0, 60}, {1 / 3.f, 0, 20},
+  const Case cases[] = {{0.5f, 0, 30},     {1, 0, 60}, {1 / 3.f, 0, 20},
                         {0.25f, 0.5f, 45}, {0, 0, 1},  {0, 0.5f, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "duration " << c.duration << " delay " << c.delay);
@@ -172,10 +172,18 @@ TEST_F(TweenTest, RelativeEndsAreOffsetsFromTheValueAtTheStart) {
     float mid, end;
   };
   const Case cases[] = {
-      {"x +2 from 1", [&] { a->SetLocalPosition({1, 0, 0}); },
+      {"x +2 from 1",
+       [&] {
+         a->SetLocalPosition({1, 0, 0});
+       },
        [&]() -> Tween& { return tweens.MoveLocalX(a, 2, 1); }, [&] { return X(a); }, 2, 3},
-      {"position +(1,1)", [&] { a->SetLocalPosition({1, 2, 0}); },
-       [&]() -> Tween& { return tweens.MoveLocal(a, {1, 1, 0}, 1); },
+      {"position +(1,1)",
+       [&] {
+         a->SetLocalPosition({1, 2, 0});
+       },
+       [&]() -> Tween& {
+         return tweens.MoveLocal(a, {1, 1, 0}, 1);
+       },
        [&] { return a->LocalPosition().x + a->LocalPosition().y; }, 4, 5},
       {"scale +0.5", [&] { a->SetLocalScale(1); },
        [&]() -> Tween& { return tweens.Scale(a, 0.5f, 1); }, [&] { return a->LocalScale().y; },
@@ -184,7 +192,10 @@ TEST_F(TweenTest, RelativeEndsAreOffsetsFromTheValueAtTheStart) {
        [&]() -> Tween& { return tweens.RotateLocal(a, 360, 1); },
        [&] { return a->LocalRotation(); }, 190, 370},
       // Captured when the delay ends, not when the tween is made.
-      {"x +2 after a delay", [&] { a->SetLocalPosition({0, 0, 0}); },
+      {"x +2 after a delay",
+       [&] {
+         a->SetLocalPosition({0, 0, 0});
+       },
        [&]() -> Tween& {
          tweens.Call(0.25f, [&] { a->SetLocalPosition({5, 0, 0}); });
          return tweens.MoveLocalX(a, 2, 1).SetDelay(0.5f);
@@ -252,7 +263,9 @@ TEST_F(TweenTest, EveryKindReachesItsTarget) {
   };
   const Case cases[] = {
       {"world move under an offset parent",
-       [&] { RunOut(tweens.Move(child, {1, 2, 0}, 0.3f)); },
+       [&] {
+         RunOut(tweens.Move(child, {1, 2, 0}, 0.3f));
+       },
        [&] {
          EXPECT_NEAR(child->Position().x, 1, 1e-5);
          EXPECT_NEAR(child->Position().y, 2, 1e-5);
@@ -269,30 +282,47 @@ TEST_F(TweenTest, EveryKindReachesItsTarget) {
        }},
       {"local x and y side by side",
        [&] { both(tweens.MoveLocalX(a, 5, 0.3f), tweens.MoveLocalY(a, -2, 0.5f)); },
-       [&] { EXPECT_EQ(a->LocalPosition(), (Vec3{5, -2, 0})); }},
-      {"world y",
-       [&] { RunOut(tweens.MoveY(child, -1, 0.2f)); },
+       [&] {
+         EXPECT_EQ(a->LocalPosition(), (Vec3{5, -2, 0}));
+       }},
+      {"world y", [&] { RunOut(tweens.MoveY(child, -1, 0.2f)); },
        [&] { EXPECT_NEAR(child->Position().y, -1, 1e-5); }},
-      {"local position", [&] { RunOut(tweens.MoveLocal(child, {1, 1, 1}, 0.2f)); },
-       [&] { EXPECT_EQ(child->LocalPosition(), (Vec3{1, 1, 1})); }},
+      {"local position",
+       [&] {
+         RunOut(tweens.MoveLocal(child, {1, 1, 1}, 0.2f));
+       },
+       [&] {
+         EXPECT_EQ(child->LocalPosition(), (Vec3{1, 1, 1}));
+       }},
       {"uniform scale", [&] { RunOut(tweens.Scale(a, 2, 0.2f)); },
-       [&] { EXPECT_EQ(a->LocalScale(), (Vec3{2, 2, 2})); }},
-      {"vector scale", [&] { RunOut(tweens.Scale(a, Vec3{1, 3, 1}, 0.2f)); },
-       [&] { EXPECT_EQ(a->LocalScale(), (Vec3{1, 3, 1})); }},
-      {"one axis of scale",
-       [&] { both(tweens.ScaleY(a, 0.5f, 0.2f), tweens.ScaleX(b, 4, 0.1f)); },
+       [&] {
+         EXPECT_EQ(a->LocalScale(), (Vec3{2, 2, 2}));
+       }},
+      {"vector scale",
+       [&] {
+         RunOut(tweens.Scale(a, Vec3{1, 3, 1}, 0.2f));
+       },
+       [&] {
+         EXPECT_EQ(a->LocalScale(), (Vec3{1, 3, 1}));
+       }},
+      {"one axis of scale", [&] { both(tweens.ScaleY(a, 0.5f, 0.2f), tweens.ScaleX(b, 4, 0.1f)); },
        [&] {
          EXPECT_EQ(a->LocalScale(), (Vec3{1, 0.5f, 1}));
          EXPECT_EQ(b->LocalScale(), (Vec3{4, 1, 1}));
        }},
       {"fade keeps the colour", [&] { RunOut(tweens.Fade(tint, 0.25f, 0.2f)); },
-       [&] { EXPECT_EQ(tint->color, (Color{1, 0, 0, 0.25f})); }},
-      {"colour", [&] { RunOut(tweens.ColorTo(tint, {0, 1, 0, 1}, 0.2f)); },
-       [&] { EXPECT_EQ(tint->color, (Color{0, 1, 0, 1})); }},
-      {"float through getter and setter",
        [&] {
-         RunOut(tweens.Float([&] { return value; }, [&](float v) { value = v; }, 7, 0.2f));
+         EXPECT_EQ(tint->color, (Color{1, 0, 0, 0.25f}));
+       }},
+      {"colour",
+       [&] {
+         RunOut(tweens.ColorTo(tint, {0, 1, 0, 1}, 0.2f));
        },
+       [&] {
+         EXPECT_EQ(tint->color, (Color{0, 1, 0, 1}));
+       }},
+      {"float through getter and setter",
+       [&] { RunOut(tweens.Float([&] { return value; }, [&](float v) { value = v; }, 7, 0.2f)); },
        [&] { EXPECT_EQ(value, 7); }},
       {"float from a value",
        [&] { RunOut(tweens.Float(-1, 1, 0.2f, [&](float v) { value = v; })); },
@@ -345,7 +375,10 @@ TEST_F(TweenTest, ShakeWanders) {
   };
   const Vec3 start{1, 2, 0};
   const Case cases[] = {
-      {"position", [&]() -> Tween& { return tweens.ShakePosition(a, 1, {0.5f, 0.5f, 0}); },
+      {"position",
+       [&]() -> Tween& {
+         return tweens.ShakePosition(a, 1, {0.5f, 0.5f, 0});
+       },
        [&] { return Vec3::Distance(a->LocalPosition(), start); }, 0.5f},
       {"scale", [&]() -> Tween& { return tweens.ShakeScale(a, 0.5f, 0.3f, 10, 35); },
        [&] { return Vec3::Distance(a->LocalScale(), Vec3::One()); }, 0.3f},
@@ -382,8 +415,9 @@ TEST_F(TweenTest, ShakeWanders) {
 TEST_F(TweenTest, SequencePlacesStepsInTime) {
   std::map<std::string, double> starts, ends;
   auto track = [&](const std::string& name, Tween& t) -> Tween& {
-    return t.OnStart([&, name] { starts[name] = Now(); })
-        .OnComplete([&, name] { ends[name] = Now(); });
+    return t.OnStart([&, name] { starts[name] = Now(); }).OnComplete([&, name] {
+      ends[name] = Now();
+    });
   };
   Tween& nested = tweens.Sequence();
   nested.AppendInterval(0.1f)
@@ -410,9 +444,15 @@ TEST_F(TweenTest, SequencePlacesStepsInTime) {
     double start, end;  // end < 0: an instant
   };
   const Expect expected[] = {
-      {"A", 0, 0.5},      {"B", 0, 0.25},           {"C", 0.75, 1.25},
-      {"D", 1.0, 1.25},   {"E", 0.1, 0.3},          {"F", 1.35, 1.45},
-      {"call", 0.3, -1},  {"callback 0.6", 0.6, -1}, {"callback at end", 1.25, -1},
+      {"A", 0, 0.5},
+      {"B", 0, 0.25},
+      {"C", 0.75, 1.25},
+      {"D", 1.0, 1.25},
+      {"E", 0.1, 0.3},
+      {"F", 1.35, 1.45},
+      {"call", 0.3, -1},
+      {"callback 0.6", 0.6, -1},
+      {"callback at end", 1.25, -1},
       {"nested callback", 1.35, -1},
   };
   // Each event lands on the first frame at or after its time.
@@ -464,6 +504,35 @@ TEST_F(TweenTest, SequenceLoops) {
     EXPECT_EQ(atEnd, c.callsAtEnd);
     EXPECT_EQ(hooks.completes, 1);
   }
+
+  // A nested sequence played backwards by its parent's yoyo.
+  a->SetLocalPosition({0, 0, 0});
+  int atStart = 0, atEnd = 0;
+  Tween& inner = tweens.Sequence();
+  inner.AppendCallback([&] { ++atStart; })
+      .Append(tweens.MoveLocalX(a, 1, 0.25f).SetEase(Ease::Linear))
+      .AppendCallback([&] { ++atEnd; });
+  Tween& outer = tweens.Sequence();
+  outer.AppendInterval(0.1f).Append(inner).SetLoops(2, LoopType::Yoyo);
+  Step(24);  // 0.4 s: on the way back, 0.2 s into the inner sequence
+  EXPECT_NEAR(X(a), 0.8f, 1e-3);
+  EXPECT_EQ(RunOut(outer), 18);
+  EXPECT_EQ(X(a), 0);
+  EXPECT_EQ(atStart, 2);
+  EXPECT_EQ(atEnd, 1);
+}
+
+TEST_F(TweenTest, ACallbackMaySetItsOwnHookAgain) {
+  int first = 0, second = 0;
+  TweenHandle h = tweens.MoveLocalX(a, 1, 0.5f);
+  tweens.Get(h).OnUpdate([&, h] {
+    ++first;
+    std::vector<int> big(8, 1);  // a capture too big for the function's inline buffer
+    tweens.Get(h).OnUpdate([&second, big] { second += big[0]; });
+  });
+  Step(3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
 }
 
 TEST_F(TweenTest, KillNeverCompletes) {
@@ -534,8 +603,9 @@ TEST_F(TweenTest, KillsFromInsideCallbacks) {
        [&](Hooks& hx, Hooks& hy) {
          Tween& s = hx.Watch(tweens.Sequence());
          TweenHandle sh = s;
-         s.Append(tweens.MoveLocalX(a, 1, 0.2f).OnComplete([&, sh] { tweens.Kill(sh); }))
-             .Append(hy.Watch(tweens.MoveLocalX(b, 1, 0.2f)));
+         s.Append(tweens.MoveLocalX(a, 1, 0.2f).OnComplete([&, sh] {
+            tweens.Kill(sh);
+          })).Append(hy.Watch(tweens.MoveLocalX(b, 1, 0.2f)));
          return std::pair{sh, TweenHandle()};
        },
        0, 0},

@@ -46,7 +46,8 @@ struct HeadlessRender : ::testing::Test {
 
   // An axis-aligned quad in screen pixels (top-left origin).
   void Quad(TextureId t, float x0, float y0, float x1, float y1, Color c) {
-    const Vertex v[4] = {{x0, y0, 0, 0, c}, {x1, y0, 1, 0, c}, {x1, y1, 1, 1, c}, {x0, y1, 0, 1, c}};
+    const Vertex v[4] = {
+        {x0, y0, 0, 0, c}, {x1, y0, 1, 0, c}, {x1, y1, 1, 1, c}, {x0, y1, 0, 1, c}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     b.DrawTriangles(t, v, 4, idx, 6);
   }
@@ -147,8 +148,8 @@ TEST_F(HeadlessRender, QuadsInTheRenderersCornerOrderMapTexelsExactly) {
       }
   };
   for (auto [x0, x1] : {std::pair{0.0f, 1024.0f}, {-400.0f, 1424.0f}, {-700.0f, 900.0f}}) {
-    const Vertex v[4] = {{x0, 768, 0, 1, white}, {x1, 768, 1, 1, white}, {x1, 0, 1, 0, white},
-                         {x0, 0, 0, 0, white}};
+    const Vertex v[4] = {
+        {x0, 768, 0, 1, white}, {x1, 768, 1, 1, white}, {x1, 0, 1, 0, white}, {x0, 0, 0, 0, white}};
     bb.BeginFrame({0, 0, 0, 1});
     bb.DrawTriangles(t, v, 4, idx, 6);
     bb.EndFrame();
@@ -157,7 +158,9 @@ TEST_F(HeadlessRender, QuadsInTheRenderersCornerOrderMapTexelsExactly) {
   }
   // A slightly rotated quad over the whole screen takes the triangle path; u and v reach 1
   // without reading past the texture.
-  const Vertex r[4] = {{-1, 769, 0, 1, white}, {1025, 770, 1, 1, white}, {1026, -1, 1, 0, white},
+  const Vertex r[4] = {{-1, 769, 0, 1, white},
+                       {1025, 770, 1, 1, white},
+                       {1026, -1, 1, 0, white},
                        {0, -2, 0, 0, white}};
   bb.BeginFrame({0, 0, 0, 1});
   bb.DrawTriangles(t, r, 4, idx, 6);
@@ -193,8 +196,10 @@ TEST_F(HeadlessRender, TextIsWhiteOnTransparent) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       Rgba c = At(x, y);
-      if (c.g > 200 && c.r == 0 && c.b == 0) ++green;
-      else if (c.r || c.b) ++other;
+      if (c.g > 200 && c.r == 0 && c.b == 0)
+        ++green;
+      else if (c.r || c.b)
+        ++other;
     }
   EXPECT_GT(green, 20);
   EXPECT_EQ(other, 0);

@@ -1,10 +1,11 @@
+#include "platform/sdl/sdl_window.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <vector>
 
 #include "platform/core/app_events.h"
-#include "platform/sdl/sdl_window.h"
 
 namespace engine {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(SdlWindow, OpensWithAWorkingRenderer) {
 }
 
 TEST_F(SdlWindow, TheLeftMouseButtonIsFingerZero) {
-  Mouse(SDL_MOUSEMOTION, 1, 1);                    // hovering is not a touch
+  Mouse(SDL_MOUSEMOTION, 1, 1);  // hovering is not a touch
   Mouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT);
   Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
   Mouse(SDL_MOUSEMOTION, 30, 40);

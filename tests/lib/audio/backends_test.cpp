@@ -1,0 +1,220 @@
+// The clip resource, the OGG header reader behind the recording backend, and the SDL_mixer
+// backend on SDL's "dummy" and "disk" drivers (no sound card needed).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
+#include "platform/headless/audio_record.h"
+#include "platform/sdl/audio_mixer.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Data(const std::string& name) { return std::string(POPRIDE_TEST_DATA) + "/" + name; }
+
+std::vector<std::string> ShippedClips() {
+  std::vector<std::string> files;
+  for (auto& e : fs::recursive_directory_iterator(std::string(POPRIDE_ASSET_DIR) + "/sounds"))
+    if (e.path().extension() == ".ogg") files.push_back(e.path().string());
+  return files;
+}
+
+TEST(OggVorbisInfo, ReadsRateChannelsAndLengthFromTheHeaders) {
+  struct Case {
+    const char* file;
+    bool ok;
+    int channels, rate;
+    double seconds;
+  };
+  for (Case c : {Case{"sounds/one_second.ogg", true, 1, 22050, 1.0},
+                 Case{"sounds/stereo_2_5.ogg", true, 2, 44100, 2.5},
+                 Case{"sounds/temp/voice.ogg", true, 1, 22050, 0.750023},
+                 Case{"sounds/not_audio.ogg", false, 0, 0, 0},
+                 Case{"sounds/absent.ogg", false, 0, 0, 0}}) {
+    OggVorbisInfo info;
+    EXPECT_EQ(ReadOggVorbisInfo(Data(c.file), info), c.ok) << c.file;
+    EXPECT_EQ(info.channels, c.channels) << c.file;
+    EXPECT_EQ(info.sampleRate, c.rate) << c.file;
+    EXPECT_NEAR(info.Seconds(), c.seconds, 1e-5) << c.file;
+  }
+}
+
+TEST(AudioClip, LoadsLazilyFreesAndLoadsAgain) {
+  RecordingAudioBackend audio;
+  EngineConfig config;
+  config.assetRoots = {POPRIDE_TEST_DATA};
+  Engine e(config);
+  e.SetAudioBackend(&audio);
+
+  auto clip = e.GetResources().Load<AudioClip>("sounds/one_second");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->Name(), "one_second");
+  EXPECT_EQ(clip->File(), Data("sounds/one_second.ogg"));
+  EXPECT_FALSE(clip->IsLoaded());
+  EXPECT_EQ(audio.LoadedClipCount(), 0);
+  EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
+  EXPECT_TRUE(clip->IsLoaded());
+  clip->UnloadData();
+  EXPECT_FALSE(clip->IsLoaded());
+  EXPECT_EQ(audio.LoadedClipCount(), 0);
+  EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
+  EXPECT_EQ(audio.LoadCount(clip->File()), 2);
+
+  // No file, or not audio: a clip that never plays, read once.
+  auto missing = e.GetResources().Load<AudioClip>("sounds/absent");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_TRUE(missing->IsMissing());
+  EXPECT_FLOAT_EQ(missing->Length(), 0);
+  auto broken = e.GetResources().Load<AudioClip>("sounds/not_audio");
+  EXPECT_FALSE(broken->IsMissing());
+  EXPECT_EQ(broken->Handle(), 0u);
+  EXPECT_EQ(broken->Handle(), 0u);
+  EXPECT_EQ(audio.Calls().size(), 3u);  // two loads and one free of one_second
+
+  // The data goes with the resource.
+  clip->Length();
+  clip.reset();
+  e.GetResources().UnloadUnused();
+  EXPECT_EQ(audio.LoadedClipCount(), 0);
+}
+
+TEST(AudioSource, PlaysOnItsOwnChannelStartsLateAndStopsWithItsNode) {
+  RecordingAudioBackend audio;
+  EngineConfig config;
+  config.assetRoots = {POPRIDE_TEST_DATA};
+  Engine e(config);
+  e.SetAudioBackend(&audio);
+  Node* n = e.GetWorld().CreateScene("S")->Root()->CreateChild("N");
+  auto* a = n->AddComponent<AudioSource>();
+  auto* b = n->AddComponent<AudioSource>();
+  a->clip = b->clip = e.GetResources().Load<AudioClip>("sounds/one_second");
+  a->SetVolume(0.5f);
+  a->Play();
+  b->PlayDelayed(0.5f);
+  EXPECT_EQ(audio.OpenChannelCount(), 1);
+  EXPECT_TRUE(b->IsPlaying());
+  for (int i = 0; i < 31; ++i) e.Step(1.0f / 64);
+  EXPECT_EQ(audio.PlayingFiles().size(), 1u);
+  e.Step(1.0f / 64);
+  EXPECT_EQ(audio.PlayingFiles().size(), 2u);
+  EXPECT_EQ(audio.OpenChannelCount(), 2);
+  EXPECT_FLOAT_EQ(audio.ChannelState(0).volume, 0.5f);
+  // A one-shot clip ends by itself.
+  for (int i = 0; i < 33; ++i) e.Step(1.0f / 64);
+  EXPECT_FALSE(a->IsPlaying());
+  EXPECT_TRUE(b->IsPlaying());
+  n->SetActive(false);
+  EXPECT_FALSE(b->IsPlaying());
+  Destroy(n);
+  e.Step(1.0f / 64);
+  EXPECT_EQ(audio.OpenChannelCount(), 0);
+}
+
+// SDL reads SDL_AUDIODRIVER when the audio subsystem starts.
+struct ScopedEnv {
+  std::string name;
+  explicit ScopedEnv(const char* n, const std::string& value) : name(n) {
+    setenv(n, value.c_str(), 1);
+  }
+  ~ScopedEnv() { unsetenv(name.c_str()); }
+};
+
+TEST(MixerAudioBackend, DecodesEveryShippedClipToItsHeaderLength) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  MixerAudioBackend mixer;
+  if (!mixer.Ok()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+  EXPECT_EQ(mixer.Frequency(), 44100);
+  EXPECT_EQ(mixer.OutputChannels(), 2);
+  auto files = ShippedClips();
+  ASSERT_GT(files.size(), 60u);
+  for (const auto& f : files) {
+    OggVorbisInfo info;
+    ASSERT_TRUE(ReadOggVorbisInfo(f, info)) << f;
+    float length = 0;
+    AudioClipHandle h = mixer.LoadClip(f, length);
+    ASSERT_NE(h, 0u) << f;
+    EXPECT_NEAR(length, info.Seconds(), 0.002) << f;
+    mixer.FreeClip(h);
+  }
+  EXPECT_EQ(mixer.LoadedClipCount(), 0);
+}
+
+TEST(MixerAudioBackend, PlaysEverySoundOnAChannelOfItsOwnAndGrowsThem) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  MixerAudioBackend mixer;
+  if (!mixer.Ok()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+  float length = 0;
+  AudioClipHandle loop = mixer.LoadClip(Data("sounds/stereo_2_5.ogg"), length);
+  AudioClipHandle shot = mixer.LoadClip(Data("sounds/one_second.ogg"), length);
+  ASSERT_TRUE(loop && shot);
+
+  // More channels than the mixer starts with, several of them looping at once.
+  std::vector<int> channels;
+  for (int i = 0; i < 40; ++i) channels.push_back(mixer.OpenChannel());
+  EXPECT_GE(mixer.AllocatedChannels(), 40);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(channels[size_t(i)], i);
+    mixer.Play(channels[size_t(i)], i % 4 == 0 ? loop : shot, i % 4 == 0, 0.1f);
+  }
+  for (int ch : channels) EXPECT_TRUE(mixer.IsPlaying(ch)) << ch;
+  mixer.Stop(channels[1]);
+  EXPECT_FALSE(mixer.IsPlaying(channels[1]));
+  // A one-shot ends by itself, loops go on; freeing a clip silences its channels.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+  EXPECT_FALSE(mixer.IsPlaying(channels[2]));
+  EXPECT_TRUE(mixer.IsPlaying(channels[0]));
+  EXPECT_TRUE(mixer.IsPlaying(channels[36]));
+  mixer.FreeClip(loop);
+  EXPECT_FALSE(mixer.IsPlaying(channels[0]));
+  mixer.CloseChannel(channels[5]);
+  EXPECT_EQ(mixer.OpenChannel(), channels[5]);
+}
+
+// The whole path to the speaker: the "disk" driver writes what the mixer outputs.
+TEST(MixerAudioBackend, WhatItPlaysReachesTheOutput) {
+  fs::path out = fs::path(::testing::TempDir()) / "popride_mixer_out.raw";
+  fs::remove(out);
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", out.string());
+  {
+    MixerAudioBackend mixer;
+    if (!mixer.Ok()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+    float length = 0;
+    AudioClipHandle h = mixer.LoadClip(Data("sounds/one_second.ogg"), length);
+    int ch = mixer.OpenChannel();
+    mixer.Play(ch, h, false, 1.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  std::ifstream in(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44100u);  // at least a quarter second of 16-bit stereo
+  // Signed 16-bit samples: the 440 Hz tone at 0.3 is far above silence.
+  double sum = 0;
+  size_t n = bytes.size() / 2;
+  for (size_t i = 0; i < n; ++i) {
+    int16_t s;
+    std::memcpy(&s, bytes.data() + 2 * i, 2);
+    sum += double(s) * s;
+  }
+  EXPECT_GT(std::sqrt(sum / double(n)), 1000.0);
+  fs::remove(out);
+}
+
+}  // namespace
+}  // namespace engine

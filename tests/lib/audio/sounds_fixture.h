@@ -1,0 +1,113 @@
+// A fresh app with a sound manager over the recording backend and a small library of fixture
+// clips (tests/lib/audio/data/sounds):
+//   "one_second"        1.0 s mono, a simple clip (volume 1)
+//   "stereo_2_5"        2.5 s stereo, a record with volume 0.5
+//   "sounds/one_second" the same file, loaded by path
+//   "sounds/nothing"    a path with no file: registered without a clip
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/audio/manager_sounds.h"
+#include "platform/core/engine.h"
+#include "platform/core/file_store.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
+#include "platform/headless/audio_record.h"
+
+namespace WumoLibs::testing {
+
+inline std::string DataDir() { return POPRIDE_TEST_DATA; }
+inline std::string ClipFile(const std::string& path) { return DataDir() + "/" + path + ".ogg"; }
+
+struct SoundsTest : ::testing::Test {
+  static constexpr float kDt = 1.0f / 64;  // exact in binary, so timings land on whole frames
+
+  // Declared before the engine: the backend outlives it.
+  engine::RecordingAudioBackend audio;
+  std::unique_ptr<engine::FileStore> store = std::make_unique<engine::FileStore>("");
+  std::unique_ptr<engine::Engine> app;
+  engine::Node* root = nullptr;
+  ManagerSounds* manager = nullptr;
+  std::vector<nlohmann::json> events;
+
+  void SetUp() override { Boot(); }
+  void TearDown() override { app.reset(); }
+
+  // A new app over the same backend and store; `own` is the manager's own library.
+  void Boot() {
+    app.reset();
+    events.clear();
+    engine::EngineConfig c;
+    c.seed = 1;
+    c.assetRoots = {DataDir(), POPRIDE_ASSET_DIR};
+    app = std::make_unique<engine::Engine>(c);
+    app->SetAudioBackend(&audio);
+    app->SetStore(store.get());
+    engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
+      if (ev.value("type", "") == "sound") events.push_back(ev);
+    });
+    root = app->GetWorld().CreateScene("Main")->Root();
+    manager = AddManager("Sounds", TestLib(), false);
+  }
+
+  // A manager node built inactive, so its fields are set before it wakes.
+  ManagerSounds* AddManager(const std::string& name, DataSoundsLib lib, bool isSystemTemp) {
+    engine::Node* n = root->CreateChild(name);
+    n->SetActive(false);
+    engine::Node* ch = n->CreateChild("Channel");
+    ch->AddComponent<engine::AudioSource>();
+    auto* item = ch->AddComponent<ItemAudioSource>();
+    auto* m = n->AddComponent<ManagerSounds>();
+    m->arrayItemAudioSources = {item};
+    m->dataSoundsLib = std::move(lib);
+    m->isSystemTemp = isSystemTemp;
+    n->SetActive(true);
+    return m;
+  }
+
+  std::shared_ptr<engine::AudioClip> Clip(const std::string& path) {
+    return app->GetResources().Load<engine::AudioClip>(path);
+  }
+
+  DataSoundsLib TestLib() {
+    DataSoundsLib lib = DataSoundsLib::Create();
+    lib.arraySimpleClips = {Clip("sounds/one_second")};
+    DataSound stereo;
+    stereo.sound = Clip("sounds/stereo_2_5");
+    stereo.volume = 0.5f;
+    lib.arrayDataSounds = {stereo};
+    lib.arrayClipsFromRes = {"sounds/one_second", "sounds/nothing"};
+    return lib;
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) app->Step(kDt);
+  }
+  void StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
+
+  int Plays(const std::string& path) const {
+    int n = 0;
+    for (auto& c : audio.Calls())
+      if (c.op == engine::RecordingAudioBackend::Op::Play && c.file == ClipFile(path)) ++n;
+    return n;
+  }
+  bool Sounding(const std::string& path) const {
+    for (auto& f : audio.PlayingFiles())
+      if (f == ClipFile(path)) return true;
+    return false;
+  }
+  static float Output(ItemAudioSource* c) { return c->Source()->Volume(); }
+  size_t PoolSize() const { return manager->arrayItemAudioSources.size(); }
+};
+
+}  // namespace WumoLibs::testing
