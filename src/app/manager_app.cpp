@@ -107,8 +107,7 @@ DeviceType ManagerApp::ClassifyScreen(double cornerX, double cornerY) {
   if (!(cornerY > 0) || !std::isfinite(cornerX)) return DeviceType::TABLET;
   // The corner is computed in float: a screen of exactly 1.61 may come out a hair above it.
   constexpr double kRounding = 1e-5;
-  return cornerX / cornerY <= kTabletMaxRatio + kRounding ? DeviceType::TABLET
-                                                            : DeviceType::PHONE;
+  return cornerX / cornerY <= kTabletMaxRatio + kRounding ? DeviceType::TABLET : DeviceType::PHONE;
 }
 
 void ManagerApp::FlushStore() {

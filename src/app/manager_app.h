@@ -22,9 +22,9 @@ enum class DeviceType : int { TABLET = 0, PHONE = 1 };
 
 // Local parameters, read once per launch.
 struct DataLocalParams {
-  int sessionCount = 0;              // launches including this one
+  int sessionCount = 0;               // launches including this one
   std::string contentID = "letters";  // balloon set chosen last
-  bool customDone = false;           // the rate link was followed
+  bool customDone = false;            // the rate link was followed
 
   // Reads the stored values, counts this launch (stores the new count and flushes the store).
   // Run it once per launch: the first launch stores 1.
@@ -48,7 +48,7 @@ class ManagerApp : public engine::Component, public engine::AppEventListener {
   static ManagerApp* Instance();
 
   // Class-wide values of the running app.
-  static DataServerParams& ServerParams();     // remote settings (defaults until they arrive)
+  static DataServerParams& ServerParams();  // remote settings (defaults until they arrive)
   static DataLocalParams& LocalParams();
   static DeviceType DeviceTypeStatic();
   // The balloon scale that goes with the device type (the balloon system reads it).

@@ -2,9 +2,8 @@
 
 #include <climits>
 #include <exception>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/manager_app.h"
 #include "app/persisted_keys.h"
@@ -95,8 +94,8 @@ json CheckOtherApps(const json& root, Problems& problems) {
         if (id && id->is_string() && IsValidRemoteId(id->get_ref<const std::string&>())) {
           good.push_back(v);
         } else {
-          problems.Add("refused artwork variant " + (id ? Quote(*id) : std::string("without an id")) +
-                       " of " + Quote(*appId));
+          problems.Add("refused artwork variant " +
+                       (id ? Quote(*id) : std::string("without an id")) + " of " + Quote(*appId));
         }
       }
       *variants = std::move(good);

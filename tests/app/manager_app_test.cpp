@@ -135,11 +135,9 @@ TEST_F(ManagerAppTest, DeviceTypeFromTheMainCameraCorner) {
       {2048, 1536, DeviceType::TABLET},  // 4:3
       {2560, 1600, DeviceType::TABLET},  // 16:10
       {1610, 1000, DeviceType::TABLET},  // exactly 1.61 (the corner comes out at 1.6100001)
-      {3381, 2100, DeviceType::TABLET},
-      {3220, 2000, DeviceType::TABLET},
-      {805, 500, DeviceType::TABLET},
-      {1611, 1000, DeviceType::PHONE},
-      {1920, 1080, DeviceType::PHONE},   // 16:9
+      {3381, 2100, DeviceType::TABLET}, {3220, 2000, DeviceType::TABLET},
+      {805, 500, DeviceType::TABLET},   {1611, 1000, DeviceType::PHONE},
+      {1920, 1080, DeviceType::PHONE},  // 16:9
       {2340, 1080, DeviceType::PHONE},
   };
   for (const Case& c : cases) {

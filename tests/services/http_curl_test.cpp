@@ -92,10 +92,11 @@ TEST(CurlHttpClient, RefusesAddressesThatAreNotHttpWithoutTouchingTheNetwork) {
   ASSERT_TRUE(server.Ok());
   const std::string port = std::to_string(server.Port());
   CurlHttpClient client;
-  const std::string urls[] = {"ftp://127.0.0.1:" + port + "/x", "file:///etc/passwd",
-                              "gopher://127.0.0.1:" + port, "http://", "127.0.0.1:" + port + "/x",
-                              "http://127.0.0.1:" + port + "/a b",
-                              "http://127.0.0.1:" + port + "/\n"};
+  const std::string urls[] = {
+      "ftp://127.0.0.1:" + port + "/x",  "file:///etc/passwd",
+      "gopher://127.0.0.1:" + port,      "http://",
+      "127.0.0.1:" + port + "/x",        "http://127.0.0.1:" + port + "/a b",
+      "http://127.0.0.1:" + port + "/\n"};
   for (const std::string& url : urls) {
     SCOPED_TRACE(url);
     auto r = client.Get(url);
@@ -150,7 +151,8 @@ TEST(CurlHttpClient, HttpsCertificatesAreChecked) {
   const fs::path dir = dirTemplate;
   const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
   ASSERT_EQ(::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                      "-keyout " + key + " -out " + cert + " > /dev/null 2>&1")
+                      "-keyout " +
+                      key + " -out " + cert + " > /dev/null 2>&1")
                          .c_str()),
             0);
 

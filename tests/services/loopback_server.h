@@ -40,9 +40,8 @@ class LoopbackServer {
  public:
   LoopbackServer() {
     _server.set_keep_alive_max_count(1);  // no idle connections to wait for at stop
-    _server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      Handle(req, res);
-    });
+    _server.Get(".*",
+                [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
     while (_port > 0 && !_server.is_running())
@@ -94,22 +93,23 @@ class LoopbackServer {
       }
       reply = it->second;
       if (reply.delayMs > 0)
-        _wake.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return _stopping; });
+        _wake.wait_for(lock, std::chrono::milliseconds(reply.delayMs),
+                       [this] { return _stopping; });
     }
     res.status = reply.status;
     if (!reply.location.empty()) res.set_header("Location", reply.location);
     if (reply.chunked) {
       auto body = std::make_shared<std::string>(reply.body);
-      res.set_chunked_content_provider("application/json",
-                                       [body](size_t offset, httplib::DataSink& sink) {
-                                         if (offset < body->size()) {
-                                           size_t n = std::min<size_t>(16 * 1024, body->size() - offset);
-                                           sink.write(body->data() + offset, n);
-                                         } else {
-                                           sink.done();
-                                         }
-                                         return true;
-                                       });
+      res.set_chunked_content_provider(
+          "application/json", [body](size_t offset, httplib::DataSink& sink) {
+            if (offset < body->size()) {
+              size_t n = std::min<size_t>(16 * 1024, body->size() - offset);
+              sink.write(body->data() + offset, n);
+            } else {
+              sink.done();
+            }
+            return true;
+          });
     } else {
       res.set_content(reply.body, "application/json");
     }

@@ -133,8 +133,7 @@ TEST(ManagerServer, AnEmptyObjectKeepsDefaultsAndStillCallsBothReceivers) {
 
 // Every way a download can fail: the defaults stay, no receiver hears of it, one log line.
 TEST(ManagerServer, FailuresKeepTheDefaultsWithOneLogLine) {
-  const std::string padded =
-      R"({"DL_On": true, "pad": ")" + std::string(256 * 1024, 'x') + R"("})";
+  const std::string padded = R"({"DL_On": true, "pad": ")" + std::string(256 * 1024, 'x') + R"("})";
   struct Case {
     const char* name;
     Reply reply;
@@ -168,8 +167,7 @@ TEST(ManagerServer, FailuresKeepTheDefaultsWithOneLogLine) {
 TEST(ManagerServer, ValuesOfTheWrongTypeAreSkippedOneByOne) {
   LoopbackServer server;
   ASSERT_TRUE(server.Ok());
-  server.Set(kSettingsPath,
-             {200, R"({"o": [1, 2], "Test": "exp", "DL_On": "yes", "NativeR": true,
+  server.Set(kSettingsPath, {200, R"({"o": [1, 2], "Test": "exp", "DL_On": "yes", "NativeR": true,
                        "ShareState": 1.5})"});
   Launch launch(server.Base());
   Outcome& out = launch.RunToEnd();
@@ -194,7 +192,8 @@ TEST(ManagerServer, HostileIdsNeverReachTheReceivers) {
       {"appid": "SessionCount", "try": 1}, {"appid": "ContentID"}, {"appid": "index_letters"},
       {"appid": "TestDone42"}, {"appid": "promo_try"}, {"appid": "../../etc"},
       {"appid": "a/b"}, {"appid": ".."}, {"appid": ""}, {"appid": "a b"}, {"appid": 5},
-      {"appid": ")" + std::string(65, 'a') + R"("}, {"try": 1}, "not an app",
+      {"appid": ")" + std::string(65, 'a') +
+                                           R"("}, {"try": 1}, "not an app",
       {"appid": "ok_2"}]},
     "Test": {"tID": "SoundOn", "v": 1}})"));
   Launch launch(server.Base());
@@ -247,16 +246,35 @@ TEST(ServerSettings, RemoteIds) {
     bool valid;
   };
   const Case cases[] = {
-      {"app.one", true},        {"A-b_9.z", true},       {std::string(64, 'a'), true},
-      {"exp_1", true},          {"", false},             {std::string(65, 'a'), false},
-      {".", false},             {"..", false},           {"../x", false},
-      {"a/b", false},           {"a\\b", false},         {"a b", false},
-      {"caf\xc3\xa9", false},   {std::string("a\0b", 3), false},
-      {"SessionCount", false},  {"ContentID", false},    {"CustomDone", false},
-      {"FinishGameCount", false}, {"index_letters", false}, {"langID", false},
-      {"SoundOn", false},       {"SoundOnEffects", false}, {"SoundOnBackgrounds", false},
-      {"IsFirstTime1", false},  {"IsFirstTime2", false}, {"inst_stats", false},
-      {"TestDone", false},      {"TestDoneX", false},    {"app_try", false},
+      {"app.one", true},
+      {"A-b_9.z", true},
+      {std::string(64, 'a'), true},
+      {"exp_1", true},
+      {"", false},
+      {std::string(65, 'a'), false},
+      {".", false},
+      {"..", false},
+      {"../x", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"a b", false},
+      {"caf\xc3\xa9", false},
+      {std::string("a\0b", 3), false},
+      {"SessionCount", false},
+      {"ContentID", false},
+      {"CustomDone", false},
+      {"FinishGameCount", false},
+      {"index_letters", false},
+      {"langID", false},
+      {"SoundOn", false},
+      {"SoundOnEffects", false},
+      {"SoundOnBackgrounds", false},
+      {"IsFirstTime1", false},
+      {"IsFirstTime2", false},
+      {"inst_stats", false},
+      {"TestDone", false},
+      {"TestDoneX", false},
+      {"app_try", false},
   };
   for (const Case& c : cases) EXPECT_EQ(WumoLibs::IsValidRemoteId(c.id), c.valid) << c.id;
 }

@@ -46,9 +46,9 @@ struct DataSound {
 
 // A library to register.
 struct DataSoundsLib {
-  std::vector<std::string> arrayClipsFromRes;                         // resource paths to load
+  std::vector<std::string> arrayClipsFromRes;                        // resource paths to load
   std::vector<std::shared_ptr<engine::AudioClip>> arraySimpleClips;  // by asset name, volume 1
-  std::vector<DataSound> arrayDataSounds;                             // ready records
+  std::vector<DataSound> arrayDataSounds;                            // ready records
 
   // An empty library.
   static DataSoundsLib Create() { return {}; }

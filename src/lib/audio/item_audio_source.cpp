@@ -32,9 +32,10 @@ void ItemAudioSource::ApplyOutput() {
 
 void ItemAudioSource::Emit(const char* action) const {
   if (!dataSound) return;
-  engine::EmitEvent("sound", {{"name", dataSound->soundName},
-                              {"action", action},
-                              {"kind", audioType == AUDIO_TYPE::BACKGROUND ? "background" : "effect"}});
+  engine::EmitEvent("sound",
+                    {{"name", dataSound->soundName},
+                     {"action", action},
+                     {"kind", audioType == AUDIO_TYPE::BACKGROUND ? "background" : "effect"}});
 }
 
 void ItemAudioSource::Start(std::shared_ptr<DataSound> ds, AUDIO_TYPE type, float volume,
@@ -81,8 +82,8 @@ void ItemAudioSource::PlayEffect(std::shared_ptr<DataSound> ds, float timeFade, 
   Start(std::move(ds), AUDIO_TYPE::EFFECT, volume, timeFade, timeDelay, loop);
 }
 
-void ItemAudioSource::PlayBackground(std::shared_ptr<DataSound> ds, float timeFade,
-                                     float timeDelay, float volume) {
+void ItemAudioSource::PlayBackground(std::shared_ptr<DataSound> ds, float timeFade, float timeDelay,
+                                     float volume) {
   if (!ds) return;
   _audioEndCallBack = nullptr;
   float v = ds->volume * volume;

@@ -29,8 +29,8 @@ class ItemAudioSource : public engine::Component {
 
   void PlayEffect(std::shared_ptr<DataSound> dataSound, float timeFade = 0, float timeDelay = 0,
                   bool loop = false);
-  void PlayBackground(std::shared_ptr<DataSound> dataSound, float timeFade = 0,
-                      float timeDelay = 0, float volume = 1);
+  void PlayBackground(std::shared_ptr<DataSound> dataSound, float timeFade = 0, float timeDelay = 0,
+                      float volume = 1);
   // Sets (timeFade 0, which also cancels a running fade or fade-out) or fades the volume.
   // Ignored while the channel is free.
   void ChangeVolume(float volumeTo, float timeFade = 0);

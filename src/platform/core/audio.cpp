@@ -1,5 +1,6 @@
 #include "platform/core/audio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,7 +16,7 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kPageHeader = 27;          // bytes before the segment table
+constexpr size_t kPageHeader = 27;  // bytes before the segment table
 constexpr size_t kMaxPage = 27 + 255 + 255 * 255;
 
 uint32_t Le32(const uint8_t* p) {
@@ -70,7 +71,8 @@ bool ReadOggVorbisInfo(const std::string& file, OggVorbisInfo& info) {
         if (info.channels > 0 && info.sampleRate > 0 &&
             ReadAt(f, fileSize - long(tailSize), tailSize, tail)) {
           for (size_t at = tail.size() >= 4 ? tail.size() - 4 : 0;; --at) {
-            if (PageLength(tail.data(), tail.size(), at) > 0 && Le32(tail.data() + at + 14) == serial) {
+            if (PageLength(tail.data(), tail.size(), at) > 0 &&
+                Le32(tail.data() + at + 14) == serial) {
               uint64_t granule = Le64(tail.data() + at + 6);
               if (granule != ~uint64_t(0)) {
                 info.samples = int64_t(granule);

@@ -125,7 +125,7 @@ class AudioSource : public Component {
   void StartNow();
 
   float _volume = 1;
-  float _delay = -1;  // seconds until a delayed start; -1 when none is pending
+  float _delay = -1;                  // seconds until a delayed start; -1 when none is pending
   IAudioBackend* _backend = nullptr;  // where _channel lives
   int _channel = -1;
 };

@@ -9,9 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -261,9 +260,9 @@ void FileStore::Load() {
   int droppedCount = 0;
   for (auto& [key, value] : j.items()) {
     if (value.is_number_integer()) {
-      bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(INT_MAX)
-                                             : value.get<int64_t>() >= INT_MIN &&
-                                                   value.get<int64_t>() <= INT_MAX;
+      bool fits = value.is_number_unsigned()
+                      ? value.get<uint64_t>() <= uint64_t(INT_MAX)
+                      : value.get<int64_t>() >= INT_MIN && value.get<int64_t>() <= INT_MAX;
       if (fits) {
         _values.emplace(key, int(value.get<int64_t>()));
         continue;
@@ -272,7 +271,8 @@ void FileStore::Load() {
       _values.emplace(key, value.get<std::string>());
       continue;
     }
-    if (++droppedCount <= 5) dropped += (dropped.empty() ? "\"" : ", \"") + key.substr(0, 40) + "\"";
+    if (++droppedCount <= 5)
+      dropped += (dropped.empty() ? "\"" : ", \"") + key.substr(0, 40) + "\"";
   }
   if (droppedCount > 0)
     LogWarning("store: " + _path + ": ignored " + std::to_string(droppedCount) +

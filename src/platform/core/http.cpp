@@ -6,14 +6,22 @@ namespace engine {
 
 const char* HttpErrorName(HttpError e) {
   switch (e) {
-    case HttpError::None: return "None";
-    case HttpError::BadUrl: return "BadUrl";
-    case HttpError::Network: return "Network";
-    case HttpError::Timeout: return "Timeout";
-    case HttpError::TooLarge: return "TooLarge";
-    case HttpError::Status: return "Status";
-    case HttpError::TooManyRedirects: return "TooManyRedirects";
-    case HttpError::Cancelled: return "Cancelled";
+    case HttpError::None:
+      return "None";
+    case HttpError::BadUrl:
+      return "BadUrl";
+    case HttpError::Network:
+      return "Network";
+    case HttpError::Timeout:
+      return "Timeout";
+    case HttpError::TooLarge:
+      return "TooLarge";
+    case HttpError::Status:
+      return "Status";
+    case HttpError::TooManyRedirects:
+      return "TooManyRedirects";
+    case HttpError::Cancelled:
+      return "Cancelled";
   }
   return "?";
 }

@@ -34,11 +34,11 @@ struct HttpLimits {
 
 enum class HttpError {
   None,
-  BadUrl,        // not an http:// or https:// address with a host
-  Network,       // could not resolve, connect, or the connection broke (includes TLS failures)
+  BadUrl,   // not an http:// or https:// address with a host
+  Network,  // could not resolve, connect, or the connection broke (includes TLS failures)
   Timeout,
-  TooLarge,      // the body is over HttpLimits::maxBodyBytes
-  Status,        // the server answered with a status other than 2xx
+  TooLarge,  // the body is over HttpLimits::maxBodyBytes
+  Status,    // the server answered with a status other than 2xx
   TooManyRedirects,
   Cancelled,
 };
@@ -86,8 +86,8 @@ class HttpRequest {
   mutable std::mutex _mutex;  // guards the two fields below
   bool _ready = false;
   HttpResult _slot;
-  bool _done = false;      // main thread only
-  HttpResult _result;      // main thread only
+  bool _done = false;  // main thread only
+  HttpResult _result;  // main thread only
 };
 
 // Cancels a request when it goes out of scope: a timed sequence that holds one is stopped

@@ -4,10 +4,14 @@
 // and own what they hold.
 //
 //   auto& tweens = Engine::Current()->Tweens();
-//   TweenHandle h = tweens.MoveLocalY(node, 2, 0.5f).SetEase(Ease::OutSine).SetLoops(-1,
-//   LoopType::Yoyo); Tween& s = tweens.Sequence(); s.Append(tweens.Scale(node, 1.2f,
-//   0.1f)).AppendInterval(0.5f).AppendCallback([] { ... }); tweens.Kill(node);  // every tween
-//   moving `node`; none of them completes
+//   TweenHandle h = tweens.MoveLocalY(node, 2, 0.5f)
+//                       .SetEase(Ease::OutSine)
+//                       .SetLoops(-1, LoopType::Yoyo);
+//   Tween& s = tweens.Sequence();
+//   s.Append(tweens.Scale(node, 1.2f, 0.1f))
+//       .AppendInterval(0.5f)
+//       .AppendCallback([this] { Next(); }, this);  // skipped once `this` is destroyed
+//   tweens.Kill(node);  // every tween moving `node`; none of them completes
 //
 // A creator returns the Tween by reference. The reference stays usable until the next Step
 // reclaims the tween after it ended or was killed; keep a TweenHandle (index and generation) to
@@ -178,7 +182,7 @@ class Tween {
 
   bool _inUse = false;
   bool _killed = false;  // gone for good (a whole sequence with it)
-  bool _inert = false;   // inside a sequence: killed or target destroyed; the sequence goes on
+  bool _inert = false;   // target destroyed, or killed inside a sequence: does nothing more
   bool _started = false;
   bool _paused = false;
   bool _relative = false;

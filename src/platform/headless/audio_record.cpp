@@ -55,7 +55,8 @@ void RecordingAudioBackend::CloseChannel(int channel) {
 }
 
 void RecordingAudioBackend::Play(int channel, AudioClipHandle clip, bool loop, float volume) {
-  if (channel < 0 || size_t(channel) >= _channels.size() || !_channels[size_t(channel)].open) return;
+  if (channel < 0 || size_t(channel) >= _channels.size() || !_channels[size_t(channel)].open)
+    return;
   auto it = _clips.find(clip);
   Channel& c = _channels[size_t(channel)];
   c.clip = it == _clips.end() ? 0 : clip;

@@ -35,14 +35,21 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 HttpError MapError(CURLcode code, const TransferState& s) {
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
-    case CURLE_TOO_MANY_REDIRECTS: return HttpError::TooManyRedirects;
-    case CURLE_FILESIZE_EXCEEDED: return HttpError::TooLarge;
-    case CURLE_ABORTED_BY_CALLBACK: return HttpError::Cancelled;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Timeout;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return HttpError::TooManyRedirects;
+    case CURLE_FILESIZE_EXCEEDED:
+      return HttpError::TooLarge;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return HttpError::Cancelled;
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return HttpError::BadUrl;
-    case CURLE_WRITE_ERROR: return s.tooLarge ? HttpError::TooLarge : HttpError::Network;
-    default: return HttpError::Network;
+    case CURLE_URL_MALFORMAT:
+      return HttpError::BadUrl;
+    case CURLE_WRITE_ERROR:
+      return s.tooLarge ? HttpError::TooLarge : HttpError::Network;
+    default:
+      return HttpError::Network;
   }
 }
 
@@ -86,9 +93,8 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Get(std::string_view url, const Htt
   std::lock_guard<std::mutex> lock(_mutex);
   _workers.push_back({std::thread(), request});
   try {
-    _workers.back().thread = std::thread([request, limits] {
-      request->Finish(Transfer(request->Url(), limits, request.get()));
-    });
+    _workers.back().thread = std::thread(
+        [request, limits] { request->Finish(Transfer(request->Url(), limits, request.get())); });
   } catch (const std::system_error& e) {
     _workers.pop_back();
     request->Finish({HttpError::Network, 0, {}, std::string("no worker thread: ") + e.what()});

@@ -42,11 +42,11 @@ TEST(OggVorbisInfo, ReadsRateChannelsAndLengthFromTheHeaders) {
     int channels, rate;
     double seconds;
   };
-  for (Case c : {Case{"sounds/one_second.ogg", true, 1, 22050, 1.0},
-                 Case{"sounds/stereo_2_5.ogg", true, 2, 44100, 2.5},
-                 Case{"sounds/temp/voice.ogg", true, 1, 22050, 0.750023},
-                 Case{"sounds/not_audio.ogg", false, 0, 0, 0},
-                 Case{"sounds/absent.ogg", false, 0, 0, 0}}) {
+  for (Case c :
+       {Case{"sounds/one_second.ogg", true, 1, 22050, 1.0},
+        Case{"sounds/stereo_2_5.ogg", true, 2, 44100, 2.5},
+        Case{"sounds/temp/voice.ogg", true, 1, 22050, 0.750023},
+        Case{"sounds/not_audio.ogg", false, 0, 0, 0}, Case{"sounds/absent.ogg", false, 0, 0, 0}}) {
     OggVorbisInfo info;
     EXPECT_EQ(ReadOggVorbisInfo(Data(c.file), info), c.ok) << c.file;
     EXPECT_EQ(info.channels, c.channels) << c.file;

@@ -20,20 +20,69 @@ namespace WumoLibs {
 namespace {
 
 // Played by name from the game's code.
-const char* const kLiteralNames[] = {
-    "fx_ballkick", "fx_boost_engine", "fx_candyrain", "fx_car_loop1", "fx_cartoonjump1",
-    "fx_cartoonslip", "fx_cartoonwink1", "fx_chearing2", "fx_correct2", "fx_correct9",
-    "fx_drag1", "fx_drop2", "fx_fall", "fx_gameready1", "fx_gameready18", "fx_page11",
-    "fx_page14", "fx_page16", "fx_page17", "fx_parachute", "fx_parentalfail", "fx_pop1",
-    "fx_raining", "fx_rocket", "fx_scroll", "fx_snowing", "fx_sparklesdrag", "fx_successhigh1",
-    "fx_successhigh2", "fx_successhigh5", "fx_successhigh6", "fx_swoosh2", "fx_tap_on_eggs",
-    "fx_turbo", "fx_tx_boost", "fx_tx_bye_bye", "fx_tx_candy_rain", "fx_tx_canyousolvethis",
-    "fx_tx_go_faster", "fx_tx_good_job", "fx_tx_good_one", "fx_tx_great", "fx_tx_its_raining",
-    "fx_tx_its_snowing", "fx_tx_lets_play", "fx_tx_lets_play_v2", "fx_tx_match_the_silhouettes",
-    "fx_tx_nice", "fx_tx_pop_the_balloons", "fx_tx_rain", "fx_tx_rainbow", "fx_tx_rocket_drive",
-    "fx_tx_smart", "fx_tx_snow", "fx_tx_sort_by_color", "fx_tx_sort_by_size",
-    "fx_tx_tap_the_balloons", "fx_tx_try_again", "fx_tx_welcome", "fx_tx_well_done", "fx_tx_wow",
-    "fx_wrong7", "music_lobby"};
+const char* const kLiteralNames[] = {"fx_ballkick",
+                                     "fx_boost_engine",
+                                     "fx_candyrain",
+                                     "fx_car_loop1",
+                                     "fx_cartoonjump1",
+                                     "fx_cartoonslip",
+                                     "fx_cartoonwink1",
+                                     "fx_chearing2",
+                                     "fx_correct2",
+                                     "fx_correct9",
+                                     "fx_drag1",
+                                     "fx_drop2",
+                                     "fx_fall",
+                                     "fx_gameready1",
+                                     "fx_gameready18",
+                                     "fx_page11",
+                                     "fx_page14",
+                                     "fx_page16",
+                                     "fx_page17",
+                                     "fx_parachute",
+                                     "fx_parentalfail",
+                                     "fx_pop1",
+                                     "fx_raining",
+                                     "fx_rocket",
+                                     "fx_scroll",
+                                     "fx_snowing",
+                                     "fx_sparklesdrag",
+                                     "fx_successhigh1",
+                                     "fx_successhigh2",
+                                     "fx_successhigh5",
+                                     "fx_successhigh6",
+                                     "fx_swoosh2",
+                                     "fx_tap_on_eggs",
+                                     "fx_turbo",
+                                     "fx_tx_boost",
+                                     "fx_tx_bye_bye",
+                                     "fx_tx_candy_rain",
+                                     "fx_tx_canyousolvethis",
+                                     "fx_tx_go_faster",
+                                     "fx_tx_good_job",
+                                     "fx_tx_good_one",
+                                     "fx_tx_great",
+                                     "fx_tx_its_raining",
+                                     "fx_tx_its_snowing",
+                                     "fx_tx_lets_play",
+                                     "fx_tx_lets_play_v2",
+                                     "fx_tx_match_the_silhouettes",
+                                     "fx_tx_nice",
+                                     "fx_tx_pop_the_balloons",
+                                     "fx_tx_rain",
+                                     "fx_tx_rainbow",
+                                     "fx_tx_rocket_drive",
+                                     "fx_tx_smart",
+                                     "fx_tx_snow",
+                                     "fx_tx_sort_by_color",
+                                     "fx_tx_sort_by_size",
+                                     "fx_tx_tap_the_balloons",
+                                     "fx_tx_try_again",
+                                     "fx_tx_welcome",
+                                     "fx_tx_well_done",
+                                     "fx_tx_wow",
+                                     "fx_wrong7",
+                                     "music_lobby"};
 static_assert(std::size(kLiteralNames) == 63);
 
 struct LibraryCheck : ::testing::Test {
@@ -60,7 +109,8 @@ TEST_F(LibraryCheck, EveryEntryHasItsFile) {
     if (d.sound)
       EXPECT_FALSE(d.sound->IsMissing()) << d.soundName << ": no file for " << d.sound->Path();
     else
-      EXPECT_TRUE(app.GetResources().FileExists(d.soundName, ".ogg")) << "no file for " << d.soundName;
+      EXPECT_TRUE(app.GetResources().FileExists(d.soundName, ".ogg"))
+          << "no file for " << d.soundName;
   }
   for (const auto& path : l.arrayClipsFromRes)
     EXPECT_TRUE(app.GetResources().FileExists(path, ".ogg")) << "no file for " << path;

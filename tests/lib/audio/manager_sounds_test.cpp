@@ -32,7 +32,8 @@ TEST_F(SoundsTest, RegistersInLibraryOrderUnderClipNamesAndPaths) {
 TEST_F(SoundsTest, UnregisteredOrUnloadableNamesAreSkippedSilently) {
   bool called = false;
   for (const char* name : {"fx_nope", "sounds/nothing", "", "music_lobby"}) {
-    EXPECT_EQ(ManagerSounds::PlayEffect(name, 0, 0, false, [&] { called = true; }), nullptr) << name;
+    EXPECT_EQ(ManagerSounds::PlayEffect(name, 0, 0, false, [&] { called = true; }), nullptr)
+        << name;
     EXPECT_EQ(ManagerSounds::PlayBackground(name), nullptr) << name;
     ManagerSounds::StopSound(name, 0.5f);
     ManagerSounds::ChangeVolume(name, 0.2f, 0.5f);
@@ -77,7 +78,8 @@ TEST_F(SoundsTest, EffectFreesItsChannelAfterClipLengthPlusHalfASecond) {
     ManagerSounds::SetSoundOnEffects(c.effectsOn);
     audio.ClearCalls();
     int done = 0;
-    ItemAudioSource* ch = ManagerSounds::PlayEffect("one_second", 0, c.delay, false, [&] { ++done; });
+    ItemAudioSource* ch =
+        ManagerSounds::PlayEffect("one_second", 0, c.delay, false, [&] { ++done; });
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->state, SOURCE_STATE::ACTIVE);
     EXPECT_FLOAT_EQ(ch->PlayTime(), 1.5f);
@@ -350,16 +352,16 @@ TEST_F(SoundsTest, TheEventLogNamesEverySoundStartedAndStopped) {
   ManagerSounds::PlayBackground("stereo_2_5");
   ManagerSounds::PlayEffect("one_second", 0, 0.25f);
   ManagerSounds::PlayBackground("stereo_2_5", 0, 0, 0.2f);  // a volume change only
-  StepSeconds(1.5f);                                         // the effect times out
+  StepSeconds(1.5f);                                        // the effect times out
   ManagerSounds::StopSound("stereo_2_5", 0.25f);
   StepSeconds(0.5f);
   std::vector<std::string> got;
   for (auto& ev : events)
     got.push_back(ev["action"].get<std::string>() + " " + ev["kind"].get<std::string>() + " " +
                   ev["name"].get<std::string>());
-  EXPECT_EQ(got, (std::vector<std::string>{"play background stereo_2_5", "play effect one_second",
-                                           "stop effect one_second",
-                                           "stop background stereo_2_5"}));
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"play background stereo_2_5", "play effect one_second",
+                                      "stop effect one_second", "stop background stereo_2_5"}));
   EXPECT_FLOAT_EQ(events[1]["delay"].get<float>(), 0.25f);
   EXPECT_DOUBLE_EQ(events[3]["t"].get<double>(), 1.75);
 }

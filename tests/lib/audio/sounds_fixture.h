@@ -10,10 +10,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/audio/manager_sounds.h"
 #include "platform/core/engine.h"

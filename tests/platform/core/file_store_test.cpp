@@ -36,9 +36,7 @@ class FileStoreTest : public ::testing::Test {
   }
 
   fs::path File() const { return fs::path(dir) / FileStore::kFileName; }
-  void Write(const std::string& bytes) const {
-    std::ofstream(File(), std::ios::binary) << bytes;
-  }
+  void Write(const std::string& bytes) const { std::ofstream(File(), std::ios::binary) << bytes; }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
