@@ -1,5 +1,6 @@
 #include "lib/effects/item_particle_system.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"

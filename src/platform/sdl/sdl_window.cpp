@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/app_events.h"
 #include "platform/core/log.h"
@@ -93,7 +94,11 @@ bool SdlWindowPlatform::CreateRenderer(bool vsync) {
   SDL_GetRendererInfo(_renderer, &info);
   _driver = info.name;
   _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  _pace = !_vsync;
+  // Displays without a screen (dummy, offscreen) accept vsync and never wait for it.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool screenless =
+      video && (std::string(video) == "dummy" || std::string(video) == "offscreen");
+  _pace = !_vsync || screenless;
   return true;
 }
 
