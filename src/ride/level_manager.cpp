@@ -10,21 +10,6 @@ ENGINE_REGISTER_COMPONENT(popride::ClassicLevelManager);
 
 namespace popride {
 
-const char* LevelNameText(LevelName name) {
-  int i = int(name);
-  if (i < 0 || i >= kLevelNameCount) return "";
-  return engine::EnumNames<LevelName>::names[i];
-}
-
-bool ParseLevelName(std::string_view text, LevelName& out) {
-  for (int i = 0; i < kLevelNameCount; ++i)
-    if (text == engine::EnumNames<LevelName>::names[i]) {
-      out = LevelName(i);
-      return true;
-    }
-  return false;
-}
-
 void LevelManager::Fields(engine::FieldVisitor& f) {
   f("_parallax", _parallax);
   f("_camera", _camera);

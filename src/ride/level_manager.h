@@ -12,32 +12,12 @@
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "ride/level_name.h"
 #include "scenery/parallax_controller.h"
 
 namespace popride {
 
 class VehiclePositioner;
-
-// The world a landscape belongs to.
-enum class LevelName {
-  Arctic = 0,
-  Air = 1,
-  Classic = 2,
-  Dino = 3,
-  Farm = 4,
-  Jungle = 5,
-  Safari = 6,
-  Sea = 7,
-  UnderWater = 8,
-  Yard = 9,
-};
-inline constexpr int kLevelNameCount = 10;
-
-// "Arctic", "Air", ... (also the world's gameID and its landscape scene's name); "" when out of
-// range.
-const char* LevelNameText(LevelName name);
-// The level whose name is `text`; false when there is none.
-bool ParseLevelName(std::string_view text, LevelName& out);
 
 class LevelManager : public engine::Component {
  public:
@@ -98,11 +78,3 @@ class ClassicLevelManager : public LevelManager {
 };
 
 }  // namespace popride
-
-template <>
-struct engine::EnumNames<popride::LevelName> {
-  static constexpr const char* const kNames[] = {"Arctic", "Air",    "Classic", "Dino",
-                                                 "Farm",   "Jungle", "Safari",  "Sea",
-                                                 "UnderWater", "Yard", nullptr};
-  static constexpr const char* const* names = kNames;
-};

@@ -17,6 +17,10 @@ from landscape_kit import (Defs, add, area_path, band_path, blob, bump_profile, 
                            flower, haze, leaf_path, line_path, mix, pebble, place, profile_points,
                            puffs_path, rng_for, rounded_rect, sine_profile, smooth_closed, tuft,
                            wrapped)
+from landscape_props import (aurora_sky, barn, big_leaves, bubble, canopy_strip, cloud_bank,
+                             crop_rows, house, iceberg, light_rays, lighthouse, nest_mound,
+                             picket_fence, rail_fence, round_rock, seaweed, silo, vines_strip,
+                             wave_strip)
 from landscape_scene import SPAN, Landscape
 from svgkit import fmt, shade
 
@@ -333,9 +337,482 @@ def world_safari():
     return L, art
 
 
+def on_ground(surface_y, h_px, sink=0.15):
+    """The centre y of a picture h_px tall standing on a surface at world y (sunk a little in)."""
+    return surface_y + h_px / 200 - sink
+
+
+def clouds_layer(L, name, m, sprites, spots, *, order, layer="Background", scale=1.0):
+    L.repositionable(name, m, [
+        dict(name="Cloud", sprite=sprites[i % len(sprites)], x=x, y=y, scale=scale * s, order=order)
+        for i, (x, y, s) in enumerate(spots)], layer=layer)
+
+
+def world_jungle():
+    L = Landscape("Jungle", "jungle", "music_jungle")
+    sky_col = "#cfeec0"
+    art = {"sky": sky([(0, "#58c0b8"), (0.45, "#a9e3c0"), (0.8, "#e4f5c4"), (1, "#f4f1b8")])}
+    far = add(sine_profile(1600, 210, [(1, 40, 0.2), (2, 30, 1.1), (5, 10, 0.4)]),
+              bump_profile(1600, 210, [(260, 90, 160), (900, 120, 200), (1350, 70, 140)]), 210)
+    art["hills"] = hills_strip(1600, 460, far, [(0, haze("#3f8f6a", sky_col, 0.45)),
+                                                (1, haze("#2f7456", sky_col, 0.35))],
+                               ridge=(haze("#8fd0a0", sky_col, 0.3), 12))
+    art["canopy_far"] = canopy_strip(1400, 520, 60, [(0, "#3f9a4e"), (1, "#276a3a")], 1,
+                                     trunk="#3a5a34", bumps=8, light="#bdf0a0")
+    art["canopy_near"] = canopy_strip(1200, 440, 50, [(0, "#2f8a3e"), (1, "#1a5a2c")], 2,
+                                      trunk="#3b2a1c", bumps=6, light="#a8ee88")
+    art["palm"] = palm(320, 560, [(0, "#6fcf4a"), (1, "#2f8a2e")], 1)
+    art["tree"] = tree_round(420, 520, [(0, "#5cc24a"), (0.6, "#2f9a3a"), (1, "#1f6e2c")],
+                             bark=("#6b4a30", "#3e2a1a"), seed=5)
+    art["leaves"] = big_leaves(360, 300, [(0, "#6fd04e"), (1, "#2c8a34")], 1)
+    art["leaves_dark"] = big_leaves(300, 240, [(0, "#4fb546"), (1, "#1e6e2c")], 2)
+    art["fern"] = fern(300, 260, [(0, "#8be05a"), (1, "#3a9a38")], 3)
+    art["vines"] = vines_strip(1200, 400, [(0, "#2e7d32"), (1, "#4caf50")], 1)
+    deco = place([(x, 40, lambda xx, h=h: tuft(xx, 60, h, 46, "#2f8f34", 6))
+                  for x, h in [(70, 46), (240, 36), (420, 50), (600, 38), (780, 48), (930, 34)]], 1000)
+    deco += place([(x, 24, lambda xx, y=y, c=c: flower(xx, y, 10, c, "#ffe066"))
+                   for x, y, c in [(150, 130, "#ff6f91"), (520, 190, "#ff9f43"), (840, 150, "#ff6f91")]],
+                  1000)
+    deco += place([(x, 30, lambda xx, y=y, r=r: pebble(xx, y, r, r * 0.6, "#5b4630", "#9a7a52"))
+                   for x, y, r in [(330, 250, 16), (690, 280, 12), (960, 230, 14)]], 1000)
+    art["ground"], _ = ground_strip(1000, 340, 56, [(0, "#5cb848"), (0.25, "#3f8f3a"),
+                                                    (0.3, "#6b4f32"), (1, "#4a3522")],
+                                    edge=("#8fdc6a", 14), decor=deco)
+    surface = -7.9 + 3.4 - 0.56
+    L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
+    L.scrolling("Hills", "hills", (1600, 460), -3.2, 0.06, layer="Background", order=1)
+    L.scrolling("CanopyFar", "canopy_far", (1400, 520), -4.2, 0.2, layer="Background", order=2)
+    L.repositionable("Animals", 0.35, [
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=3, flip=f, layer="Background")
+        for n, x, y, s, f in [("gorilla", -15, -2.6, 0.7, True), ("tiger", -3, -2.9, 0.6, True),
+                              ("monkey", 9, 0.2, 0.5, False), ("crocodile", 17, -3.2, 0.7, True)]])
+    L.scrolling("CanopyNear", "canopy_near", (1200, 440), -5.0, 0.45, layer="Background", order=4)
+    L.repositionable("Trees", 0.7, [
+        dict(name="Palm", sprite="palm", x=x, y=on_ground(surface, 560, 0.1), order=0)
+        for x in (-17, -2.5, 12)] + [
+        dict(name="Tree", sprite="tree", x=x, y=on_ground(surface, 520, 0.1), order=0)
+        for x in (-9.5, 5, 19.5)] + [
+        dict(name="Parrot", sprite=EMOJI + "parrot", x=-9.2, y=on_ground(surface, 520) + 1.3,
+             scale=0.42, order=1),
+        dict(name="Sloth", sprite=EMOJI + "sloth", x=5.6, y=on_ground(surface, 520) + 0.6,
+             scale=0.45, order=1),
+        dict(name="Snake", sprite=EMOJI + "snake", x=19.2, y=on_ground(surface, 520) - 0.4,
+             scale=0.4, order=1)] + [
+        dict(name="Leaves", sprite=s, x=x, y=on_ground(surface, h, 0.25), order=2)
+        for x, s, h in [(-13, "leaves", 300), (-5.8, "fern", 260), (1.5, "leaves_dark", 240),
+                        (8.5, "leaves", 300), (15.5, "fern", 260), (21, "leaves_dark", 240)]])
+    L.repositionable("Flowers", 0.7, [
+        dict(name="Hibiscus", sprite=EMOJI + "hibiscus", x=x, y=surface + 0.5, scale=0.32, order=3)
+        for x in (-11.5, 3.2, 17.5)] + [
+        dict(name="Frog", sprite=EMOJI + "frog", x=-0.2, y=surface + 0.35, scale=0.38, order=3)])
+    L.scrolling("Vines", "vines", (1200, 400), 7.68 + 0.3 - 4.0, 0.85, order=5)
+    L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
+    L.flying("Flyers", 0.5, [
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=4, layer="Background",
+             flip=f)
+        for n, x, y, s, v, f in [("parrot", -7, 1.5, 0.4, 0.006, True),
+                                 ("butterfly", 3, -1.0, 0.3, 0.004, False),
+                                 ("parrot", 14, 3.0, 0.35, 0.007, True),
+                                 ("butterfly", 20, -3.5, 0.28, 0.005, False)]])
+    return L, art
+
+
+def world_dino():
+    L = Landscape("Dino", "dino", "music_dino")
+    sky_col = "#ffd9a8"
+    art = {"sky": sky([(0, "#ff9e6b"), (0.4, "#ffc38a"), (0.75, "#ffe2ad"), (1, "#fff1c9")])}
+    art["mountains"] = peaks_strip(
+        1600, 520, [(160, 260, 130), (560, 360, 170), (980, 230, 120), (1330, 300, 150)], 480,
+        ("#8a5a7a", "#6e4a68", "#d9a0b4"), sky_col=sky_col, hazed=0.5)
+    hill = add(sine_profile(1200, 160, [(1, 30, 0.5), (3, 14, 1.7)]),
+               bump_profile(1200, 160, [(250, 60, 160), (800, 45, 130)]), 160)
+    art["hills"] = hills_strip(1200, 360, hill, [(0, "#e79a4a"), (1, "#c46e2e")],
+                               ridge=("#ffd08a", 12))
+    art["smoke"] = cloud(11, 360, 170, top="#f2e6e0", bottom="#b8a2a0", opacity=0.85)
+    art["smoke_small"] = cloud(12, 220, 110, top="#efe2dc", bottom="#b39c9a", opacity=0.8)
+    art["cycad"] = fern(340, 300, [(0, "#a4d65a"), (1, "#4f8f2e")], 7)
+    art["fern"] = fern(260, 220, [(0, "#8fcf52"), (1, "#3f7f2a")], 8)
+    art["palm"] = palm(300, 520, [(0, "#9ad45a"), (1, "#4a8a2c")], 3)
+    art["rock"] = round_rock(260, 180, [(0, "#b08a70"), (1, "#7a5a48")], 1)
+    art["rock_small"] = round_rock(160, 110, [(0, "#a88068"), (1, "#6e4e3e")], 2)
+    art["mound"] = nest_mound(300, 90, [(0, "#c99a6a"), (1, "#8f6440")], 1)
+    deco = place([(x, 40, lambda xx, h=h: tuft(xx, 58, h, 40, "#7aa03a", 5))
+                  for x, h in [(90, 34), (330, 40), (560, 30), (800, 38)]], 1000)
+    deco += place([(x, 30, lambda xx, y=y, r=r: pebble(xx, y, r, r * 0.6, "#6e4a36", "#c08a62"))
+                   for x, y, r in [(200, 170, 20), (470, 240, 14), (700, 190, 22), (900, 270, 12),
+                                   (60, 280, 10)]], 1000)
+    art["ground"], _ = ground_strip(1000, 340, 56, [(0, "#d9874a"), (0.3, "#b8653a"),
+                                                    (1, "#7e3f26")],
+                                    edge=("#f0b070", 12), decor=deco)
+    surface = -7.9 + 3.4 - 0.56
+    L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
+    L.static("Sun", EMOJI + "sun", (7.5, 5.0), scale=1.0, order=1)
+    L.scrolling("Mountains", "mountains", (1600, 520), -2.6, 0.05, layer="Background", order=2)
+    L.repositionable("Volcanoes", 0.1, [
+        dict(name="Volcano", sprite=EMOJI + "volcano", x=-12, y=-0.3, scale=1.4, order=3),
+        dict(name="Smoke", sprite="smoke", x=-12.3, y=2.2, order=4),
+        dict(name="Smoke", sprite="smoke_small", x=-11.2, y=3.5, order=4),
+        dict(name="Volcano", sprite=EMOJI + "volcano", x=10, y=-0.8, scale=1.0, order=3),
+        dict(name="Smoke", sprite="smoke_small", x=10.2, y=1.0, order=4)], layer="Background")
+    L.scrolling("Hills", "hills", (1200, 360), -5.2, 0.25, layer="Background", order=5)
+    L.repositionable("Dinos", 0.4, [
+        dict(name="Sauropod", sprite=EMOJI + "sauropod", x=-14, y=-2.6, scale=1.25, order=6,
+             flip=True, layer="Background"),
+        dict(name="TRex", sprite=EMOJI + "t-rex", x=0, y=-2.9, scale=0.9, order=6, flip=True,
+             layer="Background"),
+        dict(name="Sauropod", sprite=EMOJI + "sauropod", x=13, y=-3.0, scale=0.9, order=6,
+             flip=True, layer="Background")])
+    L.repositionable("Plants", 0.7, [
+        dict(name="Palm", sprite="palm", x=x, y=on_ground(surface, 520, 0.1), order=0)
+        for x in (-18, -4, 10.5)] + [
+        dict(name="Cycad", sprite=s, x=x, y=on_ground(surface, h, 0.2), order=1)
+        for x, s, h in [(-11, "cycad", 300), (-1, "fern", 220), (6.5, "cycad", 300),
+                        (16, "fern", 220), (21, "cycad", 300)]] + [
+        dict(name="Rock", sprite=s, x=x, y=on_ground(surface, h, 0.25), order=2)
+        for x, s, h in [(-14.5, "rock", 180), (3.5, "rock_small", 110), (18.5, "rock_small", 110)]] + [
+        dict(name="Nest", sprite="mound", x=-7.5, y=on_ground(surface, 90, 0.2), order=2),
+        dict(name="Eggs", sprite=EMOJI + "nest-with-eggs", x=-7.5, y=surface + 0.75, scale=0.45,
+             order=3),
+        dict(name="Lizard", sprite=EMOJI + "lizard", x=13.5, y=surface + 0.55, scale=0.5,
+             order=3, flip=True)])
+    L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
+    return L, art
+
+
+def world_yard():
+    L = Landscape("Yard", "yard", "music_yard")
+    art = {"sky": sky([(0, "#4fb0f0"), (0.55, "#9ed8f8"), (1, "#e2f5fc")])}
+    art["cloud_a"] = cloud(21, 340, 150)
+    art["cloud_b"] = cloud(22, 240, 110, opacity=0.9)
+    art["trees_far"] = canopy_strip(1400, 360, 40, [(0, "#9ad88a"), (1, "#6ab866")], 3,
+                                    trunk="#8a7a60", bumps=9, light="#e0f8c8")
+    art["house_yellow"] = house(420, 400, "#ffd766", "#e25b45", 1)
+    art["house_blue"] = house(380, 380, "#8fd0f5", "#3f6fc4", 2)
+    art["house_pink"] = house(400, 420, "#ffb3c1", "#8a5ac8", 3)
+    art["house_mint"] = house(360, 360, "#a8e6c2", "#f08a3c", 4)
+    art["tree"] = tree_round(300, 400, [(0, "#8ee06a"), (0.6, "#52b848"), (1, "#3a9040")], seed=2)
+    art["hedge"] = bush(320, 130, [(0, "#6cc85a"), (1, "#3f9a40")], 4)
+    art["fence"] = picket_fence(1000, 150)
+    deco = place([(x, 30, lambda xx, y=y, c=c: flower(xx, y, 11, c, "#ffd84a"))
+                  for x, y, c in [(60, 110, "#ffffff"), (200, 160, "#ff8fab"), (330, 120, "#ffffff"),
+                                  (470, 210, "#c9b8ff"), (600, 130, "#ffe066"), (740, 180, "#ffffff"),
+                                  (880, 140, "#ff8fab"), (960, 240, "#ffffff")]], 1000)
+    deco += place([(x, 40, lambda xx: tuft(xx, 58, 34, 40, "#4faf3e")) for x in (130, 410, 680, 900)],
+                  1000)
+    # Stepping stones across the lawn.
+    deco += place([(x, 40, lambda xx, y=y: pebble(xx, y, 34, 14, "#b9b4aa", "#f2efe8"))
+                   for x, y in [(250, 270), (520, 285), (790, 268)]], 1000)
+    art["lawn"], _ = ground_strip(1000, 340, 56, [(0, "#86d563"), (1, "#4fae44")],
+                                  edge=("#b8f090", 12), decor=deco, wave=[(2, 4, 0.3), (5, 2, 1.1)])
+    surface = -7.9 + 3.4 - 0.56
+    L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
+    L.static("Sun", EMOJI + "sun-with-face", (-7.8, 5.2), scale=0.9, order=1)
+    clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
+                 [(-18, 4.5, 1), (-8, 5.8, 0.8), (2, 4.2, 1), (11, 5.6, 0.9), (19, 3.8, 0.8)],
+                 order=2)
+    L.scrolling("TreesFar", "trees_far", (1400, 360), -2.4, 0.12, layer="Background", order=3)
+    L.repositionable("Houses", 0.3, [
+        dict(name="House", sprite=s, x=x, y=-2.9 + h / 200 - 0.3, order=4)
+        for x, s, h in [(-17, "house_yellow", 400), (-6.5, "house_blue", 380), (4, "house_pink", 420),
+                        (14.5, "house_mint", 360)]] + [
+        dict(name="Tree", sprite="tree", x=x, y=-2.9 + 2.0 - 0.35, order=5)
+        for x in (-11.8, -1.2, 9.4, 19.8)], layer="Background")
+    L.repositionable("Hedges", 0.3, [
+        dict(name="Hedge", sprite="hedge", x=x, y=-3.05, order=6) for x in (-20, -9, 1.5, 12, 22)],
+        layer="Background")
+    L.scrolling("Fence", "fence", (1000, 150), surface + 0.15, 0.8, order=1)
+    L.repositionable("Garden", 0.8, [
+        dict(name=n, sprite=EMOJI + n, x=x, y=surface + 0.1 + s * 1.28 - 0.1, scale=s, order=2,
+             flip=f)
+        for n, x, s, f in [("sunflower", -15, 0.7, False), ("dog", -9, 0.55, True),
+                           ("tulip", -3.5, 0.4, False), ("cat", 2.5, 0.45, True),
+                           ("rabbit", 9, 0.45, True), ("sunflower", 13.5, 0.7, False),
+                           ("tulip", 19, 0.4, False)]])
+    L.scrolling("Lawn", "lawn", (1000, 340), -7.9, 1.0, order=10)
+    L.flying("Flyers", 0.5, [
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=7, layer="Background")
+        for n, x, y, s, v in [("butterfly", -6, 0.5, 0.3, 0.004), ("honeybee", 5, 2.5, 0.25, 0.005),
+                              ("kite", 12, 4.0, 0.55, 0.003), ("butterfly", 19, -2.0, 0.28, 0.006)]])
+    return L, art
+
+
+def world_farm():
+    L = Landscape("Farm", "farm", "music_farm")
+    sky_col = "#d8effa"
+    art = {"sky": sky([(0, "#6cc0f2"), (0.55, "#b6e2f8"), (0.9, "#eaf6ee"), (1, "#fff4d2")])}
+    art["cloud_a"] = cloud(31, 380, 160)
+    art["cloud_b"] = cloud(32, 260, 120, opacity=0.9)
+    far = sine_profile(1600, 120, [(1, 34, 0.6), (2, 22, 1.9), (3, 10, 0.2)])
+    art["fields_far"] = crop_rows(1600, 360, far, 6, [(0, haze("#b8d86a", sky_col, 0.35)),
+                                                      (1, haze("#8fbf4a", sky_col, 0.25))],
+                                  haze("#6f9f3a", sky_col, 0.3))
+    mid = sine_profile(1200, 110, [(1, 30, 2.2), (2, 16, 0.7)])
+    art["fields_wheat"] = crop_rows(1200, 330, mid, 5, [(0, "#f6d86a"), (1, "#e2b43e")], "#c8922a")
+    art["barn"] = barn()
+    art["silo"] = silo()
+    art["tree"] = tree_round(320, 420, [(0, "#8ee06a"), (0.6, "#4fb048"), (1, "#37883c")], seed=7)
+    art["hay"] = round_rock(200, 150, [(0, "#f7dc7a"), (1, "#d0a440")], 3)
+    art["fence"] = rail_fence(1200, 170)
+    deco = place([(x, 40, lambda xx, h=h: tuft(xx, 56, h, 40, "#4f9f3a", 5))
+                  for x, h in [(80, 34), (300, 40), (520, 30), (760, 38), (940, 32)]], 1000)
+    deco += place([(x, 30, lambda xx, y=y, r=r: pebble(xx, y, r, r * 0.6, "#8a5a34", "#c8925a"))
+                   for x, y, r in [(180, 220, 14), (450, 260, 18), (700, 230, 12), (900, 280, 16)]],
+                  1000)
+    # Wheel ruts along the dirt road.
+    deco += (f'<path d="M0 150H1000M0 300H1000" stroke="#7a4e2a" stroke-opacity="0.25" '
+             f'stroke-width="14" stroke-linecap="round"/>')
+    art["road"], _ = ground_strip(1000, 340, 56, [(0, "#7cc85a"), (0.22, "#5aa844"),
+                                                  (0.26, "#c4884c"), (1, "#9a6234")],
+                                  edge=("#a8e680", 12), decor=deco)
+    surface = -7.9 + 3.4 - 0.56
+    L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
+    L.static("Sun", EMOJI + "sun-with-face", (7.6, 5.1), scale=0.9, order=1)
+    clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
+                 [(-19, 5.0, 1), (-9, 3.8, 0.9), (0, 5.6, 0.8), (9, 4.2, 1), (18, 5.4, 0.8)], order=2)
+    L.scrolling("FieldsFar", "fields_far", (1600, 360), -2.0, 0.08, layer="Background", order=3)
+    L.repositionable("Buildings", 0.22, [
+        dict(name="Barn", sprite="barn", x=-10, y=-2.6 + 2.2 - 0.5, order=4),
+        dict(name="Silo", sprite="silo", x=-7, y=-2.6 + 2.35 - 0.5, order=4),
+        dict(name="Tree", sprite="tree", x=-14, y=-2.6 + 2.1 - 0.6, order=4),
+        dict(name="Tree", sprite="tree", x=5, y=-2.6 + 2.1 - 0.6, order=4),
+        dict(name="House", sprite=EMOJI + "house", x=12, y=-1.35, scale=0.9, order=4),
+        dict(name="Tree", sprite="tree", x=19, y=-2.6 + 2.1 - 0.6, order=4)], layer="Background")
+    L.scrolling("Wheat", "fields_wheat", (1200, 330), -5.0, 0.3, layer="Background", order=5)
+    L.repositionable("Animals", 0.45, [
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=6, flip=f, layer="Background")
+        for n, x, y, s, f in [("cow", -16, -3.3, 0.75, True), ("sheep", -8, -3.5, 0.6, True),
+                              ("horse", 0, -3.2, 0.75, True), ("pig", 8, -3.6, 0.55, True),
+                              ("goat", 15, -3.45, 0.6, True), ("sheep", 20.5, -3.6, 0.5, True)]])
+    L.repositionable("Hay", 0.45, [
+        dict(name="Hay", sprite="hay", x=x, y=-3.9, order=6) for x in (-12, 4, 18)],
+        layer="Background")
+    L.scrolling("Fence", "fence", (1200, 170), surface + 0.1, 0.8, order=1)
+    L.repositionable("Yard", 0.8, [
+        dict(name=n, sprite=EMOJI + n, x=x, y=surface + 0.1 + s * 1.28 - 0.1, scale=s, order=2,
+             flip=f)
+        for n, x, s, f in [("rooster", -13, 0.45, True), ("chicken", -11.8, 0.35, True),
+                           ("sunflower", -4, 0.65, False), ("ear-of-corn", 3, 0.5, False),
+                           ("duck", 9.5, 0.38, True), ("baby-chick", 10.5, 0.3, True),
+                           ("sunflower", 17, 0.65, False)]])
+    L.scrolling("Road", "road", (1000, 340), -7.9, 1.0, order=10)
+    L.flying("Birds", 0.5, [
+        dict(name="Bird", sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=7,
+             layer="Background", flip=True)
+        for n, x, y, s, v in [("bird", -5, 2.0, 0.35, 0.005), ("dove", 8, 4.2, 0.35, 0.004),
+                              ("bird", 17, -1.0, 0.3, 0.006)]])
+    return L, art
+
+
+def world_arctic():
+    L = Landscape("Arctic", "arctic", "music_arctic", airborne=True, vehicle=(-5.5, 0.6),
+                  floor=(3.0, -4.8))
+    sky_col = "#dff1fb"
+    art = {"sky": aurora_sky([(0, "#3f7fc8"), (0.45, "#8fc6ee"), (0.8, "#d6eefa"), (1, "#f4fbff")],
+                             [(200, 260, "#8ef5cf", 0.38), (330, 200, "#b4aaff", 0.22),
+                              (470, 180, "#8ef5cf", 0.14)])}
+    art["mountains"] = peaks_strip(
+        1600, 500, [(200, 300, 150), (620, 230, 120), (980, 340, 170), (1380, 260, 130)], 460,
+        ("#8fb7d8", "#6f9cc4", "#ffffff"), snow=("#ffffff", 110), sky_col=sky_col, hazed=0.35)
+    art["sea_far"] = wave_strip(1600, 260, 40, [(0, "#4f9fd8"), (1, "#2f78b8")], waves=14, amp=8,
+                                foam=False)
+    art["berg_big"] = iceberg(520, 420, 1)
+    art["berg"] = iceberg(380, 300, 2)
+    art["berg_small"] = iceberg(260, 200, 3, water_line=0.78)
+    art["floe"] = iceberg(360, 130, 4, water_line=0.6)
+    art["fir"] = fir(220, 380, [(0, "#4f9a7a"), (1, "#2f6a58")], snow="#ffffff")
+    deco = place([(x, 30, lambda xx, y=y, r=r: pebble(xx, y, r, r * 0.55, "#b9dcf0", "#ffffff"))
+                  for x, y, r in [(120, 160, 26), (420, 230, 18), (700, 180, 30), (900, 270, 16)]],
+                 1000)
+    art["snow"], _ = ground_strip(1000, 340, 60, [(0, "#ffffff"), (0.4, "#e6f4fc"),
+                                                  (1, "#b8dcf2")],
+                                  edge=("#ffffff", 14), decor=deco)
+    surface = -7.9 + 3.4 - 0.6
+    L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
+    L.scrolling("Mountains", "mountains", (1600, 500), -2.0, 0.04, layer="Background", order=1)
+    L.scrolling("SeaFar", "sea_far", (1600, 260), -4.4, 0.12, layer="Background", order=2)
+    L.repositionable("Icebergs", 0.2, [
+        dict(name="Iceberg", sprite=s, x=x, y=-2.4 + h / 200 * 0.44 - 0.3, order=3)
+        for x, s, h in [(-16, "berg_big", 420), (-5, "berg_small", 200), (4, "berg", 300),
+                        (14, "berg_big", 420), (21, "berg_small", 200)]], layer="Background")
+    L.repositionable("Floes", 0.35, [
+        dict(name="Floe", sprite="floe", x=x, y=-3.4, order=4) for x in (-13, -1, 10, 20)] + [
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=5, flip=f)
+        for n, x, y, s, f in [("penguin", -13.5, -2.55, 0.45, True), ("penguin", -12.5, -2.65, 0.38, True),
+                              ("seal", -1, -2.75, 0.45, True), ("polar-bear", 10, -2.45, 0.6, True),
+                              ("penguin", 20.2, -2.6, 0.4, True)]], layer="Background")
+    L.repositionable("Firs", 0.75, [
+        dict(name="Fir", sprite="fir", x=x, y=on_ground(surface, 380, 0.3) + dy, scale=s, order=1)
+        for x, dy, s in [(-18, 0, 1), (-16.8, -0.3, 0.8), (-6, 0, 0.9), (7, 0, 1), (8.2, -0.4, 0.75),
+                         (17, 0, 0.9)]] + [
+        dict(name="Snowman", sprite=EMOJI + "snowman", x=-11, y=surface + 0.75, scale=0.55,
+             order=2),
+        dict(name="Penguin", sprite=EMOJI + "penguin", x=2, y=surface + 0.55, scale=0.42, order=2,
+             flip=True)])
+    L.scrolling("Snow", "snow", (1000, 340), -7.9, 1.0, order=10)
+    L.flying("Birds", 0.5, [
+        dict(name="Bird", sprite=EMOJI + "dove", x=x, y=y, scale=s, ySpeed=v, order=6,
+             layer="Background", flip=True)
+        for x, y, s, v in [(-4, 3.0, 0.35, 0.005), (9, -1.0, 0.3, 0.006), (18, 4.5, 0.35, 0.004)]])
+    return L, art
+
+
+def world_air():
+    L = Landscape("Air", "air", "music_air", airborne=True, vehicle=(-5.5, 0.0), floor=(3.0, -4.8))
+    sky_col = "#cfeafb"
+    art = {"sky": sky([(0, "#3d9ae8"), (0.5, "#86c8f4"), (0.85, "#c8e8fb"), (1, "#e8f6fd")])}
+    land = add(sine_profile(1600, 120, [(1, 20, 0.4), (3, 10, 1.2)]),
+               bump_profile(1600, 120, [(300, 50, 200), (1100, 40, 180)]), 120)
+    art["land"] = crop_rows(1600, 300, land, 5, [(0, haze("#8fd07a", sky_col, 0.55)),
+                                                 (1, haze("#5fae5a", sky_col, 0.5))],
+                            haze("#f2d86a", sky_col, 0.4))
+    art["cloud_far"] = cloud(41, 260, 100, bottom="#e4eef8", opacity=0.75)
+    art["cloud_mid"] = cloud(42, 400, 160, bottom="#dce9f6")
+    art["cloud_big"] = cloud(43, 620, 250, bottom="#d2e3f4")
+    art["cloud_long"] = cloud(44, 760, 220, bottom="#d6e6f5")
+    art["bank"] = cloud_bank(1200, 300, 70, [(0, "#ffffff"), (1, "#cfe2f4")], 1)
+    L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
+    L.static("Sun", EMOJI + "sun-with-face", (7.2, 5.2), scale=1.0, order=1)
+    L.scrolling("Land", "land", (1600, 300), -6.6, 0.03, layer="Background", order=2)
+    clouds_layer(L, "CloudsFar", 0.08, ["cloud_far"],
+                 [(-19, 3.0, 1), (-12, 5.8, 0.8), (-5, 2.0, 0.9), (2, 6.2, 0.8), (8, 3.4, 1),
+                  (15, 6.0, 0.9), (21, 1.6, 0.8)], order=3)
+    L.flying("Kites", 0.2, [
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=4, layer="Background",
+             flip=f)
+        for n, x, y, s, v, f in [("kite", -10, 1.0, 0.45, 0.004, False),
+                                 ("parachute", 3, -2.0, 0.5, 0.003, False),
+                                 ("kite", 16, 4.0, 0.4, 0.005, False)]])
+    clouds_layer(L, "CloudsMid", 0.3, ["cloud_mid", "cloud_long"],
+                 [(-17, -1.5, 1), (-7, 4.6, 0.9), (3, -3.0, 1), (12, 2.8, 0.9), (20, -2.2, 1)],
+                 order=5)
+    L.flying("Birds", 0.55, [
+        dict(name="Bird", sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=6,
+             layer="Background", flip=True)
+        for n, x, y, s, v in [("dove", -3, 3.5, 0.4, 0.006), ("eagle", 8, -1.5, 0.45, 0.005),
+                              ("bird", 14, 5.0, 0.35, 0.007), ("dove", 21, 0.5, 0.35, 0.006)]])
+    clouds_layer(L, "CloudsNear", 0.7, ["cloud_big", "cloud_long"],
+                 [(-15, -4.6, 1), (-2, -5.0, 0.9), (9, -4.4, 1), (19, -5.2, 0.9)], order=2,
+                 layer="Scenery")
+    L.scrolling("Bank", "bank", (1200, 300), -7.9, 1.0, order=10)
+    return L, art
+
+
+def world_sea():
+    L = Landscape("Sea", "sea", "music_sea", vehicle=(-5.5, -4.3), floor=(3.0, -4.8))
+    art = {"sky": sky([(0, "#4aa8ec"), (0.55, "#9fd6f6"), (1, "#e4f6fc")])}
+    art["cloud_a"] = cloud(51, 360, 150)
+    art["cloud_b"] = cloud(52, 240, 100, opacity=0.9)
+    art["sea_far"] = wave_strip(1600, 300, 30, [(0, "#5fb8e6"), (1, "#3f98d0")], waves=16, amp=6,
+                                foam=False)
+    art["sea_mid"] = wave_strip(1200, 300, 40, [(0, "#3aa0dc"), (1, "#2380c4")], waves=8, amp=14,
+                                crest="#d6f2ff")
+    art["sea_near"] = wave_strip(1000, 340, 50, [(0, "#2b8fd6"), (0.5, "#1d6fb8"), (1, "#145a9c")],
+                                 waves=5, amp=20)
+    art["sea_front"] = wave_strip(1000, 260, 50, [(0, "#2f9ae0", 0.95), (1, "#145a9c")],
+                                  waves=4, amp=22)
+    art["lighthouse"] = lighthouse()
+    L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
+    L.static("Sun", EMOJI + "sun", (-7.6, 5.0), scale=1.0, order=1)
+    clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
+                 [(-18, 5.0, 1), (-9, 3.4, 0.8), (0, 5.6, 1), (9, 4.0, 0.9), (18, 5.8, 0.8)], order=2)
+    L.repositionable("Islands", 0.08, [
+        dict(name="Island", sprite=EMOJI + "desert-island", x=-12, y=-1.4, scale=1.1, order=3),
+        dict(name="Lighthouse", sprite="lighthouse", x=2, y=-0.9, scale=0.8, order=3),
+        dict(name="Sailboat", sprite=EMOJI + "sailboat", x=9, y=-1.6, scale=0.5, order=3),
+        dict(name="Island", sprite=EMOJI + "desert-island", x=18, y=-1.6, scale=0.8, order=3)],
+        layer="Background")
+    L.scrolling("SeaFar", "sea_far", (1600, 300), -4.6, 0.12, layer="Background", order=4)
+    L.repositionable("Whales", 0.2, [
+        dict(name="Whale", sprite=EMOJI + "spouting-whale", x=-5, y=-2.3, scale=0.7, order=5,
+             flip=True),
+        dict(name="Sailboat", sprite=EMOJI + "sailboat", x=14, y=-2.2, scale=0.6, order=5)],
+        layer="Background")
+    L.scrolling("SeaMid", "sea_mid", (1200, 300), -5.8, 0.35, layer="Background", order=6)
+    L.repositionable("Dolphins", 0.5, [
+        dict(name="Dolphin", sprite=EMOJI + "dolphin", x=x, y=y, scale=s, order=7, flip=True,
+             rotation=r)
+        for x, y, s, r in [(-15, -3.05, 0.55, 12), (2, -3.2, 0.5, -8), (12, -3.0, 0.55, 10)]],
+        layer="Background")
+    L.scrolling("SeaNear", "sea_near", (1000, 340), -7.9, 0.7, order=1)
+    # The front waves wash over the ship's hull: drawn on the vehicle's sorting layer, above it.
+    L.scrolling("Waves", "sea_front", (1000, 260), -7.9, 1.0, layer="Vehicle", order=100)
+    L.flying("Gulls", 0.5, [
+        dict(name="Gull", sprite=EMOJI + "dove", x=x, y=y, scale=s, ySpeed=v, order=8,
+             layer="Background", flip=True)
+        for x, y, s, v in [(-3, 2.5, 0.35, 0.005), (10, 4.0, 0.3, 0.006), (19, 0.0, 0.35, 0.004)]])
+    return L, art
+
+
+def world_underwater():
+    L = Landscape("UnderWater", "underwater", "music_underwater", vehicle=(-5.5, -1.2),
+                  floor=(3.0, -4.8))
+    art = {"sky": sky([(0, "#7fe0ee"), (0.25, "#3fbad2"), (0.7, "#1d8cb4"), (1, "#136a96")])}
+    art["rays"] = light_rays(1600, 1100, 7, 1)
+    far = add(sine_profile(1600, 200, [(1, 30, 0.3), (4, 12, 1.0)]),
+              bump_profile(1600, 200, [(300, 110, 140), (900, 140, 180), (1380, 90, 120)]), 200)
+    art["rocks_far"] = hills_strip(1600, 440, far, [(0, "#3f8fb0"), (1, "#2a7296")],
+                                   ridge=("#7fc8de", 10))
+    mid = bump_profile(1200, 170, [(150, 80, 90), (500, 110, 120), (860, 70, 80), (1080, 60, 70)],
+                       sharp=1.6)
+    art["reef"] = hills_strip(1200, 340, mid, [(0, "#6f6fb8"), (1, "#4f4a94")],
+                              ridge=("#b0a8ee", 10))
+    art["weed_green"] = seaweed(200, 420, [(0, "#8ee06a"), (1, "#2f9a4a")], 1)
+    art["weed_tall"] = seaweed(240, 560, [(0, "#6fd08a"), (1, "#1f7a5a")], 2, blades=4)
+    art["weed_red"] = seaweed(160, 300, [(0, "#ff9a8a"), (1, "#d0504a")], 3, blades=2)
+    art["rock"] = round_rock(260, 170, [(0, "#8aa0b8"), (1, "#566e88")], 4)
+    art["bubble"] = bubble(40)
+    art["bubble_small"] = bubble(22)
+    deco = place([(x, 30, lambda xx, y=y, r=r: pebble(xx, y, r, r * 0.6, "#c9a87a", "#fff0c8"))
+                  for x, y, r in [(100, 150, 14), (380, 230, 20), (640, 170, 12), (860, 260, 16)]],
+                 1000)
+    art["sand"], _ = ground_strip(1000, 340, 60, [(0, "#f6dea0"), (0.4, "#e8c47e"), (1, "#c89a5a")],
+                                  edge=("#fff0c0", 12), decor=deco, wave=[(2, 10, 0.4), (5, 4, 1.3)])
+    surface = -7.9 + 3.4 - 0.6
+    L.static("Water", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
+    L.static("Rays", "rays", (0, 2.2), scale=[1.6, 1], order=1)
+    L.scrolling("RocksFar", "rocks_far", (1600, 440), -3.4, 0.06, layer="Background", order=2)
+    L.scrolling("Reef", "reef", (1200, 340), -5.0, 0.2, layer="Background", order=3)
+    L.repositionable("FishFar", 0.5, [
+        dict(name="Fish", sprite=EMOJI + n, x=x, y=y, scale=s, order=4, layer="Background",
+             color=[0.8, 0.9, 1, 0.8])
+        for n, x, y, s in [("fish", -14, 2.5, 0.35), ("tropical-fish", -4, 4.5, 0.3),
+                           ("fish", 6, 1.0, 0.3), ("tropical-fish", 16, 3.5, 0.35)]])
+    L.bubbles("Bubbles", 0.6, 0.02, [
+        dict(name="Bubble", sprite="bubble" if i % 3 else "bubble_small", x=-21 + i * 3.3,
+             y=-7 + (i * 5.3) % 14, scale=0.6 + (i % 4) * 0.2, order=5, layer="Background")
+        for i in range(13)])
+    L.repositionable("Seaweed", 0.7, [
+        dict(name="Seaweed", sprite=s, x=x, y=on_ground(surface, h, 0.3), order=1)
+        for x, s, h in [(-19, "weed_tall", 560), (-14, "weed_green", 420), (-8.5, "weed_red", 300),
+                        (-2, "weed_tall", 560), (4, "weed_green", 420), (9.5, "weed_red", 300),
+                        (15, "weed_tall", 560), (20.5, "weed_green", 420)]] + [
+        dict(name="Coral", sprite=EMOJI + "coral", x=x, y=surface + 0.9, scale=0.75, order=2)
+        for x in (-11, 6.5, 18)] + [
+        dict(name="Rock", sprite="rock", x=x, y=on_ground(surface, 170, 0.3), order=2)
+        for x in (-5.5, 12)] + [
+        dict(name=n, sprite=EMOJI + n, x=x, y=surface + 0.45, scale=s, order=3)
+        for n, x, s in [("crab", -16.5, 0.4), ("spiral-shell", 1, 0.32), ("lobster", 14.5, 0.4)]])
+    L.repositionable("Fish", 1.3, [
+        dict(name="Fish", sprite=EMOJI + n, x=x, y=y, scale=s, order=6, flip=f)
+        for n, x, y, s, f in [("tropical-fish", -16, 2.0, 0.5, False), ("blowfish", -9, -2.5, 0.45, False),
+                              ("octopus", -2, 4.5, 0.55, False), ("turtle", 5, 0.5, 0.65, False),
+                              ("jellyfish", 11, 3.5, 0.5, False), ("fish", 17, -1.5, 0.5, False),
+                              ("squid", 21, 5.0, 0.45, False)]])
+    L.scrolling("Sand", "sand", (1000, 340), -7.9, 1.0, order=10)
+    return L, art
+
+
 WORLDS = {
     "Classic": world_classic,
     "Safari": world_safari,
+    "Jungle": world_jungle,
+    "Dino": world_dino,
+    "Yard": world_yard,
+    "Farm": world_farm,
+    "Arctic": world_arctic,
+    "Air": world_air,
+    "Sea": world_sea,
+    "UnderWater": world_underwater,
 }
 
 

@@ -1,0 +1,354 @@
+#include "app/app_controller.h"
+
+#include <utility>
+
+#include "app/app_links.h"
+#include "app/manager_app.h"
+#include "app/loader.h"
+#include "app/scene_controller.h"
+#include "lib/audio/manager_sounds.h"
+#include "lib/effects/item_particle_system.h"
+#include "lib/ui/popups.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/scenes.h"
+#include "platform/core/sequence.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
+
+ENGINE_REGISTER_COMPONENT(app::AppController);
+
+namespace app {
+namespace {
+
+using WumoLibs::ManagerSounds;
+
+engine::Ref<AppController> g_instance;
+engine::Ref<engine::Camera> g_mainCamera;
+
+constexpr float kFinishFirstWait = 0.3f;
+constexpr float kFinishCheerWait = 0.15f;
+
+// The ride controller as an app scene, for a ride controller that is not one itself: the switcher
+// shows and hides it like any other scene.
+class RideSceneAdapter : public SceneBase {
+ public:
+  void Activate(int animType) override {
+    if (RidePort* r = Ride()) r->Activate(animType);
+  }
+  void Hide(int animType) override {
+    if (RidePort* r = Ride()) r->Hide(animType);
+  }
+
+ private:
+  static RidePort* Ride() {
+    AppController* app = AppController::Instance();
+    return app ? app->Ride() : nullptr;
+  }
+};
+
+void Analytics(std::string_view name, nlohmann::json fields = nlohmann::json::object()) {
+  fields["name"] = name;
+  engine::EmitEvent("analytics", std::move(fields));
+}
+
+// Waits for the background load of "GameScene" and says so when nothing came of it.
+engine::Task WatchGameSceneLoad(engine::Ref<AppController> self,
+                                std::shared_ptr<engine::AsyncOperation> op) {
+  co_await op;
+  if (self && !self->GameLoaded()) {
+    engine::Engine* e = engine::Engine::Current();
+    if (!e || !e->Scenes().IsLoaded(AppController::kGameScene))
+      engine::LogError("\"GameScene\" could not be loaded: worlds cannot be played in this run");
+  }
+}
+
+}  // namespace
+
+AppController* AppController::Instance() { return g_instance.Get(); }
+
+engine::Camera* AppController::MainCamera() {
+  if (!g_mainCamera) g_mainCamera = engine::Camera::Main();
+  return g_mainCamera.Get();
+}
+
+void AppController::SetMainCamera(engine::Camera* camera) { g_mainCamera = camera; }
+
+void AppController::Fields(engine::FieldVisitor& f) {
+  f("sceneLobby", sceneLobby);
+  f("PS_Win1", PS_Win1);
+  f("PS_Win2", PS_Win2);
+  f("music", music);
+}
+
+void AppController::Awake() {
+  if (g_instance && g_instance.Get() != this) {
+    engine::LogWarning("a second AppController was removed");
+    engine::Destroy(this);
+    return;
+  }
+  g_instance = this;
+}
+
+void AppController::OnDestroy() {
+  if (engine::Engine* e = engine::Engine::Current(); e && _sceneLoadedListener)
+    e->Scenes().Remove(_sceneLoadedListener);
+  _sceneLoadedListener = 0;
+  if (g_instance.Raw() == this) g_instance.Reset();
+}
+
+void AppController::Start() {
+  if (!g_mainCamera) g_mainCamera = engine::Camera::Main();
+
+  engine::Ref<AppController> self(this);
+  for (SceneBase* scene : SceneController::Scenes())
+    scene->CallBack = [self](AppScenes id, const std::string& message) {
+      if (self) self->OnSceneMessage(id, message);
+    };
+  if (!sceneLobby) sceneLobby = SceneController::GetScene(AppScenes::LOBBY);
+  WireLobby();
+
+  ManagerSounds::PlayBackground(music, 0, 0, Music_Splash);
+  SceneController::ActivateScene(AppScenes::SPLASH, 0, 0);
+  ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+  LoadGameController();
+}
+
+void AppController::WireLobby() {
+  SceneBase* lobby = sceneLobby.Get();
+  if (!lobby) {
+    engine::LogError("the main scene has no lobby");
+    return;
+  }
+  engine::Ref<AppController> self(this);
+  LobbyHandler handler = [self](const std::string& message, const DataGame* game) {
+    if (self) self->OnLobbyMessage(message, game);
+  };
+  for (auto& wire : Links().lobbyWirers)
+    if (wire && wire(*lobby, handler)) return;
+  engine::LogError("the lobby scene is of no known kind: its worlds cannot be opened");
+}
+
+void AppController::LoadGameController() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;
+  if (_sceneLoadedListener) e->Scenes().Remove(_sceneLoadedListener);
+  engine::Ref<AppController> self(this);
+  _sceneLoadedListener = e->Scenes().AddSceneLoaded(
+      [self](engine::Scene* s) {
+        if (self) self->OnSceneFinishedLoading(s);
+      },
+      this);
+  auto op = e->Scenes().LoadSceneAsync(kGameScene, true);
+  engine::StartSequence(this, WatchGameSceneLoad(self, op));
+}
+
+void AppController::OnSceneFinishedLoading(engine::Scene* scene) {
+  if (!scene || scene->Name() != kGameScene) return;
+  if (engine::Engine* e = engine::Engine::Current(); e && _sceneLoadedListener)
+    e->Scenes().Remove(_sceneLoadedListener);
+  _sceneLoadedListener = 0;
+
+  std::unique_ptr<RidePort> port = FindRidePort(*scene);
+  if (!port || !port->RideComponent()) {
+    engine::LogError("\"GameScene\" holds no ride controller: worlds cannot be played");
+    return;
+  }
+  SceneBase* rideScene = port->AsScene();
+  if (!rideScene) {
+    engine::Node* n = port->RideComponent()->node();
+    rideScene = n->GetComponent<RideSceneAdapter>();
+    if (!rideScene) rideScene = n->AddComponent<RideSceneAdapter>();
+  }
+  rideScene->sceneID = AppScenes::GAME;
+  _ride = std::move(port);
+  _rideScene = rideScene;
+  SceneController::AddScene(rideScene);
+
+  engine::Ref<AppController> self(this);
+  rideScene->CallBack = [self](AppScenes id, const std::string& message) {
+    if (self) self->OnSceneMessage(id, message);
+  };
+  _ride->Init();
+  _ride->Hide(-1);
+  _ride->SetCallBacks(
+      [self](int exitIndex, const std::string& minigameID) {
+        if (self) self->OnRideExit(exitIndex, minigameID);
+      },
+      [self](float delay) {
+        if (self) self->OnRideFinish(delay);
+      });
+  engine::EmitEvent("game_scene_ready");
+}
+
+void AppController::OnSceneMessage(AppScenes sceneID, const std::string& message) {
+  if (sceneID == AppScenes::SPLASH && message == "Finish") {
+    SplashToLobby();
+  } else if (sceneID == AppScenes::LOBBY && message == "Loaded") {
+    LobbyShown();
+  }
+}
+
+void AppController::SplashToLobby() {
+  SceneBase* splash = SceneController::GetScene(AppScenes::SPLASH);
+  if (!splash) return;  // a second "Finish": the splash is already gone
+  SceneController::RemoveScene(AppScenes::SPLASH);
+  ManagerSounds::ChangeVolume(music, Music_Lobby, 0);
+  SceneController::ActivateScene(AppScenes::LOBBY, 1, 0);
+  // Only now: the switch above still had to hide it.
+  engine::Destroy(splash->node());
+}
+
+void AppController::LobbyShown() {
+  ManagerSounds::PlayBackground(music, 0.5f, 0, Music_Lobby);
+  _lobbyShownOnce = true;
+}
+
+void AppController::OnLobbyMessage(const std::string& message, const DataGame* dataGame) {
+  if (message != "LoadGame" || !dataGame) return;
+  if (!_ride || _inRide) {
+    // Too early (or a second world while one is loading): the child stays on the lobby, which
+    // must take touches again.
+    ++_dropped;
+    engine::LogWarning("world " + dataGame->gameID + " chosen " +
+                       (_ride ? "while a ride is under way" : "before \"GameScene\" was loaded") +
+                       "; ignored");
+    engine::EmitEvent("load_game_dropped", {{"world", dataGame->gameID}});
+    if (SceneBase* lobby = sceneLobby.Get(); lobby && Links().lobbyDropped)
+      Links().lobbyDropped(*lobby, *dataGame);
+    if (auto cb = CallBackDropped) cb(*dataGame);
+    return;
+  }
+  _finishedGame = false;
+  Loader::Show(Loader::kLoading, 0, "");
+  ManagerSounds::StopSound(music, 0.4f);
+  Analytics("s_g", {{"screen", "MainClass"}});
+  LoadGame(*dataGame);
+}
+
+void AppController::LoadGame(const DataGame& dataGame) {
+  if (!_ride) return;
+  _dataGame = dataGame;
+  _inRide = true;
+  const uint64_t ride = ++_rideSerial;
+  _dataGame.LoadVehicle();
+  SceneController::ActivateScene(AppScenes::GAME, 0, 0);
+  engine::Ref<AppController> self(this);
+  _ride->LoadLevel(_dataGame.gameID, _dataGame.Vehicle(), [self, ride] {
+    if (self && self->_inRide && self->_rideSerial == ride) self->OnLevelReady();
+  });
+}
+
+void AppController::OnLevelReady() {
+  ManagerSounds::StopSound(kMusicLobby, 0.3f);
+  Loader::Hide();
+  engine::Ref<AppController> self(this);
+  const uint64_t ride = _rideSerial;
+  SetChosen answer = [self, ride](const std::string& balloonID, const std::string& startType) {
+    if (self && self->_inRide && self->_rideSerial == ride)
+      self->OnSetChosen(balloonID, startType);
+  };
+  if (Links().selectSet) {
+    Links().selectSet(std::move(answer));
+  } else {
+    // Without the set popup in the build the ride starts with the set chosen last.
+    answer(WumoLibs::ManagerApp::LocalParams().contentID, "p");
+  }
+}
+
+void AppController::OnSetChosen(const std::string& balloonID, const std::string& startType) {
+  if (balloonID == "c") {
+    _dataGame.UnloadVehicle();
+    ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+    BackToLobby();
+    return;
+  }
+  Analytics("game_started",
+            {{"gameID", _dataGame.gameID}, {"balloonID", balloonID}, {"startType", startType}});
+  if (_ride) _ride->LoadBalloons(balloonID, _dataGame.gameID);
+}
+
+void AppController::OnRideExit(int exitIndex, const std::string& minigameID) {
+  if (!_inRide) return;
+  ManagerSounds::PlayEffect("fx_tx_bye_bye");
+  Analytics("game_exit", {{"exitIndex", exitIndex}, {"minigameID", minigameID}});
+  ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+  BackToLobby();
+}
+
+void AppController::OnRideFinish(float delay) {
+  ManagerSounds::StopSound("fx_sparklesdrag", 0);
+  if (_finishedGame || !_inRide) return;
+  _finishedGame = true;
+  Analytics("game_complete");
+
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;
+  engine::TweenManager& tw = e->Tweens();
+  const uint64_t ride = _rideSerial;
+  engine::Ref<AppController> self(this);
+  auto sameRide = [self, ride] { return self && self->_inRide && self->_rideSerial == ride; };
+  tw.Sequence()
+      .SetId(this)
+      .AppendInterval(kFinishFirstWait)
+      .AppendCallback(
+          [self, sameRide] {
+            if (!sameRide()) return;
+            if (auto* ps = self->PS_Win1.Get()) ps->Play();
+            if (auto* ps = self->PS_Win2.Get()) ps->Play();
+            ManagerSounds::PlayEffect("fx_correct2");
+          },
+          this)
+      .AppendInterval(kFinishCheerWait)
+      .AppendCallback(
+          [sameRide] {
+            if (sameRide()) ManagerSounds::PlayEffect("fx_chearing2");
+          },
+          this)
+      .AppendInterval(delay > 0 ? delay : 0)
+      .AppendCallback(
+          [self, sameRide] {
+            if (!sameRide()) return;
+            ManagerSounds::PlayEffect("fx_tx_bye_bye");
+            self->_dataGame.UnloadVehicle();
+            ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+            self->BackToLobby();
+          },
+          this);
+}
+
+void AppController::BackToLobby() {
+  _inRide = false;
+  SceneController::ActivateScene(AppScenes::LOBBY, 0, 0);
+}
+
+namespace {
+void Gate(engine::Node* tr, std::function<void()> open) {
+  engine::Vec2 p;
+  if (tr) p = {tr->Position().x, tr->Position().y};
+  WumoLibs::PopUp_Parental::Activate(p, [open = std::move(open)](WumoLibs::PopUpAction a) {
+    if (a == WumoLibs::PopUpAction::PASSED && open) open();
+  });
+}
+}  // namespace
+
+void AppController::Trigger_ButtonClick_Settings(engine::Node* tr) {
+  Gate(tr, [] {
+    if (Links().openSettings) Links().openSettings();
+  });
+}
+void AppController::Trigger_ButtonClick_Rate(engine::Node* tr) {
+  Gate(tr, [] {
+    if (Links().openRate) Links().openRate();
+  });
+}
+void AppController::Trigger_ButtonClick_Share(engine::Node* tr) {
+  Gate(tr, [] {
+    if (Links().openShare) Links().openShare();
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,1124 @@
+#include "balloons/modified_balloon_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/manager_app.h"
+#include "balloons/item_anim.h"
+#include "balloons/item_balloon.h"
+#include "balloons/item_correct.h"
+#include "balloons/item_present.h"
+#include "balloons/weather_system.h"
+#include "content/data_guid.h"
+#include "lib/audio/data_sound.h"
+#include "lib/audio/manager_sounds.h"
+#include "lib/effects/item_particle_system.h"
+#include "lib/time/utils.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/physics.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
+#include "platform/core/sprite_renderer.h"
+#include "platform/core/store.h"
+#include "ride/progress_indicator.h"
+
+namespace popride {
+
+using SavedConent::BalloonType;
+using SavedConent::DataElement;
+using SavedConent::DataGuid;
+using SavedConent::DataLevel;
+using SavedConent::DataShape;
+using SavedConent::ValueType;
+
+namespace {
+
+float DeltaTime() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->Time().deltaTime : 0.0f;
+}
+
+float RandomRange(float a, float b) {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->GetRandom().Range(a, b) : a;
+}
+
+int RandomIndex(int count) {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->GetRandom().Range(0, count) : 0;
+}
+
+// Class-wide values belong to the running Engine: a new app starts from the defaults.
+struct ClassWide {
+  uint64_t serial = 0;
+  float balloonGlobalScale = 1;
+  engine::Vec2 pointEdge{15.24f, 7.68f};
+};
+
+ClassWide& Wide() {
+  static ClassWide w;
+  engine::Engine* e = engine::Engine::Current();
+  uint64_t s = e ? e->Serial() : 0;
+  if (w.serial != s) w = ClassWide{s};
+  return w;
+}
+
+bool EventsOn() { return !engine::Sinks().listeners.empty(); }
+
+const char* KindName(BalloonType t) {
+  const char* const* names = engine::EnumNames<BalloonType>::names;
+  int i = int(t);
+  return (i >= 0 && i <= int(BalloonType::v_dance)) ? names[i] : "?";
+}
+
+void EmitBalloon(const char* type, const ItemBalloon* b) {
+  if (!EventsOn() || !b) return;
+  engine::EmitEvent(type, {{"kind", KindName(b->balloonType)}, {"element", b->elementID}});
+}
+
+bool UsableClip(const DataElement* e) { return e && e->sound && !e->sound->IsMissing(); }
+
+engine::Color ColorOf(SavedConent::ColorType c) {
+  const DataGuid* g = DataGuid::Instance();
+  return g ? g->GetColor(c) : engine::Color::White();
+}
+
+}  // namespace
+
+// --- DataTimer ---------------------------------------------------------------------------------
+
+void DataTimer::Active(bool bl) {
+  active = bl;
+  if (!bl) timeValue = 1;
+}
+
+void DataTimer::Reset(float scale) {
+  if (!active) return;
+  if (timerID == ModifiedBalloonSystem::_stringSpawn)
+    timeValue = TimeMin * scale;
+  else
+    timeValue = RandomRange(TimeMin * scale, TimeMax * scale);
+}
+
+void DataTimer::EnterFrame() { EnterFrame(DeltaTime()); }
+
+void DataTimer::EnterFrame(float dt) {
+  if (active) timeValue -= dt;
+}
+
+void DataTimer::DelayBy(float time) {
+  if (active) timeValue += time;
+}
+
+void DataTimer::Fields(engine::FieldVisitor& f) {
+  f("timerID", timerID);
+  f("TimeMin", TimeMin);
+  f("TimeMax", TimeMax);
+  f("timeValue", timeValue);
+  f("active", active);
+}
+
+// --- DataSpawnPoint ----------------------------------------------------------------------------
+
+DataSpawnPoint DataSpawnPoint::Create(engine::Vec3 p1) { return Create(p1, 0, 0); }
+
+DataSpawnPoint DataSpawnPoint::Create(engine::Vec3 p1, float minSpeedY, float maxSpeedY) {
+  DataSpawnPoint p;
+  p.p1 = p1;
+  p.minSpeedY = minSpeedY;
+  p.maxSpeedY = maxSpeedY;
+  p.time = 0;
+  return p;
+}
+
+void DataSpawnPoint::EnterFrame() { EnterFrame(DeltaTime()); }
+
+void DataSpawnPoint::EnterFrame(float dt) {
+  if (time > 0) time -= dt;
+}
+
+float DataSpawnPoint::GetSpeedScale() const { return RandomRange(minSpeedY, maxSpeedY); }
+
+// --- ItemSpawnPoint ----------------------------------------------------------------------------
+
+void ItemSpawnPoint::Fields(engine::FieldVisitor& f) {
+  f("initialOffset", initialOffset);
+  f("speedScaleMin", speedScaleMin);
+  f("speedScaleMax", speedScaleMax);
+}
+
+void ItemSpawnPoint::Init() {
+  engine::Vec2 e{kRefHalfWidth, kRefHalfHeight};
+  if (engine::Camera* cam = engine::Camera::Main()) {
+    engine::Vec2 px = cam->PixelSize();
+    e = cam->ScreenToWorldPoint({px.x, px.y, 0}).xy();
+  }
+  engine::Vec3 p{e.x + initialOffset.x * e.x / kRefHalfWidth, initialOffset.y - e.y, 0};
+  node()->SetPosition(p);
+  p1 = p;
+}
+
+void ItemSpawnPoint::SetOffset() {
+  engine::Vec3 p = node()->Position();
+  initialOffset = {p.x - kRefHalfWidth, p.y + kRefHalfHeight};
+}
+
+// --- TalkSfx -----------------------------------------------------------------------------------
+
+const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::inactive() {
+  static const std::vector<std::string> v{"fx_tx_pop_the_balloons", "fx_tx_tap_the_balloons"};
+  return v;
+}
+const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::snow() {
+  static const std::vector<std::string> v{"fx_tx_its_snowing", "fx_tx_snow"};
+  return v;
+}
+const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::rain() {
+  static const std::vector<std::string> v{"fx_tx_its_raining", "fx_tx_rain"};
+  return v;
+}
+const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::rainbow() {
+  static const std::vector<std::string> v{"fx_tx_rainbow"};
+  return v;
+}
+const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::candy() {
+  static const std::vector<std::string> v{"fx_tx_rainbow", "fx_tx_candy_rain"};
+  return v;
+}
+const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::boost() {
+  static const std::vector<std::string> v{"fx_tx_boost", "fx_tx_go_faster", "fx_tx_rocket_drive"};
+  return v;
+}
+std::string ModifiedBalloonSystem::TalkSfx::PlayerInactive() {
+  return WumoLibs::Utils::GetRandomElement(inactive());
+}
+std::string ModifiedBalloonSystem::TalkSfx::Snow() {
+  return WumoLibs::Utils::GetRandomElement(snow());
+}
+std::string ModifiedBalloonSystem::TalkSfx::Rain() {
+  return WumoLibs::Utils::GetRandomElement(rain());
+}
+std::string ModifiedBalloonSystem::TalkSfx::RainBow() {
+  return WumoLibs::Utils::GetRandomElement(rainbow());
+}
+std::string ModifiedBalloonSystem::TalkSfx::Candy() {
+  return WumoLibs::Utils::GetRandomElement(candy());
+}
+std::string ModifiedBalloonSystem::TalkSfx::Boost() {
+  return WumoLibs::Utils::GetRandomElement(boost());
+}
+
+// --- ModifiedBalloonSystem: set-up ---------------------------------------------------------------
+
+ModifiedBalloonSystem::ModifiedBalloonSystem() = default;
+ModifiedBalloonSystem::~ModifiedBalloonSystem() = default;
+
+void ModifiedBalloonSystem::Fields(engine::FieldVisitor& f) {
+  f("SC_WeatherSystem", SC_WeatherSystem);
+  f("SC_ItemCorrect", SC_ItemCorrect);
+  f("SC_ItemCorrectSecond", SC_ItemCorrectSecond);
+  f("SC_ProgressIndicator", SC_ProgressIndicator);
+  f("TR_Point1", TR_Point1);
+  f("arrayBalloonLibs_Values", arrayBalloonLibs_Values);
+  f("arrayBalloonLibs_Weathers", arrayBalloonLibs_Weathers);
+  f("arrayBalloonLibs_PopFun", arrayBalloonLibs_PopFun);
+  f("arrayBalloonLibs_PopSmile", arrayBalloonLibs_PopSmile);
+  f("arrayBalloonLibs_VehicleAction", arrayBalloonLibs_VehicleAction);
+  f("arrayBalloonLibs_Secondary", arrayBalloonLibs_Secondary);
+  f("arrayPresents", arrayPresents);
+  f("arrayItemAnims", arrayItemAnims);
+  f("arrayItemSpawnPoints", arrayItemSpawnPoints);
+  f("dataGuid", dataGuid);
+  f("PS_Sparkles", PS_Sparkles);
+  f("dataSpawnTimer", dataSpawnTimer);
+  f("arrayDataTimer", arrayDataTimer);
+  f("minScale", minScale);
+  f("maxScale", maxScale);
+  f("_ySpeedMin", _ySpeedMin);
+  f("_ySpeedMax", _ySpeedMax);
+  f("balloonSpaceX", balloonSpaceX);
+  f("delayTime", delayTime);
+}
+
+float ModifiedBalloonSystem::BalloonGlobalScale() { return Wide().balloonGlobalScale; }
+void ModifiedBalloonSystem::SetBalloonGlobalScale(float scale) {
+  Wide().balloonGlobalScale = scale;
+}
+engine::Vec2 ModifiedBalloonSystem::PointEdge() { return Wide().pointEdge; }
+void ModifiedBalloonSystem::SetPointEdge(engine::Vec2 p) { Wide().pointEdge = p; }
+
+int ModifiedBalloonSystem::GetRealIndex(int index) {
+  if (index < 0) return index + 4;
+  if (index > 3) return index - 4;
+  return index;
+}
+
+void ModifiedBalloonSystem::Init() {
+  _mainCamera = engine::Camera::Main();
+  engine::Vec2 e{ItemSpawnPoint::kRefHalfWidth, ItemSpawnPoint::kRefHalfHeight};
+  if (engine::Camera* cam = _mainCamera.Get()) {
+    engine::Vec2 px = cam->PixelSize();
+    e = cam->ScreenToWorldPoint({px.x, px.y, 0}).xy();
+  }
+  SetPointEdge({e.x + 5, e.y});
+  _arrayPopedBalloons.clear();
+  // Live from the start, so Hide before the first ride finds an empty list.
+  _arrayBalloonLive.clear();
+  for (auto& sp : arrayItemSpawnPoints)
+    if (ItemSpawnPoint* s = sp.Get()) s->Init();
+  if (dataGuid) dataGuid->InitInstance();
+  // The authored pacing is shortened once per run.
+  if (!_initDone) {
+    dataSpawnTimer.TimeMin *= 0.6f;
+    dataSpawnTimer.TimeMax *= 0.6f;
+  }
+  _initDone = true;
+
+  // Room for every pooled balloon, so a ride never grows these lists.
+  size_t total = arrayBalloonLibs_Values.size() + arrayBalloonLibs_Weathers.size() +
+                 arrayBalloonLibs_PopFun.size() + arrayBalloonLibs_PopSmile.size() +
+                 arrayBalloonLibs_VehicleAction.size() + arrayBalloonLibs_Secondary.size();
+  _arrayBalloonLive.reserve(total);
+  for (auto* pool : {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers,
+                     &arrayBalloonLibs_PopFun, &arrayBalloonLibs_PopSmile,
+                     &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
+    pool->reserve(total);
+  _arrayLastPopedBalloons.reserve(64);
+  _arrayPopedBalloons.reserve(64);
+  // Pooled balloons wait hidden until a ride takes them.
+  for (auto* pool : {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers,
+                     &arrayBalloonLibs_PopFun, &arrayBalloonLibs_PopSmile,
+                     &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
+    for (auto& b : *pool)
+      if (ItemBalloon* ib = b.Get()) ib->Hide();
+}
+
+engine::Vec2 ModifiedBalloonSystem::ScreenToWorld(engine::Vec2 screen) const {
+  engine::Camera* cam = _mainCamera.Get();
+  if (!cam) cam = engine::Camera::Main();
+  if (!cam) return screen;
+  return cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+}
+
+void ModifiedBalloonSystem::CreateNewLines() {
+  _arraySpawnPoints.clear();
+  if (_balloonMode == BalloonMode::ANGLE) {
+    for (auto& r : arrayItemSpawnPoints)
+      if (ItemSpawnPoint* s = r.Get())
+        _arraySpawnPoints.push_back(DataSpawnPoint::Create(s->p1, s->speedScaleMin,
+                                                           s->speedScaleMax));
+  } else {
+    double w = ItemSpawnPoint::kRefHalfWidth;
+    engine::Camera* cam = _mainCamera.Get();
+    if (!cam) cam = engine::Camera::Main();
+    if (cam) {
+      engine::Vec2 px = cam->PixelSize();
+      w = cam->ScreenToWorldPoint({px.x, px.y, 0}).x;
+    }
+    double s = balloonSpaceX;
+    float y = TR_Point1 ? TR_Point1->Position().y : -8.5f;
+    int count = s > 0 ? int((2 * w - 2 * s) / s) + 1 : 0;
+    for (int k = 0; k < count; ++k)
+      _arraySpawnPoints.push_back(
+          DataSpawnPoint::Create({float(-w + s + k * s), y, 0}, 2, 3));
+  }
+  _arrayFreeSpawnIndexes.assign(_arraySpawnPoints.size(), -1);
+}
+
+void ModifiedBalloonSystem::Activate(const std::string& balloonsID,
+                                     const std::string& balloonsSecondaryID,
+                                     BalloonMode balloonMode, ActivateCallback onComplete) {
+  StopSequences();
+  _balloonMode = balloonMode;
+  CreateNewLines();
+  _balloonsID = balloonsID;
+  _balloonsSecondaryID = balloonsSecondaryID;
+  _activeFingerID = -1;
+  _loaded = false;
+
+  // The sets load synchronously, so the loading steps all run in this frame.
+  // The classic layout never uses a secondary set (and the classic world has none).
+  _secondaryDataLevel = balloonMode == BalloonMode::ANGLE
+                            ? SavedConent::DataLevel::Load(balloonsSecondaryID)
+                            : nullptr;
+  _dataLevel = SavedConent::DataLevel::Load(balloonsID);
+  if (!_dataLevel || _dataLevel->arrayElements.empty()) {
+    engine::LogWarning("Balloon set '" + balloonsID +
+                       "' is missing or has no elements; the ride uses 'letters'");
+    _balloonsID = _letters;
+    _dataLevel = SavedConent::DataLevel::Load(_letters);
+    if (!_dataLevel || _dataLevel->arrayElements.empty()) {
+      engine::LogError("No balloon set to ride with, not even 'letters': back to the lobby");
+      _dataLevel.reset();
+      _state = 0;
+      if (GameController* gc = GameController::Instance()) gc->OnExit();
+      return;
+    }
+  }
+  if (_secondaryDataLevel && _secondaryDataLevel->arrayElements.empty())
+    _secondaryDataLevel.reset();
+  FinishLoading(onComplete);
+}
+
+void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
+  DataLevel& main = *_dataLevel;
+  WumoLibs::DataSoundsLib lib = WumoLibs::DataSoundsLib::Create();
+  _arrayElements.clear();
+  for (DataElement& e : main.arrayElements) {
+    _arrayElements.push_back(&e);
+    if (e.sound) lib.arraySimpleClips.push_back(e.sound);
+  }
+  _secondaryElements.clear();
+  if (_balloonMode == BalloonMode::VERTICAL) {
+    for (auto& t : arrayDataTimer) {
+      t.Active(true);
+      if (t.timerID == _stringSecondary || t.timerID == _stringVehicleAction) t.Active(false);
+    }
+  } else {
+    if (_secondaryDataLevel)
+      for (DataElement& e : _secondaryDataLevel->arrayElements) {
+        _secondaryElements.push_back(&e);
+        if (e.sound) lib.arraySimpleClips.push_back(e.sound);
+      }
+    WumoLibs::Utils::Shuffle(_secondaryElements);
+    for (auto& t : arrayDataTimer) {
+      t.Active(true);
+      if (t.timerID == _stringFun) t.Active(false);
+    }
+    // No secondary set: the ride has no secondary balloons.
+    if (_secondaryElements.empty())
+      if (DataTimer* t = FindTimer(_stringSecondary)) t->Active(false);
+  }
+  dataSpawnTimer.Active(true);
+  for (auto& t : arrayDataTimer) t.Reset(1);
+  dataSpawnTimer.Reset(1);
+  if (main.valueType != ValueType::numchar) WumoLibs::Utils::Shuffle(_arrayElements);
+  WumoLibs::Utils::Shuffle(arrayDataTimer);
+  _arrayLastPopedBalloons.clear();
+  // Every ride starts with nothing popped: a shuffled set left unfinished can still finish.
+  _arrayPopedBalloons.clear();
+  WumoLibs::ManagerSounds::AddLib(lib, true);
+
+  _minigameMax = main.minigameCount;
+  _finishCount = int(main.arrayElements.size());
+  _popCount = 0;
+  _lastMinigamePopCount = 0;
+  _indexValue = 0;
+  if (_balloonsID == _letters) {
+    engine::Engine* eng = engine::Engine::Current();
+    engine::KeyValueStore* store = eng ? eng->Store() : nullptr;
+    int stored = store ? store->GetInt(_indexLettersKey, 0) : 0;
+    _indexValue = (stored >= 12 && stored < _finishCount) ? 12 : 0;
+  }
+  _countedSlots.assign(_arrayElements.size(), 0);
+  if (ProgressIndicator* pi = SC_ProgressIndicator.Get()) {
+    ElementList data;
+    data.reserve(_arrayElements.size());
+    for (DataElement* e : _arrayElements) data.push_back(*e);
+    pi->SetData(data, main.spaceX, _indexValue);
+    pi->Show();
+  }
+  for (auto& p : _arraySpawnPoints) p.time = 0;
+  for (auto& g : arrayPresents)
+    if (ItemPresent* ip = g.Get()) ip->Hide();
+  _freeIndex = -1;
+  _isTouchDown = false;
+  _tutorialTime = 0;
+  _secondaryValueIndex = -1;
+  _arrayBalloonLive.clear();
+  _state = 3;
+  _canDoSparkle = true;
+  _loaded = true;
+  if (onComplete)
+    onComplete(&main.dataMiniGames,
+               _secondaryDataLevel ? &_secondaryDataLevel->dataMiniGames : nullptr);
+}
+
+DataTimer* ModifiedBalloonSystem::FindTimer(std::string_view id) {
+  if (id == _stringSpawn) return &dataSpawnTimer;
+  for (auto& t : arrayDataTimer)
+    if (t.timerID == id) return &t;
+  return nullptr;
+}
+
+// --- Frame ------------------------------------------------------------------------------------
+
+void ModifiedBalloonSystem::UpdateFrame(float speedX) {
+  if (_state <= 0) return;
+  engine::Engine* eng = engine::Engine::Current();
+  if (!eng) return;
+  const float dt = eng->Time().deltaTime;
+  if (_state == 3) {
+    _tutorialTime += dt;
+    if (_tutorialTime >= kTutorialTime) {
+      WumoLibs::ManagerSounds::PlayEffect(TalkSfx::PlayerInactive());
+      _tutorialTime = 0;
+    }
+  }
+
+  // Popping: every finger that is down or moving pops what it touches, so a swipe pops a row.
+  engine::Input& input = eng->GetInput();
+  for (int i = input.TouchCount() - 1; i >= 0; --i) {
+    const engine::Touch& t = input.GetTouch(i);
+    if (t.phase != engine::TouchPhase::Began && t.phase != engine::TouchPhase::Moved) continue;
+    _wp = ScreenToWorld(t.position);
+    ItemBalloon* b = HitPoint(_wp);
+    _tutorialTime = 0;
+    if (b) ProcessBalloon(b);
+  }
+
+  if (_canDoSparkle) UpdateSparkle();
+  if (_state < 2) return;
+
+  // Movement; finished and escaped balloons go back to their pools.
+  for (int i = int(_arrayBalloonLive.size()) - 1; i >= 0; --i) {
+    ItemBalloon* b = _arrayBalloonLive[size_t(i)].Get();
+    if (!b) {
+      _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
+      continue;
+    }
+    b->EnterFrame(GameController::SpeedScale, -speedX);
+    if (b->State() == ItemBalloon::kBurstDone) {
+      _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
+      BalloonBack(b);
+    } else if (b->State() == ItemBalloon::kEscaped) {
+      GameController::SubTractSpeedScale(0.1f);
+      EmitBalloon("balloon_escaped", b);
+      _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
+      BalloonBack(b);
+    }
+  }
+  if (_state < 3) return;
+
+  // Spawning.
+  for (auto& p : _arraySpawnPoints) p.EnterFrame(dt);
+  if (_freeIndex == -1) _freeIndex = FreeSpawnPlace();
+  dataSpawnTimer.EnterFrame(dt);
+  for (auto& t : arrayDataTimer) t.EnterFrame(dt);
+  if (!dataSpawnTimer.Done() || _freeIndex == -1) return;
+  DataTimer* timer = GetNextTimer();
+  const float speedScale = GameController::SpeedScale > 0 ? GameController::SpeedScale : 1.0f;
+  const float scale = 1.0f / speedScale;
+  const DataSpawnPoint point = _arraySpawnPoints[size_t(_freeIndex)];
+  if (timer) {
+    const std::string& id = timer->timerID;
+    if (id == _stringValue)
+      CreateBalloon_Value(point);
+    else if (id == _stringWeather)
+      CreateBalloon_Weather(point);
+    else if (id == _stringFun)
+      CreateBalloon_PopFun(point);
+    else if (id == _stringVehicleAction)
+      CreateBalloon_VehicleAction(point);
+    else if (id == _stringSecondary)
+      CreateBalloon_Secondary(point);
+    if (id != _stringFun) DelayTimeToItems(id);
+    timer->Reset(scale);
+    FillSpawnPointTimes(_freeIndex);
+    dataSpawnTimer.Reset(scale);
+  } else {
+    dataSpawnTimer.Reset(scale);
+    CreateBalloon_Smiles(point);
+    FillSpawnPointTimes(_freeIndex);
+  }
+  _freeIndex = -1;
+}
+
+void ModifiedBalloonSystem::UpdateSparkle() {
+  engine::Engine* eng = engine::Engine::Current();
+  engine::Input& input = eng->GetInput();
+  WumoLibs::ItemParticleSystem* ps = PS_Sparkles.Get();
+  for (int i = input.TouchCount() - 1; i >= 0; --i) {
+    const engine::Touch& t = input.GetTouch(i);
+    if (t.phase == engine::TouchPhase::Began) {
+      _isTouchDown = true;
+      _activeFingerID = t.fingerId;
+      _wpPrev = ScreenToWorld(t.position);
+      if (ps) ps->node()->SetPosition({_wpPrev.x, _wpPrev.y, ps->node()->Position().z});
+      _sparkleTimer = 0;
+      _sparkleSoundIsOn = false;
+      if (ps) ps->Stop(true);
+      WumoLibs::ManagerSounds::StopSound(_sparkleSfx, 0);
+    } else if ((t.phase == engine::TouchPhase::Ended ||
+                t.phase == engine::TouchPhase::Canceled) &&
+               t.fingerId == _activeFingerID) {
+      _activeFingerID = -1;
+      _sparkleSoundIsOn = false;
+      _isTouchDown = false;
+      if (ps) ps->Stop(true);
+      WumoLibs::ManagerSounds::StopSound(_sparkleSfx, 0);
+    } else if (t.phase == engine::TouchPhase::Moved && t.fingerId == _activeFingerID &&
+               _isTouchDown) {
+      engine::Vec2 wp = ScreenToWorld(t.position);
+      _sparkleTimer += engine::Vec2::Distance(_wpPrev, wp);
+      _wpPrev = wp;
+      if (ps) ps->node()->SetPosition({wp.x, wp.y, ps->node()->Position().z});
+      if (_sparkleTimer >= kSparkleDistance && !_sparkleSoundIsOn) {
+        WumoLibs::ManagerSounds::PlayBackground(_sparkleSfx, 0, 0, 1);
+        if (ps) ps->Play();
+        _sparkleSoundIsOn = true;
+      }
+    }
+  }
+}
+
+DataTimer* ModifiedBalloonSystem::GetNextTimer() {
+  DataTimer* best = nullptr;
+  float bound = 0;
+  for (auto& t : arrayDataTimer)
+    if (t.timeValue <= bound) {
+      best = &t;
+      bound = t.timeValue;
+    }
+  return best;
+}
+
+void ModifiedBalloonSystem::DelayTimeToItems(std::string_view timeID) {
+  for (auto& t : arrayDataTimer)
+    if (t.timerID != timeID && t.timerID != _stringFun) t.DelayBy(delayTime);
+}
+
+int ModifiedBalloonSystem::FreeSpawnPlace() {
+  const size_t n = _arraySpawnPoints.size();
+  if (_arrayFreeSpawnIndexes.size() != n) _arrayFreeSpawnIndexes.assign(n, -1);
+  for (size_t i = 0; i < n; ++i)
+    _arrayFreeSpawnIndexes[i] = _arraySpawnPoints[i].time <= 0 ? int(i) : -1;
+  WumoLibs::Utils::Shuffle(_arrayFreeSpawnIndexes);
+  for (int v : _arrayFreeSpawnIndexes)
+    if (v >= 0) return v;
+  return -1;
+}
+
+void ModifiedBalloonSystem::FillSpawnPointTimes(int index) {
+  const int n = int(_arraySpawnPoints.size());
+  if (_balloonMode == BalloonMode::VERTICAL) {
+    for (int i = 0; i < 5; ++i) {
+      int j = index - 2 + i;
+      if (j < 0 || j >= n) continue;
+      _arraySpawnPoints[size_t(j)].time += _arrayTimeFillsClassic[i] * 0.8f;
+    }
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      int j = GetRealIndex(index - 1 + i);
+      if (j < 0 || j >= n) continue;
+      _arraySpawnPoints[size_t(j)].time += _arrayTimeFills[i] * 0.8f;
+    }
+  }
+}
+
+// --- States, hiding ------------------------------------------------------------------------------
+
+void ModifiedBalloonSystem::SetState(int state) {
+  _state = state;
+  if (state > 0) _canDoSparkle = true;
+}
+
+void ModifiedBalloonSystem::EnableSparkle() { _canDoSparkle = true; }
+
+void ModifiedBalloonSystem::DisableSparkle() {
+  WumoLibs::ManagerSounds::StopSound(_sparkleSfx, 0);
+  if (auto* ps = PS_Sparkles.Get()) ps->Stop(false);
+  _canDoSparkle = false;
+  _sparkleSoundIsOn = false;
+  _sparkleTimer = 0;
+}
+
+engine::Vec3 ModifiedBalloonSystem::IndicatorPos() const {
+  if (ProgressIndicator* pi = SC_ProgressIndicator.Get())
+    return pi->node()->Position() - engine::Vec3{0, 0.6f, 0};
+  return {0, ProgressIndicator::kShownY - 0.6f, 0};
+}
+
+void ModifiedBalloonSystem::StopSequences() {
+  engine::StopAllSequences(this);
+  _hideSeq = {};
+}
+
+engine::Task ModifiedBalloonSystem::HideSequence() {
+  co_await engine::Wait(1.0f);
+  HideInstant();
+}
+
+void ModifiedBalloonSystem::Hide(bool anim) {
+  _state = 0;
+  if (anim) {
+    for (int i = int(_arrayBalloonLive.size()) - 1; i >= 0; --i)
+      if (ItemBalloon* b = _arrayBalloonLive[size_t(i)].Get())
+        if (b->State() == ItemBalloon::kRising) b->Blow();
+    _hideSeq = IsActiveAndEnabled() ? engine::StartSequence(this, HideSequence())
+                                    : engine::SequenceHandle{};
+    if (_hideSeq) return;
+  }
+  HideInstant();
+}
+
+void ModifiedBalloonSystem::HideInstant() {
+  for (int i = int(_arrayBalloonLive.size()) - 1; i >= 0; --i)
+    if (ItemBalloon* b = _arrayBalloonLive[size_t(i)].Get()) BalloonBack(b);
+  _arrayBalloonLive.clear();
+  if (ProgressIndicator* pi = SC_ProgressIndicator.Get()) pi->Hide();
+  _arraySpawnPoints.clear();
+  _freeIndex = -1;
+  for (auto& g : arrayPresents)
+    if (ItemPresent* ip = g.Get()) ip->Hide();
+  if (ItemCorrect* c = SC_ItemCorrect.Get()) c->Hide();
+  if (ItemCorrect* c = SC_ItemCorrectSecond.Get()) c->Hide();
+  DisableSparkle();
+  if (WeatherSystem* w = SC_WeatherSystem.Get()) w->StopAll();
+  StopSequences();
+}
+
+// --- Creating balloons -------------------------------------------------------------------------
+
+ItemBalloon* ModifiedBalloonSystem::TakeFromPool(std::vector<engine::Ref<ItemBalloon>>& pool,
+                                                 bool first) {
+  // Instances destroyed from outside are dropped rather than handed out.
+  std::erase_if(pool, [](const engine::Ref<ItemBalloon>& r) { return !r; });
+  if (pool.empty()) return nullptr;
+  size_t i = first ? 0 : size_t(RandomIndex(int(pool.size())));
+  ItemBalloon* b = pool[i].Get();
+  pool.erase(pool.begin() + std::ptrdiff_t(i));
+  return b;
+}
+
+void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
+  float scale = RandomRange(minScale, maxScale);
+  float ySpeed = GetRandomYSpeed();
+  // Newer balloons draw over older ones; 10 orders per balloon, wrapping well below the effects.
+  _sortCounter = (_sortCounter + 1) % 300;
+  b->SetSortingBase(_sortCounter * 10);
+  b->Activate(p, scale, ySpeed, _balloonMode == BalloonMode::VERTICAL);
+  _arrayBalloonLive.push_back(b);
+  EmitBalloon("balloon_spawned", b);
+}
+
+float ModifiedBalloonSystem::GetRandomYSpeed() const { return RandomRange(_ySpeedMin, _ySpeedMax); }
+
+const DataShape* ModifiedBalloonSystem::GetShape() const {
+  const DataGuid* g = DataGuid::Instance();
+  if (!g || g->arrayShapes.empty()) return nullptr;
+  int r = WumoLibs::Utils::GetRandomInt(100);
+  auto firstOf = [&](SavedConent::ShapeType t) -> const DataShape* {
+    for (auto& s : g->arrayShapes)
+      if (s.shapeType == t) return &s;
+    return nullptr;
+  };
+  const DataShape* chosen = nullptr;
+  if (r < 10)
+    chosen = firstOf(SavedConent::ShapeType::heart);
+  else if (r < 20)
+    chosen = firstOf(SavedConent::ShapeType::star);
+  if (chosen) return chosen;
+  int plain = 0;
+  for (auto& s : g->arrayShapes)
+    if (s.shapeType != SavedConent::ShapeType::star &&
+        s.shapeType != SavedConent::ShapeType::heart)
+      ++plain;
+  if (plain == 0) return &g->arrayShapes.front();
+  int k = RandomIndex(plain);
+  for (auto& s : g->arrayShapes)
+    if (s.shapeType != SavedConent::ShapeType::star &&
+        s.shapeType != SavedConent::ShapeType::heart && k-- == 0)
+      return &s;
+  return &g->arrayShapes.front();
+}
+
+void ModifiedBalloonSystem::DressSpecial(ItemBalloon* b) {
+  const DataGuid* g = DataGuid::Instance();
+  const DataShape* shape = GetShape();
+  engine::Color c = engine::Color::White();
+  if (g)
+    if (const auto* db = g->GetDataBalloon(b->balloonType))
+      if (!db->arrayBalloonColors.empty())
+        c = ColorOf(WumoLibs::Utils::GetRandomElement(db->arrayBalloonColors));
+  if (shape) b->SetBodyData(shape->body, shape->cover, shape->stroke, c);
+}
+
+DataElement* ModifiedBalloonSystem::NextValueElement() {
+  if (!_dataLevel) return nullptr;
+  if (_dataLevel->valueType == ValueType::numchar) {
+    // Past the last element there is nothing left to show.
+    if (_indexValue < 0 || _indexValue >= int(_arrayElements.size())) return nullptr;
+    return _arrayElements[size_t(_indexValue)];
+  }
+  for (DataElement* e : _arrayElements)
+    if (std::find(_arrayPopedBalloons.begin(), _arrayPopedBalloons.end(), e) ==
+        _arrayPopedBalloons.end())
+      return e;
+  return nullptr;
+}
+
+bool ModifiedBalloonSystem::CreateBalloon_Value(const DataSpawnPoint& p) {
+  DataElement* element = NextValueElement();
+  if (!element) return false;
+  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_Values, true);
+  if (!b) return false;
+  const DataGuid* g = DataGuid::Instance();
+  const DataShape* shape = (g && g->arrayShapes.size() > 3) ? &g->arrayShapes[3]
+                           : (g && !g->arrayShapes.empty()) ? &g->arrayShapes.back()
+                                                            : nullptr;
+  engine::Color c = engine::Color::White();
+  if (!element->arrayBalloonColors.empty()) {
+    if (_dataLevel->valueType == ValueType::color) {
+      element->colorSprite = element->arrayBalloonColors.front();
+      c = ColorOf(element->colorSprite);
+    } else {
+      c = ColorOf(WumoLibs::Utils::GetRandomElement(element->arrayBalloonColors));
+    }
+  }
+  if (shape) b->SetBodyData(shape->body, shape->cover, shape->stroke, c);
+  std::string tap;
+  if (g && !g->arraySimplePopSounds.empty())
+    if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds)) tap = clip->Name();
+  b->SetBalloonPopSounds(tap, UsableClip(element) ? element->sound->Name() : std::string());
+  b->SetBalloonValue(element);
+  Rise(b, p);
+  return true;
+}
+
+bool ModifiedBalloonSystem::CreateBalloon_Secondary(const DataSpawnPoint& p) {
+  if (_secondaryElements.empty()) return false;
+  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_Secondary, true);
+  if (!b) return false;
+  if (++_secondaryValueIndex >= int(_secondaryElements.size())) _secondaryValueIndex = 0;
+  DataElement* element = _secondaryElements[size_t(_secondaryValueIndex)];
+  DressSpecial(b);
+  const DataGuid* g = DataGuid::Instance();
+  std::string tap;
+  if (g && !g->arraySimplePopSounds.empty())
+    if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds)) tap = clip->Name();
+  b->SetBalloonPopSounds(tap, UsableClip(element) ? element->sound->Name() : std::string());
+  b->SetBalloonValue(element);
+  Rise(b, p);
+  return true;
+}
+
+bool ModifiedBalloonSystem::CreateBalloon_Weather(const DataSpawnPoint& p) {
+  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_Weathers, false);
+  if (!b) return false;
+  DressSpecial(b);
+  Rise(b, p);
+  return true;
+}
+
+bool ModifiedBalloonSystem::CreateBalloon_PopFun(const DataSpawnPoint& p) {
+  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_PopFun, false);
+  if (!b) return false;
+  DressSpecial(b);
+  Rise(b, p);
+  return true;
+}
+
+bool ModifiedBalloonSystem::CreateBalloon_VehicleAction(const DataSpawnPoint& p) {
+  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_VehicleAction, false);
+  if (!b) return false;
+  DressSpecial(b);
+  Rise(b, p);
+  return true;
+}
+
+bool ModifiedBalloonSystem::CreateBalloon_Smiles(const DataSpawnPoint& p) {
+  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_PopSmile, false);
+  if (!b) return false;
+  DressSpecial(b);
+  if (b->balloonType == BalloonType::p_smile) {
+    const DataGuid* g = DataGuid::Instance();
+    if (g) {
+      if (!g->arraySmileFaces.empty())
+        b->SetBalloonIcon(WumoLibs::Utils::GetRandomElement(g->arraySmileFaces));
+      if (!g->arraySimplePopSounds.empty())
+        if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds))
+          b->soundClipTap = clip->Name();
+    }
+  }
+  Rise(b, p);
+  return true;
+}
+
+// --- Popping -----------------------------------------------------------------------------------
+
+ItemBalloon* ModifiedBalloonSystem::HitPoint(engine::Vec2 p) {
+  engine::Engine* eng = engine::Engine::Current();
+  if (!eng) return nullptr;
+  constexpr int kCap = 16;
+  engine::Collider2D* hits[kCap];
+  int n = eng->Physics().OverlapPoint(p, kBalloonLayerMask, hits, kCap);
+  for (int i = 0; i < n; ++i) {
+    ItemBalloon* b = hits[i]->node()->GetComponentInParent<ItemBalloon>();
+    if (b && b->State() == ItemBalloon::kRising) {
+      b->Blow();
+      return b;
+    }
+  }
+  return nullptr;
+}
+
+void ModifiedBalloonSystem::ProcessBalloon(ItemBalloon* b) {
+  if (!b) return;
+  EmitBalloon("balloon_popped", b);
+  switch (b->balloonType) {
+    case BalloonType::value:
+      PopValue(b);
+      break;
+    case BalloonType::w_rain:
+    case BalloonType::w_rainbow:
+    case BalloonType::w_snow:
+    case BalloonType::w_candy:
+      PopWeather(b);
+      break;
+    case BalloonType::p_gift:
+      CreateGift(b->node()->Position());
+      break;
+    case BalloonType::p_anim:
+      CreateAnim(b->node()->Position());
+      break;
+    case BalloonType::p_party:
+      if (!b->arraySoundClips.empty()) WumoLibs::ManagerSounds::PlayEffect(b->arraySoundClips[0]);
+      break;
+    case BalloonType::p_music:
+      if (!b->arraySoundClips.empty())
+        WumoLibs::ManagerSounds::PlayEffect(WumoLibs::Utils::GetRandomElement(b->arraySoundClips));
+      break;
+    case BalloonType::v_boost:
+    case BalloonType::v_flip:
+    case BalloonType::v_dance:
+      PopVehicleAction(b);
+      break;
+    case BalloonType::secondary:
+      PopSecondary(b);
+      break;
+    case BalloonType::d_sun:
+    case BalloonType::d_moon:
+    case BalloonType::p_star:
+    case BalloonType::p_smile:
+    case BalloonType::none:
+      break;
+  }
+}
+
+void ModifiedBalloonSystem::PlayElementVoice(const DataElement* e) {
+  WumoLibs::ManagerSounds::PlayEffect("fx_cartoonwink1");
+  if (UsableClip(e))
+    WumoLibs::ManagerSounds::PlayEffect(e->sound->Name(), 0, 0.1f);
+  else
+    engine::LogWarning(kNoVoiceWarning);
+}
+
+void ModifiedBalloonSystem::PopValue(ItemBalloon* b) {
+  DataElement* element = b->dataElement;
+  if (!element || !_dataLevel) return;
+  // The count.
+  ++_popCount;
+  if (_popCount % 2 == 0) WumoLibs::ManagerApp::IncreaseCount();
+  _arrayLastPopedBalloons.push_back(element);
+  _arrayPopedBalloons.push_back(element);
+  int slot = 0;
+  ProgressIndicator* pi = SC_ProgressIndicator.Get();
+  if (pi) slot = pi->GetElementIndex(element->elementID);
+  bool done = pi && pi->CheckElementDone(slot);
+  if (slot >= 0 && slot < int(_countedSlots.size()) && _countedSlots[size_t(slot)]) done = true;
+  if (!done) {
+    // An element counts once: a slot whose mark is still flying is already counted.
+    if (slot >= 0 && slot < int(_countedSlots.size())) _countedSlots[size_t(slot)] = 1;
+    ++_indexValue;
+    if (_indexValue >= int(_arrayElements.size())) _arrayPopedBalloons.clear();
+    if (_balloonsID == _letters)
+      if (engine::Engine* eng = engine::Engine::Current())
+        if (engine::KeyValueStore* store = eng->Store()) store->SetInt(_indexLettersKey, _indexValue);
+  }
+
+  // The voice and the mark.
+  std::shared_ptr<engine::Sprite> picture = b->IconSprite();
+  PlayElementVoice(element);
+  if (ItemCorrect* mark = SC_ItemCorrect.Get()) {
+    engine::Vec3 to = pi ? pi->GetPosition(slot) : engine::Vec3{0, ProgressIndicator::kShownY, 0};
+    engine::Color color = ColorOf(element->colorSprite);
+    engine::Ref<ModifiedBalloonSystem> self(this);
+    mark->Activate(b->IconPosition(), to, picture, color,
+                   _dataLevel->valueType == ValueType::numchar, [self, element, slot] {
+                     if (ModifiedBalloonSystem* s = self.Get()) s->OnValueLanded(element, slot);
+                   });
+    if (_dataLevel->valueType == ValueType::color && !element->arrayBalloonColors.empty())
+      mark->SetColorBalloonData(ColorOf(element->arrayBalloonColors.front()));
+  } else {
+    OnValueLanded(element, slot);
+  }
+}
+
+void ModifiedBalloonSystem::OnValueLanded(DataElement* element, int slot) {
+  if (!_dataLevel) return;
+  if (ProgressIndicator* pi = SC_ProgressIndicator.Get()) {
+    engine::Color c = _dataLevel->valueType == ValueType::color ? ColorOf(element->colorSprite)
+                                                                : engine::Color::White();
+    pi->Activate(slot, c);
+  }
+  if (_indexValue < _finishCount) {
+    // One report per count: a flight cut short by the next pop lands at once, and the two
+    // landings must not both ask for the same minigame.
+    if (_minigameMax > 0 && _popCount % _minigameMax == 0 && _popCount != _lastMinigamePopCount) {
+      _lastMinigamePopCount = _popCount;
+      Report(BS_Status::MG_TIME);
+    }
+  } else {
+    Report(BS_Status::FINISH);
+  }
+}
+
+void ModifiedBalloonSystem::Report(BS_Status status) {
+  const size_t keep = size_t(std::max(0, _minigameMax));
+  if (_arrayLastPopedBalloons.size() > keep)
+    _arrayLastPopedBalloons.erase(
+        _arrayLastPopedBalloons.begin(),
+        _arrayLastPopedBalloons.end() - std::ptrdiff_t(keep));
+  if (EventsOn()) {
+    nlohmann::json ids = nlohmann::json::array();
+    for (DataElement* e : _arrayLastPopedBalloons) ids.push_back(e->elementID);
+    engine::EmitEvent("balloon_status",
+                      {{"status", status == BS_Status::MG_TIME ? "MG_TIME" : "FINISH"},
+                       {"elements", ids},
+                       {"index", _indexValue},
+                       {"pops", _popCount}});
+  }
+  if (!callBack_Status) return;
+  // A copy: later pops keep appending to the system's own list.
+  ElementList copy;
+  copy.reserve(_arrayLastPopedBalloons.size());
+  for (DataElement* e : _arrayLastPopedBalloons) copy.push_back(*e);
+  StatusCallback cb = callBack_Status;
+  cb(copy, status);
+}
+
+void ModifiedBalloonSystem::PopWeather(ItemBalloon* b) {
+  if (ItemCorrect* mark = SC_ItemCorrectSecond.Get()) {
+    engine::Vec2 edge = PointEdge();
+    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(),
+                    engine::Color::White(), true, [] {});
+  }
+  if (WeatherSystem* w = SC_WeatherSystem.Get()) w->PlayWeather(b->balloonType, b->node()->Position());
+  if (IsActiveAndEnabled())
+    engine::StartSequence(this, WeatherVoices(b->balloonType, b->arraySoundClips));
+}
+
+engine::Task ModifiedBalloonSystem::WeatherVoices(BalloonType type,
+                                                  std::vector<std::string> clips) {
+  using WumoLibs::ManagerSounds;
+  auto at = [&clips](size_t i) -> std::string { return i < clips.size() ? clips[i] : ""; };
+  switch (type) {
+    case BalloonType::w_rain:
+    case BalloonType::w_snow:
+      co_await engine::Wait(0.5f);
+      if (!clips.empty()) ManagerSounds::PlayEffect(WumoLibs::Utils::GetRandomElement(clips));
+      break;
+    case BalloonType::w_candy: {
+      co_await engine::Wait(0.5f);
+      ManagerSounds::PlayEffect(at(0));
+      co_await engine::Wait(0.5f);
+      ManagerSounds::PlayEffect(WumoLibs::Utils::FlipCoin() ? at(1) : at(2));
+      break;
+    }
+    case BalloonType::w_rainbow:
+      co_await engine::Wait(0.1f);
+      ManagerSounds::PlayEffect(at(0));
+      co_await engine::Wait(0.5f);
+      ManagerSounds::PlayEffect(at(1));
+      break;
+    default:
+      break;
+  }
+}
+
+void ModifiedBalloonSystem::PopVehicleAction(ItemBalloon* b) {
+  if (!b->arraySoundClips.empty()) WumoLibs::ManagerSounds::PlayEffect(b->arraySoundClips[0]);
+  engine::Ref<ModifiedBalloonSystem> self(this);
+  engine::Ref<ItemBalloon> balloon(b);
+  auto arrive = [self, balloon] {
+    ModifiedBalloonSystem* s = self.Get();
+    if (s && s->callBack_ActionBalloonPop) {
+      ActionBalloonCallback cb = s->callBack_ActionBalloonPop;
+      cb(balloon.Get());
+    }
+  };
+  if (ItemCorrect* mark = SC_ItemCorrectSecond.Get()) {
+    engine::Vec2 edge = PointEdge();
+    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(),
+                    engine::Color::White(), true, arrive);
+  } else {
+    arrive();
+  }
+}
+
+void ModifiedBalloonSystem::PopSecondary(ItemBalloon* b) {
+  if (ItemCorrect* mark = SC_ItemCorrectSecond.Get()) {
+    engine::Vec2 edge = PointEdge();
+    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(),
+                    engine::Color::White(), true, [] {});
+  }
+  PlayElementVoice(b->dataElement);
+}
+
+void ModifiedBalloonSystem::CreateGift(engine::Vec3 p) {
+  const DataGuid* g = DataGuid::Instance();
+  for (auto& r : arrayPresents) {
+    ItemPresent* ip = r.Get();
+    if (ip && ip->State() == 0) {
+      ip->Activate(p, g ? WumoLibs::Utils::GetRandomElement(g->arrayGifts) : nullptr);
+      return;
+    }
+  }
+}
+
+void ModifiedBalloonSystem::CreateAnim(engine::Vec3 p) {
+  if (arrayItemAnims.empty()) return;
+  if (ItemAnim* a = WumoLibs::Utils::GetRandomElement(arrayItemAnims).Get()) a->Activate(p);
+}
+
+std::vector<engine::Ref<ItemBalloon>>* ModifiedBalloonSystem::PoolOf(BalloonType type) {
+  switch (type) {
+    case BalloonType::value:
+      return &arrayBalloonLibs_Values;
+    case BalloonType::w_rain:
+    case BalloonType::w_snow:
+    case BalloonType::w_candy:
+      return &arrayBalloonLibs_Weathers;
+    case BalloonType::w_rainbow:
+    case BalloonType::p_gift:
+    case BalloonType::p_anim:
+    case BalloonType::p_star:
+    case BalloonType::p_party:
+    case BalloonType::p_music:
+      return &arrayBalloonLibs_PopFun;
+    case BalloonType::p_smile:
+      return &arrayBalloonLibs_PopSmile;
+    case BalloonType::v_boost:
+    case BalloonType::v_flip:
+    case BalloonType::v_dance:
+      return &arrayBalloonLibs_VehicleAction;
+    case BalloonType::secondary:
+      return &arrayBalloonLibs_Secondary;
+    case BalloonType::d_sun:
+    case BalloonType::d_moon:
+    case BalloonType::none:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void ModifiedBalloonSystem::BalloonBack(ItemBalloon* b) {
+  if (!b) return;
+  b->Hide();
+  if (auto* pool = PoolOf(b->balloonType)) {
+    // Never twice in a pool, whatever path returned it.
+    for (auto& r : *pool)
+      if (r.Get() == b) return;
+    pool->push_back(b);
+  }
+}
+
+}  // namespace popride
+
+ENGINE_REGISTER_COMPONENT(popride::ItemSpawnPoint);
+ENGINE_REGISTER_COMPONENT(popride::ModifiedBalloonSystem);

@@ -1,0 +1,96 @@
+// A drop target. It flies in from the right, highlights while an item hovers over it, and takes
+// a matching item: the item jumps to the take point, the acceptance event fires (the minigame
+// scores there), a praise follows and the place hides with the item inside it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/physics.h"
+#include "platform/core/tween.h"
+
+namespace WumoLibs {
+class ItemParticleSystem;
+}
+
+namespace popride {
+
+class ItemDrag;
+class ItemPlace;
+
+// A list of handlers with arguments (message, place). Handlers added while it runs wait for the
+// next invocation.
+class PlaceEvent {
+ public:
+  using Handler = std::function<void(const std::string&, ItemPlace*)>;
+  void Add(Handler h) { _handlers.push_back(std::move(h)); }
+  void Clear() { _handlers.clear(); }
+  size_t Count() const { return _handlers.size(); }
+  void Invoke(const std::string& msg, ItemPlace* place) const {
+    const auto copy = _handlers;
+    for (auto& h : copy)
+      if (h) h(msg, place);
+  }
+
+ private:
+  std::vector<Handler> _handlers;
+};
+
+class ItemPlace : public engine::Component {
+ public:
+  void Fields(engine::FieldVisitor& f) override;
+
+  virtual void Init();
+  // Flies in from the right to pos; onComplete (may be empty) when it has landed.
+  virtual void Spawn(engine::Vec3 pos, std::function<void()> onComplete);
+  virtual void Hide();
+  virtual void Touching();
+  virtual void TouchingOut(bool anim);
+  virtual void Take(ItemDrag* product);
+  // Where the hint hand ends.
+  virtual engine::Vec2 HelpPoint() const;
+
+  float ObjectWidthExtents() const;
+  void SetState(int i) { state = i; }
+  bool IsTouching() const { return _touching; }
+  engine::Collider2D* Collider() const { return colliderBox.Get(); }
+
+  engine::Ref<engine::Collider2D> colliderBox;
+  int state = 0;
+  std::string placeID;
+  PlaceEvent CallBack;
+
+ protected:
+  virtual engine::Vec3 TakePoint() const;
+  // Steps of the base take shared with concrete places: state and colliders, re-parenting.
+  void BeginTake(ItemDrag* product);
+  // After the item landed: particles, acceptance event, celebration, praise, hide.
+  void FinishTake(ItemDrag* product);
+  // Appends to s the return of particles that played detached from their place: back under
+  // owner, or destroyed when owner is gone by then or s is killed first (a cleared ride), so
+  // they are never left behind in the scene.
+  static void ReattachParticlesLater(engine::Tween& s,
+                                     engine::Ref<WumoLibs::ItemParticleSystem> particles,
+                                     engine::Ref<engine::Node> owner);
+
+  bool _touching = false;
+  engine::Ref<engine::Node> _takePointTrans;
+  std::string _spawnStartSfx;
+  std::vector<std::string> _spawnEndSfxes;
+  std::string _hideSfx;
+  std::vector<std::string> _takeSfxes;
+  std::vector<std::string> _takeCelebrationSfxes;
+  engine::Ref<WumoLibs::ItemParticleSystem> _spawnParticles;
+  engine::Ref<WumoLibs::ItemParticleSystem> _hideParticles;
+  engine::Ref<WumoLibs::ItemParticleSystem> _takeParticles;
+  engine::Ref<engine::Node> _visualBody;
+  engine::Vec3 _outScreenPos;
+  engine::Vec3 _startScale{1, 1, 1};
+};
+
+}  // namespace popride

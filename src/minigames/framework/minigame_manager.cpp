@@ -1,0 +1,10 @@
+#include "minigames/framework/minigame_manager.h"
+
+namespace popride {
+
+void MinigameManager::Fields(engine::FieldVisitor& f) {
+  f("minigameID", minigameID);
+  f("elementsNeeded", elementsNeeded);
+}
+
+}  // namespace popride

@@ -1,0 +1,290 @@
+#include "minigames/games/sizes/minigame_sizes.h"
+
+#include <algorithm>
+
+#include "lib/audio/manager_sounds.h"
+#include "lib/effects/item_particle_system.h"
+#include "lib/time/utils.h"
+#include "minigames/framework/child_helper.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/sprite_renderer.h"
+#include "platform/core/tween.h"
+
+namespace popride {
+
+using engine::Ref;
+using engine::Vec3;
+using WumoLibs::ManagerSounds;
+using WumoLibs::Utils;
+
+ENGINE_REGISTER_COMPONENT(popride::Minigame_Sizes);
+ENGINE_REGISTER_COMPONENT(popride::Sizes_Dragable);
+ENGINE_REGISTER_COMPONENT(popride::SIzes_Place);
+
+// --- Sizes_Dragable ------------------------------------------------------------------------------
+
+void Sizes_Dragable::Fields(engine::FieldVisitor& f) {
+  ItemDrag::Fields(f);
+  f("_iconFit", _iconFit);
+}
+
+void Sizes_Dragable::SetBlnIcon(std::shared_ptr<engine::Sprite> sprite) {
+  _icon = sprite;
+  if (_renderers.empty() || !_renderers[0]) return;
+  engine::SpriteRenderer* r = _renderers[0].Get();
+  r->SetSprite(sprite);
+  if (!sprite) return;
+  const engine::Vec2 size = sprite->SizeUnits();
+  const float longest = std::max(size.x, size.y);
+  if (longest > 0 && _iconFit > 0 && r->node() != node())
+    r->node()->SetLocalScale(_iconFit / longest);
+}
+
+void Sizes_Dragable::OnPlaceEnter() {
+  ItemDrag::OnPlaceEnter();
+  for (auto& r : _renderers)
+    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
+}
+
+// --- SIzes_Place ---------------------------------------------------------------------------------
+
+void SIzes_Place::Fields(engine::FieldVisitor& f) {
+  ItemPlace::Fields(f);
+  f("_shadow", _shadow);
+  f("_renderers", _renderers);
+}
+
+void SIzes_Place::Init() {
+  ItemPlace::Init();
+  if (_shadow) _shadow->SetActive(false);
+  Ref<SIzes_Place> self(this);
+  onTakeSfxPlay = [self] {
+    if (self) ManagerSounds::PlayEffect(self->_iconNameSfx);
+  };
+}
+
+void SIzes_Place::SetRendererColors(engine::Color color) {
+  for (auto& r : _renderers)
+    if (r) r->SetColor(color);
+}
+
+void SIzes_Place::FinishSpawn(std::function<void()> onComplete) {
+  if (onComplete) onComplete();
+  state = 1;
+  if (colliderBox) colliderBox->SetEnabled(true);
+}
+
+void SIzes_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
+  engine::Node* shadow = _shadow.Get();
+  if (shadow) {
+    _shadowParent = shadow->Parent();
+    shadow->SetPosition({pos.x, shadow->Position().y, shadow->Position().z});
+    // Off the box, so it stays on the ground while the box falls onto it.
+    shadow->SetParent(nullptr, true);
+    _shadowDetached = true;
+  }
+  node()->SetPosition({pos.x, pos.y + 15, pos.z});
+  node()->SetActive(true);
+  const Vec3 shadowScale = shadow ? shadow->LocalScale() : Vec3{1, 1, 1};
+  if (shadow) {
+    shadow->SetLocalScale(Vec3{0, 0, 0});
+    shadow->SetActive(true);
+  }
+  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
+  auto& s = engine::tw::Sequence();
+  s.Append(engine::tw::Move(node(), pos, 1.0f).SetEase(engine::Ease::InQuint));
+  if (shadow)
+    s.Insert(0.3f, engine::tw::Scale(shadow, shadowScale, 0.65f).SetEase(engine::Ease::InQuint));
+  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
+    const float y = node()->LocalScale().y;
+    engine::tw::ScaleY(node(), y * 0.87f, 0.08f)
+        .SetLoops(2, engine::LoopType::Yoyo)
+        .SetEase(engine::Ease::Linear)
+        .Bind(this)
+        .OnComplete([this, onComplete] {
+          FinishSpawn(onComplete);
+          if (_shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
+          _shadowDetached = false;
+        });
+  });
+}
+
+void SIzes_Place::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
+  if (_shadow) {
+    _shadow->SetActive(false);
+    if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
+  }
+  node()->SetPosition(pos);
+  const Vec3 scale = node()->LocalScale();
+  node()->SetLocalScale(Vec3{0, 0, 0});
+  node()->SetActive(true);
+  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
+  auto& s = engine::tw::Sequence();
+  s.Append(engine::tw::Scale(node(), scale, 0.15f));
+  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
+    FinishSpawn(onComplete);
+    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
+  });
+}
+
+void SIzes_Place::Take(ItemDrag* product) {
+  if (!product) return;
+  if (_visualBody) Utils::StopFloatingInAir(_visualBody.Get(), _visualBody->LocalPosition());
+  ChildHelper::Playing();
+  product->SetState(ItemDrag::Idle);
+  if (colliderBox) colliderBox->SetEnabled(false);
+  if (product->Collider()) product->Collider()->SetEnabled(false);
+  ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
+
+  Ref<ItemDrag> item(product);
+  auto& s = engine::tw::Sequence();
+  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
+  s.InsertCallback(0.25f, [item] {
+    if (item) item->OnPlaceEnter();
+  });
+  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+    if (!item) return;
+    if (_takeParticles) _takeParticles->Play();
+    item->node()->SetParent(node(), true);
+    CallBack.Invoke("", this);
+
+    Ref<SIzes_Place> self(this);
+    Ref<WumoLibs::ItemParticleSystem> particles(_takeParticles);
+    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
+    auto& c = engine::tw::Sequence();
+    c.AppendCallback([self, particles, sfx] {
+      if (!self) return;
+      ManagerSounds::PlayEffect(sfx);
+      if (particles) particles->node()->SetParent(nullptr, true);
+    });
+    c.AppendInterval(0.5f);
+    c.AppendCallback([self] {
+      if (self && self->onTakeSfxPlay) self->onTakeSfxPlay();
+    });
+    c.AppendInterval(1.0f);
+    ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
+  });
+}
+
+void SIzes_Place::OnDestroy() {
+  // A box destroyed while falling would leave its ground shadow behind in the scene.
+  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
+  ItemPlace::OnDestroy();
+}
+
+// --- Minigame_Sizes ------------------------------------------------------------------------------
+
+void Minigame_Sizes::Init(bool levelIsAirborne) {
+  MiniGameBase::Init(levelIsAirborne);
+  for (auto& p : _places) {
+    if (!p) continue;
+    p->CallBack.Add([](const std::string&, ItemPlace*) { ChildHelper::Playing(); });
+    if (auto* sp = dynamic_cast<SIzes_Place*>(p.Get())) sp->SetRendererColors(kBoxColor);
+  }
+}
+
+void Minigame_Sizes::Activate(engine::Bounds bounds, std::function<void()> onActivate) {
+  MiniGameBase::Activate(bounds, std::move(onActivate));
+  SetData();
+  if (auto* e = engine::Engine::Current()) e->Sequences().StartSequence(this, Run());
+}
+
+void Minigame_Sizes::SetData() {
+  // Distinct pictures where the pops allow it: the same element popped twice should not fill
+  // two balloons while other popped elements go unused.
+  std::vector<const SavedConent::DataElement*> elements;
+  for (const auto& e : _poppedBalloons) {
+    const bool seen = std::any_of(elements.begin(), elements.end(), [&](const auto* d) {
+      return d->elementID == e.elementID;
+    });
+    if (!seen) elements.push_back(&e);
+  }
+  if (elements.size() < _dragables.size()) {
+    elements.clear();
+    for (const auto& e : _poppedBalloons) elements.push_back(&e);
+  }
+  std::vector<std::string> ids;
+  for (auto& p : _places)
+    if (p) ids.push_back(p->placeID);
+  if (elements.size() < _dragables.size() || ids.size() < _dragables.size())
+    engine::LogError("Sizes: " + std::to_string(_dragables.size()) + " balloons but " +
+                     std::to_string(elements.size()) + " popped elements and " +
+                     std::to_string(ids.size()) + " boxes");
+
+  for (size_t k = 0; k < _dragables.size(); ++k) {
+    if (ids.empty() || elements.empty()) break;
+    const std::string id = Utils::GetRandomElementAndRemove(ids);
+    const SavedConent::DataElement* e = Utils::GetRandomElementAndRemove(elements);
+    if (!e) continue;
+    for (auto& d : _dragables)
+      if (d && d->objectID == id) {
+        if (auto* sd = dynamic_cast<Sizes_Dragable*>(d.Get())) sd->SetBlnIcon(e->sprite);
+        break;
+      }
+    for (auto& p : _places)
+      if (p && p->placeID == id) {
+        if (auto* sp = dynamic_cast<SIzes_Place*>(p.Get()))
+          sp->SetIconNameSfx(e->sound ? e->sound->Name() : std::string());
+        break;
+      }
+  }
+}
+
+engine::Task Minigame_Sizes::Run() {
+  co_await SpawnBoxes();
+  co_await SpawnDrags();
+}
+
+engine::Task Minigame_Sizes::SpawnBoxes() {
+  std::vector<Vec3> positions;
+  for (auto& p : _places)
+    if (p) positions.push_back(p->node()->Position());
+  std::stable_sort(positions.begin(), positions.end(),
+                   [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
+  std::stable_sort(_places.begin(), _places.end(),
+                   [](const Ref<ItemPlace>& a, const Ref<ItemPlace>& b) {
+                     const float sa = a ? a->node()->LocalScale().x : 0;
+                     const float sb = b ? b->node()->LocalScale().x : 0;
+                     return sa > sb;
+                   });
+  size_t k = 0;
+  const std::vector<Ref<ItemPlace>> places = _places;
+  for (auto& p : places) {
+    if (!p || k >= positions.size()) continue;
+    auto* sp = dynamic_cast<SIzes_Place*>(p.Get());
+    if (_levelIsAirborne && sp)
+      sp->SpawnAir(positions[k], nullptr);
+    else
+      p->Spawn(positions[k], nullptr);
+    ++k;
+    co_await engine::Wait(_levelIsAirborne ? 0.3f : 1.0f);
+  }
+}
+
+engine::Task Minigame_Sizes::SpawnDrags() {
+  std::vector<Vec3> positions;
+  for (auto& d : _dragables)
+    if (d) positions.push_back(d->node()->Position());
+  Utils::Shuffle(positions);
+  size_t k = 0;
+  const std::vector<Ref<ItemDrag>> items = _dragables;
+  for (auto& d : items) {
+    if (!d || k >= positions.size()) continue;
+    d->node()->SetPosition(positions[k++]);
+    d->Spawn();
+    co_await engine::Wait(0.3f);
+  }
+  AddCallbackToHelper();
+  PlayIntroduction();
+  co_await engine::Wait(2.5f);
+  ChildHelper::Playing();
+}
+
+void Minigame_Sizes::Deactivate() { StartStandardClosing(); }
+
+}  // namespace popride

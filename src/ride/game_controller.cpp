@@ -1,0 +1,655 @@
+#include "ride/game_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "balloons/item_balloon.h"
+#include "balloons/modified_balloon_system.h"
+#include "lib/audio/manager_sounds.h"
+#include "lib/time/common.h"
+#include "lib/time/manager_time.h"
+#include "lib/time/utils.h"
+#include "minigames/framework/minigame_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/resources.h"
+#include "platform/core/scenes.h"
+#include "platform/core/template.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
+#include "ride/exit_system2.h"
+#include "ride/level_manager.h"
+
+ENGINE_REGISTER_RECORD(popride::BoostCurve);
+
+namespace popride {
+
+ENGINE_REGISTER_COMPONENT(GameController);
+
+float GameController::SpeedScale = 1.0f;
+bool GameController::isInBoost = false;
+
+namespace {
+
+engine::Ref<GameController> g_instance;
+
+constexpr const char* kSizesId = "Sizes";
+constexpr const char* kEngineLoop = "fx_car_loop1";
+
+const char* StatusName(BS_Status s) {
+  switch (s) {
+    case BS_Status::MG_TIME:
+      return "MG_TIME";
+    case BS_Status::FINISH:
+      return "FINISH";
+  }
+  return "other";
+}
+
+const char* ActionName(VehicleAction a) {
+  switch (a) {
+    case VehicleAction::Boost:
+      return "Boost";
+    case VehicleAction::Flip:
+      return "Flip";
+    case VehicleAction::Dance:
+      return "Dance";
+  }
+  return "other";
+}
+
+nlohmann::json ElementIds(const GameController::ElementList& elements) {
+  nlohmann::json ids = nlohmann::json::array();
+  for (const auto& e : elements) ids.push_back(e.elementID);
+  return ids;
+}
+
+const MinigameManager* TemplateManager(const std::shared_ptr<engine::Template>& t) {
+  if (!t || !t->Root()) return nullptr;
+  return t->Root()->GetComponent<MinigameManager>();
+}
+
+std::string TemplateId(const std::shared_ptr<engine::Template>& t) {
+  const MinigameManager* m = TemplateManager(t);
+  return m ? m->minigameID : std::string();
+}
+
+}  // namespace
+
+// --- BoostCurve ------------------------------------------------------------------------------------
+
+void BoostCurve::Fields(engine::FieldVisitor& f) { f("curve", curve); }
+
+std::shared_ptr<BoostCurve> BoostCurve::Load() {
+  auto* e = engine::Engine::Current();
+  if (!e) return nullptr;
+  return e->GetResources().Load<BoostCurve>(kPath);
+}
+
+// --- Life ------------------------------------------------------------------------------------------
+
+GameController* GameController::Instance() { return g_instance.Get(); }
+
+void GameController::Fields(engine::FieldVisitor& f) {
+  SceneBase::Fields(f);
+  f("_systemBalloons", _systemBalloons);
+  f("SC_ExitSystem", SC_ExitSystem);
+  f("_boostCurve", _boostCurve);
+}
+
+void GameController::Awake() {
+  if (!g_instance) g_instance.Reset(this);
+  // Class-wide ride values start fresh with every controller (every app, every test).
+  SpeedScale = 1.0f;
+  isInBoost = false;
+  if (!_boostCurve) _boostCurve = BoostCurve::Load();
+}
+
+void GameController::OnDestroy() {
+  _isActivated = false;
+  isInBoost = false;
+  if (g_instance.Raw() == this) g_instance.Reset();
+}
+
+void GameController::Init() {
+  if (_initDone) return;
+  _initDone = true;
+  engine::Ref<GameController> self(this);
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) {
+    bs->Init();
+    bs->callBack_ActionBalloonPop = [self](ItemBalloon* b) {
+      if (self) self->OnActionBalloonPop(b);
+    };
+    bs->callBack_Status = [self](const ElementList& elements, BS_Status status) {
+      if (self) self->OnStatus(elements, status);
+    };
+  } else {
+    engine::LogError("GameController: no balloon system assigned");
+  }
+  if (ExitSystem2* exit = SC_ExitSystem.Get()) {
+    exit->CallBackExit.push_back([self] {
+      if (self) self->OnExit();
+    });
+  }
+  _authoredRootNodes.clear();
+  if (engine::Scene* s = node()->GetScene()) {
+    for (const auto& ch : s->Root()->Children()) _authoredRootNodes.emplace_back(ch.get());
+    _haveAuthoredRoots = true;
+  }
+}
+
+void GameController::Hide(int animType) {
+  SceneBase::Hide(animType);
+  if (animType != -1) ClearGame();
+}
+
+// --- The frame -------------------------------------------------------------------------------------
+
+void GameController::Update() {
+  if (!_isActivated) return;
+  auto* e = engine::Engine::Current();
+  if (!e) return;
+  StepFrame(e->Time().deltaTime);
+}
+
+void GameController::StepFrame(float dt) {
+  float v = RegularSpeed;
+  if (isInBoost) {
+    _curveTime += dt;
+    float end = _boostCurve ? _boostCurve->Duration() : 0.0f;
+    if (_curveTime >= end) {
+      _curveTime = end;
+      isInBoost = false;
+    }
+    float strength = _boostCurve ? _boostCurve->Evaluate(_curveTime) : 0.0f;
+    v = strength * (BoostSpeed - RegularSpeed) + RegularSpeed;
+  }
+  _speed = v * dt * SpeedScale;
+  if (_gameIsMoving) {
+    SpeedScale = std::min(1.0f, SpeedScale + kSpeedRecoveryPerFrame);
+  } else {
+    _speed = 0;
+  }
+  if (LevelManager* level = _currentLevel.Get()) level->UpdateFrame(_speed);
+  if (VehicleBase* vehicle = _itemVehicle.Get()) vehicle->UpdateFrame(_speed);
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->UpdateFrame(_speed);
+}
+
+void GameController::SubTractSpeedScale(float value) {
+  SpeedScale = std::max(kMinSpeedScale, SpeedScale - value);
+}
+
+// --- Loading -----------------------------------------------------------------------------------------
+
+void GameController::LoadLevel(const std::string& levelID,
+                               std::shared_ptr<engine::Template> vehicleTemplate,
+                               std::function<void()> onComplete) {
+  // A ride that was never cleared would leave its landscape and vehicle behind.
+  if (!_levelID.empty()) {
+    engine::LogWarning("GameController: loading '" + levelID + "' while '" + _levelID +
+                       "' is still loaded; clearing it first");
+    ClearGame();
+  }
+  _indexMiniGame = 0;
+  if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
+  _levelID = levelID;
+  engine::StartSequence(this, LoadLevelSequence(levelID, std::move(vehicleTemplate),
+                                                std::move(onComplete)));
+}
+
+engine::Task GameController::LoadLevelSequence(std::string levelID,
+                                               std::shared_ptr<engine::Template> vehicle,
+                                               std::function<void()> onComplete) {
+  auto* e = engine::Engine::Current();
+  if (!e) co_return;
+  co_await e->Scenes().LoadSceneAsync(levelID, true);
+
+  // Only the scene just loaded: another landscape still unloading must not answer.
+  engine::Scene* scene = e->Scenes().GetScene(levelID);
+  LevelManager* level = scene ? scene->FindComponent<LevelManager>() : nullptr;
+  if (!level) {
+    engine::LogError("GameController: no level manager in scene '" + levelID +
+                     "'; back to the lobby");
+    engine::EmitEvent("ride_load_failed", {{"world", levelID}});
+    if (callBack_Exit) callBack_Exit(0, "");
+    co_return;
+  }
+  _currentLevel.Reset(level);
+  level->Init();
+  _balloonMode = dynamic_cast<ClassicLevelManager*>(level) ? BalloonMode::VERTICAL
+                                                           : BalloonMode::ANGLE;
+
+  if (_balloonMode == BalloonMode::ANGLE && vehicle) {
+    engine::Vec3 point = level->VehiclePoint();
+    engine::Node* vn = engine::Instantiate(*vehicle, node());
+    VehicleBase* vb = vn ? vn->GetComponent<VehicleBase>() : nullptr;
+    if (!vb) {
+      engine::LogError("GameController: vehicle template '" + vehicle->Path() +
+                       "' has no VehicleBase; riding without a vehicle");
+      if (vn) engine::Destroy(vn);
+    } else {
+      vn->SetPosition(point);
+      vn->SetRotation(0);
+      _itemVehicle.Reset(vb);
+      vb->Init(point);
+    }
+  } else if (_balloonMode == BalloonMode::ANGLE) {
+    engine::LogInfo("GameController: world '" + levelID + "' has no vehicle");
+  }
+  engine::EmitEvent("ride_level_loaded",
+                    {{"world", levelID},
+                     {"mode", _balloonMode == BalloonMode::VERTICAL ? "VERTICAL" : "ANGLE"},
+                     {"vehicle", _itemVehicle ? _itemVehicle->node()->Name() : ""}});
+
+  if (!_itemVehicle) {
+    if (onComplete) onComplete();
+    co_return;
+  }
+  co_await engine::Wait(1.0f);
+  VehicleBase* vb = _itemVehicle.Get();
+  if (!vb) co_return;
+  engine::Ref<GameController> self(this);
+  vb->Activate([self, onComplete] {
+    if (self && onComplete) onComplete();
+  });
+}
+
+void GameController::LoadBalloons(const std::string& balloonsID,
+                                  const std::string& balloonsSecondaryID) {
+  engine::EmitEvent("ride_start",
+                    {{"world", _levelID}, {"set", balloonsID}, {"secondarySet", balloonsSecondaryID}});
+  _minigameRunning = false;
+  _finishReceived = false;
+  _finishPending = false;
+  _pendingFinishElements.clear();
+  _arrayMiniGameManagers.clear();
+
+  engine::Ref<GameController> self(this);
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) {
+    bs->Activate(balloonsID, balloonsSecondaryID, _balloonMode,
+                 [self](const SavedConent::DataMiniGames* mainData,
+                        const SavedConent::DataMiniGames* secondaryData) {
+                   if (!self) return;
+                   std::vector<std::shared_ptr<engine::Template>> list;
+                   for (const SavedConent::DataMiniGames* d : {mainData, secondaryData}) {
+                     if (!d) continue;
+                     for (const auto& t : d->arrayMiniGames)
+                       if (t) list.push_back(t);
+                   }
+                   WumoLibs::Common::Shuffle(list);
+                   self->_arrayMiniGameManagers = std::move(list);
+                   nlohmann::json ids = nlohmann::json::array();
+                   for (const auto& t : self->_arrayMiniGameManagers) ids.push_back(TemplateId(t));
+                   engine::EmitEvent("ride_minigames", {{"minigames", ids}});
+                 });
+  }
+  if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Show();
+  if (LevelManager* level = _currentLevel.Get())
+    WumoLibs::ManagerSounds::PlayBackground(level->BgMusic(), 0, 0, 0.7f);
+  if (_balloonMode == BalloonMode::ANGLE) {
+    if (VehicleBase* vb = _itemVehicle.Get()) vb->StartVehicle(nullptr);
+  }
+  SpeedScale = 1.0f;
+  _gameIsMoving = true;
+  _isActivated = true;
+}
+
+// --- Vehicle actions -------------------------------------------------------------------------------
+
+void GameController::TryMakeAction(VehicleAction vehicleAction) {
+  VehicleBase* vb = _itemVehicle.Get();
+  if (!vb || vb->IsDoingAction()) return;
+  engine::EmitEvent("ride_action", {{"action", ActionName(vehicleAction)}});
+  if (vehicleAction != VehicleAction::Boost) {
+    vb->TryMakeAction(vehicleAction, nullptr);
+    return;
+  }
+  isInBoost = true;
+  WumoLibs::ManagerSounds::PlayEffect("fx_rocket");
+  _curveTime = 0;
+  vb->TryMakeAction(VehicleAction::Boost, nullptr);
+  if (LevelManager* level = _currentLevel.Get()) level->PerformBoost(nullptr);
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->PerformBoost();
+}
+
+void GameController::OnActionBalloonPop(ItemBalloon* balloon) {
+  if (!balloon) return;
+  switch (balloon->balloonType) {
+    case SavedConent::BalloonType::v_flip:
+      TryMakeAction(VehicleAction::Flip);
+      break;
+    case SavedConent::BalloonType::v_boost:
+      TryMakeAction(VehicleAction::Boost);
+      break;
+    default:
+      TryMakeAction(VehicleAction::Dance);
+      break;
+  }
+}
+
+// --- Status reports and minigames --------------------------------------------------------------------
+
+void GameController::OnStatus(const ElementList& elements, BS_Status status) {
+  engine::EmitEvent("ride_status", {{"status", StatusName(status)},
+                                    {"elements", ElementIds(elements)},
+                                    {"world", _levelID}});
+  const bool classic = _balloonMode == BalloonMode::VERTICAL;
+  switch (status) {
+    case BS_Status::MG_TIME:
+      if (classic || _finishReceived) return;
+      if (_minigameRunning) {
+        engine::LogInfo("GameController: minigame report during a minigame run ignored");
+        return;
+      }
+      if (_arrayMiniGameManagers.empty()) {
+        engine::LogInfo("GameController: no minigames in this ride; no stop");
+        return;
+      }
+      StartMinigameRun(elements, false);
+      return;
+    case BS_Status::FINISH:
+      if (_finishReceived) {
+        engine::LogInfo("GameController: repeated finish report ignored");
+        return;
+      }
+      _finishReceived = true;
+      if (classic || _arrayMiniGameManagers.empty()) {
+        engine::StartSequence(this, FinishSequence(true));
+        return;
+      }
+      if (_minigameRunning) {
+        // Runs the last minigame once the current one is done and the vehicle is back on its way.
+        _finishPending = true;
+        _pendingFinishElements = elements;
+        return;
+      }
+      StartMinigameRun(elements, true);
+      return;
+  }
+}
+
+void GameController::StartMinigameRun(ElementList elements, bool last) {
+  _minigameRunning = true;
+  engine::StartSequence(this, MinigameRunSequence(std::move(elements), last));
+}
+
+engine::Task GameController::MinigameRunSequence(ElementList elements, bool last) {
+  // A minigame never starts during a boost.
+  co_await engine::While([] { return GameController::isInBoost; });
+  std::function<void()> onCompleted;
+  if (last) {
+    engine::Ref<GameController> self(this);
+    onCompleted = [self] {
+      if (self) engine::StartSequence(self.Get(), self->FinishSequence(false));
+    };
+  }
+  RunMinigame(std::move(elements), std::move(onCompleted));
+}
+
+void GameController::RunMinigame(ElementList balloonsData,
+                                 std::function<void()> onMinigameCompleted) {
+  _minigameRunning = true;
+  engine::StartSequence(this,
+                        RunMinigameSequence(std::move(balloonsData), std::move(onMinigameCompleted)));
+}
+
+engine::Task GameController::RunMinigameSequence(ElementList elements,
+                                                 std::function<void()> onCompleted) {
+  engine::Ref<ModifiedBalloonSystem> bs = _systemBalloons;
+  if (bs) bs->SetState(2);
+  co_await engine::Wait(1.0f);
+
+  _gameIsMoving = false;
+  if (VehicleBase* vb = _itemVehicle.Get()) {
+    vb->StopVehicle(true, [bs] {
+      if (bs) bs->SetState(1);
+    });
+  } else if (bs) {
+    bs->SetState(1);
+  }
+  co_await engine::Wait(1.0f);
+
+  if (_arrayMiniGameManagers.empty()) {
+    // Nothing to play (the list was emptied meanwhile): go on as if it had been solved.
+    engine::LogWarning("GameController: no minigame to play");
+    if (onCompleted)
+      onCompleted();
+    else
+      engine::StartSequence(this, RestartSequence());
+    co_return;
+  }
+  if (_indexMiniGame >= int(_arrayMiniGameManagers.size())) _indexMiniGame = 0;
+  std::shared_ptr<engine::Template> chosen = _arrayMiniGameManagers[size_t(_indexMiniGame)];
+  for (const auto& t : _arrayMiniGameManagers) {
+    if (TemplateId(t) == kSizesId) {
+      chosen = t;
+      break;
+    }
+  }
+  _indexMiniGame += 1;
+
+  PlayLetsPlay();
+
+  LevelManager* level = _currentLevel.Get();
+  VehicleBase* vb = _itemVehicle.Get();
+  engine::Bounds screen = WumoLibs::Utils::ScreenBounds2D();
+  engine::Vec3 bottom = level ? level->MinigameBottomPoint()
+                              : engine::Vec3{0, -screen.extents.y, 0};
+  // Without a vehicle the free area starts half a unit in from the left edge.
+  engine::Vec3 front = vb ? vb->FrontPoint() : engine::Vec3{-screen.extents.x + 0.5f, 0, 0};
+  engine::Vec3 indicator = bs ? bs->IndicatorPos() : engine::Vec3{0, screen.extents.y, 0};
+  engine::Bounds bounds = GetMinigameBounds(bottom, front, indicator);
+  _minigameBounds = bounds;
+  engine::LogInfo("Bounds width: " + std::to_string(bounds.Size().x));
+
+  const MinigameManager* proto = TemplateManager(chosen);
+  ElementList content = TopUpElements(elements, proto ? proto->ElementsNeeded() : 0);
+
+  engine::Ref<GameController> self(this);
+  std::string id = TemplateId(chosen);
+  auto onFinish = [self, onCompleted, id] {
+    if (!self) return;
+    engine::EmitEvent("minigame_finished", {{"minigame", id}, {"world", self->_levelID}});
+    if (onCompleted) {
+      onCompleted();
+      return;
+    }
+    engine::StartSequence(self.Get(), self->RestartSequence());
+  };
+  MinigameManager* m =
+      LoadMinigame(chosen, content, level ? level->IsAirborne() : false, bounds, onFinish);
+  _loadedMinigame.Reset(m);
+  if (!m) {
+    // A template that cannot be built must not leave the ride standing for ever.
+    engine::LogError("GameController: minigame '" + id + "' could not be built; going on");
+    if (onCompleted)
+      onCompleted();
+    else
+      engine::StartSequence(this, RestartSequence());
+    co_return;
+  }
+  engine::EmitEvent("minigame_started", {{"minigame", id},
+                                         {"node", m->node()->Name()},
+                                         {"elements", ElementIds(content)},
+                                         {"world", _levelID}});
+}
+
+engine::Task GameController::RestartSequence() {
+  co_await engine::Wait(1.5f);
+  _gameIsMoving = true;
+  engine::Ref<GameController> self(this);
+  auto resumed = [self] {
+    if (!self) return;
+    if (ModifiedBalloonSystem* bs = self->_systemBalloons.Get()) bs->SetState(3);
+    self->EndMinigameRun();
+  };
+  if (VehicleBase* vb = _itemVehicle.Get())
+    vb->StartVehicle(resumed);
+  else
+    resumed();
+}
+
+void GameController::EndMinigameRun() {
+  _minigameRunning = false;
+  if (_finishPending) {
+    _finishPending = false;
+    ElementList elements = std::move(_pendingFinishElements);
+    _pendingFinishElements.clear();
+    StartMinigameRun(std::move(elements), true);
+  }
+}
+
+engine::Task GameController::FinishSequence(bool classic) {
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->Hide(classic);
+  co_await engine::Wait(classic ? 1.5f : 2.5f);
+  engine::EmitEvent("ride_finish", {{"world", _levelID}});
+  if (callBack_Finish) callBack_Finish(0);
+}
+
+GameController::ElementList GameController::TopUpElements(const ElementList& elements,
+                                                          int needed) const {
+  ElementList out = elements;
+  auto distinct = [&out] {
+    std::vector<std::string> ids;
+    for (const auto& e : out)
+      if (std::find(ids.begin(), ids.end(), e.elementID) == ids.end()) ids.push_back(e.elementID);
+    return ids;
+  };
+  std::vector<std::string> have = distinct();
+  if (int(have.size()) >= needed) return out;
+  const ModifiedBalloonSystem* bs = _systemBalloons.Get();
+  if (!bs) return out;
+  auto add = [&](const SavedConent::DataElement* e) {
+    if (!e || int(have.size()) >= needed) return;
+    if (std::find(have.begin(), have.end(), e->elementID) != have.end()) return;
+    have.push_back(e->elementID);
+    out.push_back(*e);
+  };
+  const auto& popped = bs->PoppedElements();
+  for (auto it = popped.rbegin(); it != popped.rend(); ++it) add(*it);
+  for (const SavedConent::DataElement* e : bs->Elements()) {
+    bool wasPopped = std::find(popped.begin(), popped.end(), e) != popped.end();
+    if (!wasPopped) add(e);
+  }
+  if (int(have.size()) < needed) {
+    engine::LogWarning("GameController: only " + std::to_string(have.size()) +
+                       " distinct elements for a minigame that needs " + std::to_string(needed));
+  }
+  return out;
+}
+
+MinigameManager* GameController::LoadMinigame(const std::shared_ptr<engine::Template>& minigame,
+                                              const ElementList& balloonsData,
+                                              bool levelIsAirborne, const engine::Bounds& bounds,
+                                              std::function<void()> onMinigameFinish) {
+  if (!minigame) return nullptr;
+  engine::Scene* scene = node()->GetScene();
+  engine::Node* parent = scene ? scene->Root() : node();
+  engine::Node* n = engine::Instantiate(*minigame, parent);
+  MinigameManager* m = n ? n->GetComponent<MinigameManager>() : nullptr;
+  if (!m) {
+    engine::LogError("GameController: template '" + minigame->Path() + "' has no MinigameManager");
+    if (n) engine::Destroy(n);
+    return nullptr;
+  }
+  m->SetData(balloonsData);
+  m->Init(levelIsAirborne);
+  m->Activate(bounds, nullptr);
+  m->callback_finish = std::move(onMinigameFinish);
+  return m;
+}
+
+engine::Bounds GameController::GetMinigameBounds(engine::Vec3 minigameBottomPos,
+                                                 engine::Vec3 vehicleFront,
+                                                 engine::Vec3 indicatorPos) {
+  float right = WumoLibs::Utils::ScreenBounds2D().extents.x - 0.5f;
+  float cx = vehicleFront.x + std::fabs(right - vehicleFront.x) / 2;
+  float cy = minigameBottomPos.y + std::fabs(indicatorPos.y - minigameBottomPos.y) / 2;
+  // A vehicle front beyond the right edge leaves no room: an empty box, never a negative one.
+  float w = std::max(0.0f, 2 * (right - cx));
+  float h = std::max(0.0f, 2 * (cy - minigameBottomPos.y));
+  engine::Bounds b;
+  b.center = {cx, cy, 0};
+  b.extents = {w / 2, h / 2, 0};
+  return b;
+}
+
+void GameController::PlayLetsPlay() {
+  static const std::vector<std::string> kPhrases = {"fx_tx_lets_play", "fx_tx_lets_play_v2",
+                                                    "fx_tx_canyousolvethis"};
+  WumoLibs::ManagerSounds::PlayEffect(WumoLibs::Utils::GetRandomElement(kPhrases));
+}
+
+// --- Leaving -----------------------------------------------------------------------------------------
+
+void GameController::OnExit() {
+  MinigameManager* m = _loadedMinigame.Get();
+  std::string name = m ? m->node()->Name() : std::string();
+  int index = _systemBalloons ? _systemBalloons->IndexValue() : 0;
+  engine::EmitEvent("ride_exit", {{"world", _levelID}, {"index", index}, {"minigame", name}});
+  if (callBack_Exit) callBack_Exit(index, name);
+  // The callback may already have cleared the ride (and with it the minigame).
+  if (MinigameManager* still = _loadedMinigame.Get()) {
+    still->Hide();
+    engine::Destroy(still->node());
+  }
+  _loadedMinigame.Reset();
+}
+
+void GameController::ClearGame() {
+  engine::EmitEvent("ride_cleared", {{"world", _levelID}});
+  auto* e = engine::Engine::Current();
+  if (e) e->Tweens().KillAll();
+  isInBoost = false;
+  _isActivated = false;
+  _gameIsMoving = false;
+  if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->Hide(false);
+  WumoLibs::ManagerSounds::UnloadTempAudio();
+
+  if (MinigameManager* m = _loadedMinigame.Get()) {
+    m->Hide();
+    engine::Destroy(m->node());
+  }
+  _loadedMinigame.Reset();
+  if (VehicleBase* vb = _itemVehicle.Get()) engine::Destroy(vb->node());
+  _itemVehicle.Reset();
+
+  if (LevelManager* level = _currentLevel.Get()) WumoLibs::ManagerSounds::StopSound(level->BgMusic());
+  WumoLibs::ManagerSounds::StopSound(kEngineLoop);
+  WumoLibs::ManagerTime::StopAll();
+  engine::StopAllSequences(this);
+
+  // Whatever a ride placed at the scene root (a minigame's celebration detached from it) goes too.
+  if (engine::Scene* s = node()->GetScene(); s && _haveAuthoredRoots) {
+    for (const auto& ch : s->Root()->Children()) {
+      engine::Node* n = ch.get();
+      if (n->IsDestroyed()) continue;
+      bool authored = std::any_of(_authoredRootNodes.begin(), _authoredRootNodes.end(),
+                                  [n](const engine::Ref<engine::Node>& r) { return r.Get() == n; });
+      if (!authored) {
+        engine::LogInfo("GameController: removing '" + n->Name() + "' left from the ride");
+        engine::Destroy(n);
+      }
+    }
+  }
+
+  if (!_levelID.empty() && e) {
+    e->Scenes().UnloadSceneAsync(_levelID);
+    _levelID.clear();
+  }
+  _currentLevel.Reset();
+  _minigameRunning = false;
+  _finishReceived = false;
+  _finishPending = false;
+  _pendingFinishElements.clear();
+  _arrayMiniGameManagers.clear();
+  _indexMiniGame = 0;
+  _curveTime = 0;
+  _speed = 0;
+}
+
+}  // namespace popride

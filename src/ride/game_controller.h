@@ -1,0 +1,204 @@
+// The ride controller: one ride from the loading of a world to its end. It loads the world's
+// landscape scene and vehicle, starts the balloon system with the chosen sets, drives everything
+// each frame with one shared travel distance, turns vehicle-action balloons into boosts, flips and
+// dances, stops the ride for a learning minigame built from the balloons just popped, and reports
+// the end of the ride or an early exit to the app controller. It is the GAME app scene and lives
+// in "GameScene" with the balloon system, the exit control and the progress bar.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scene_base.h"
+#include "content/data_level.h"
+#include "platform/core/component.h"
+#include "platform/core/curve.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
+#include "vehicles/vehicle_base.h"
+
+namespace engine {
+class Template;
+class Node;
+}  // namespace engine
+
+namespace popride {
+
+class ModifiedBalloonSystem;
+class LevelManager;
+class MinigameManager;
+class ExitSystem2;
+class ItemBalloon;
+using VehicleAction = VehicleBase::VehicleAction;
+
+// How balloons move: straight up in the classic world, at an angle everywhere else.
+enum class BalloonMode : int {
+  VERTICAL = 0,  // classic world: no vehicle, no minigames
+  ANGLE = 1,
+};
+
+// The balloon system's report.
+enum class BS_Status : int {
+  MG_TIME = 0,  // enough balloons popped for a minigame
+  FINISH = 1,   // every element of the set has been popped
+};
+
+// The keyframed boost curve: time in seconds on x, boost strength 0..1 on y. A boost lasts until
+// the time of the last key. One asset ("Data/BoostCurve") drives the ride's speed and the
+// vehicles' boost effects:
+//   {"curve": {"keys": [{"time": 0, "value": 0}, ...]}}
+// (the same file also loads as a plain engine::Curve through Resources::Load<engine::Curve>).
+struct BoostCurve {
+  static constexpr const char* kPath = "Data/BoostCurve";
+
+  engine::Curve curve;
+
+  float Duration() const { return curve.EndTime(); }
+  float Evaluate(float time) const { return curve.Evaluate(time); }
+
+  void Fields(engine::FieldVisitor& f);
+
+  // The shared asset from the current engine's resources; none (logged) when missing.
+  static std::shared_ptr<BoostCurve> Load();
+};
+
+class GameController : public app::SceneBase {
+ public:
+  // The elements a status report hands over, in pop order (what a minigame is built from).
+  using ElementList = std::vector<SavedConent::DataElement>;
+
+  static constexpr float RegularSpeed = 5.6f;  // cruising, world units per second
+  static constexpr float BoostSpeed = 30.0f;   // top of a boost, world units per second
+  static constexpr float kMinSpeedScale = 0.5f;
+  static constexpr float kSpeedRecoveryPerFrame = 0.001f;
+
+  // The ride's speed factor, 0.5..1: lowered by escaped balloons, recovering by itself. The
+  // balloon system scales balloon motion and spawn intervals by it.
+  static float SpeedScale;
+  // A boost is running.
+  static bool isInBoost;
+
+  // The single instance, or nullptr.
+  static GameController* Instance();
+
+  // Set by the app controller. Exit: (collected element count, node name of the minigame on
+  // screen or ""). Finish: (delay).
+  std::function<void(int exitIndex, const std::string& minigameID)> callBack_Exit;
+  std::function<void(float delay)> callBack_Finish;
+
+  void Fields(engine::FieldVisitor& f) override;
+
+  // Once, after "GameScene" has loaded: wires the balloon system's callbacks and the exit control.
+  void Init() override;
+  // Hides the scene content; unless animType is -1 also clears the ride.
+  void Hide(int animType) override;
+
+  // Loads the landscape scene `levelID` and, outside the classic world, places a clone of
+  // `vehicleTemplate` (none: ride without a vehicle) at the level's vehicle point and drives it
+  // in; onComplete runs when the vehicle has arrived (at once in the classic world).
+  void LoadLevel(const std::string& levelID, std::shared_ptr<engine::Template> vehicleTemplate,
+                 std::function<void()> onComplete);
+  // Starts the ride with the main and the secondary balloon set.
+  void LoadBalloons(const std::string& balloonsID, const std::string& balloonsSecondaryID);
+  // Ends the ride and releases everything it loaded.
+  void ClearGame();
+  void TryMakeAction(VehicleAction vehicleAction);
+  // Lowers SpeedScale by `value`, never below 0.5 (0.1 for each escaped balloon).
+  static void SubTractSpeedScale(float value);
+
+  // The minigame steps: waits for a boost to end, stops the ride, builds the next minigame.
+  void RunMinigame(ElementList balloonsData, std::function<void()> onMinigameCompleted);
+  MinigameManager* LoadMinigame(const std::shared_ptr<engine::Template>& minigame,
+                                const ElementList& balloonsData, bool levelIsAirborne,
+                                const engine::Bounds& bounds,
+                                std::function<void()> onMinigameFinish);
+  // The free area from the vehicle's front to half a unit short of the screen's right edge and
+  // from the level's minigame floor up to the progress bar. Never a negative size.
+  static engine::Bounds GetMinigameBounds(engine::Vec3 minigameBottomPos, engine::Vec3 vehicleFront,
+                                          engine::Vec3 indicatorPos);
+  void PlayLetsPlay();
+
+  // Handlers the balloon system and the exit control call (public so tests can drive them).
+  void OnActionBalloonPop(ItemBalloon* balloon);
+  void OnStatus(const ElementList& elements, BS_Status status);
+  void OnExit();
+
+  // --- State, read-only ---------------------------------------------------------------------------
+  bool IsActivated() const { return _isActivated; }
+  bool GameIsMoving() const { return _gameIsMoving; }
+  // This frame's travel distance in world units.
+  float Speed() const { return _speed; }
+  float CurveTime() const { return _curveTime; }
+  BalloonMode GetBalloonMode() const { return _balloonMode; }
+  const std::string& LevelID() const { return _levelID; }
+  LevelManager* CurrentLevel() const { return _currentLevel.Get(); }
+  VehicleBase* Vehicle() const { return _itemVehicle.Get(); }
+  ModifiedBalloonSystem* BalloonSystem() const { return _systemBalloons.Get(); }
+  ExitSystem2* ExitSystem() const { return SC_ExitSystem.Get(); }
+  MinigameManager* LoadedMinigame() const { return _loadedMinigame.Get(); }
+  const std::vector<std::shared_ptr<engine::Template>>& MiniGameManagers() const {
+    return _arrayMiniGameManagers;
+  }
+  int IndexMiniGame() const { return _indexMiniGame; }
+  const engine::Bounds& MinigameBounds() const { return _minigameBounds; }
+  // From the MG_TIME report until the vehicle has started again.
+  bool MinigameRunInProgress() const { return _minigameRunning; }
+  const BoostCurve* GetBoostCurve() const { return _boostCurve.get(); }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  // The per-frame speed step (dt in seconds).
+  void StepFrame(float dt);
+  void StartMinigameRun(ElementList elements, bool last);
+  void EndMinigameRun();
+  void FinishClassic();
+  // Tops a report up to what the minigame needs: other elements popped in this ride (newest
+  // first), then elements of the set not yet popped.
+  ElementList TopUpElements(const ElementList& elements, int needed) const;
+  engine::Task LoadLevelSequence(std::string levelID, std::shared_ptr<engine::Template> vehicle,
+                                 std::function<void()> onComplete);
+  engine::Task MinigameRunSequence(ElementList elements, bool last);
+  engine::Task RunMinigameSequence(ElementList elements, std::function<void()> onCompleted);
+  engine::Task RestartSequence();
+  engine::Task FinishSequence(bool classic);
+
+  engine::Ref<ModifiedBalloonSystem> _systemBalloons;
+  engine::Ref<ExitSystem2> SC_ExitSystem;
+  std::shared_ptr<BoostCurve> _boostCurve;
+
+  std::string _levelID;
+  engine::Ref<LevelManager> _currentLevel;
+  engine::Ref<VehicleBase> _itemVehicle;
+  BalloonMode _balloonMode = BalloonMode::ANGLE;
+  bool _gameIsMoving = false;
+  std::vector<std::shared_ptr<engine::Template>> _arrayMiniGameManagers;
+  int _indexMiniGame = 0;
+  engine::Ref<MinigameManager> _loadedMinigame;
+  bool _isActivated = false;
+  float _curveTime = 0;
+  float _speed = 0;
+  engine::Bounds _minigameBounds;
+
+  // Guards against overlapping minigame runs: a second MG_TIME during a run is dropped, a FINISH
+  // during a run is held until the run ends, and only the first FINISH of a ride counts.
+  bool _minigameRunning = false;
+  bool _finishReceived = false;
+  bool _finishPending = false;
+  ElementList _pendingFinishElements;
+  std::function<void()> _onMinigameCompleted;
+  bool _initDone = false;
+  // The scene root's children when Init ran: what the ride may leave; anything else placed at the
+  // root during a ride (a minigame, its detached celebration) is removed by ClearGame.
+  std::vector<engine::Ref<engine::Node>> _authoredRootNodes;
+  bool _haveAuthoredRoots = false;
+};
+
+}  // namespace popride

@@ -1,0 +1,171 @@
+#include "ride/progress_indicator.h"
+
+#include <string>
+
+#include "lib/audio/manager_sounds.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/tween.h"
+
+namespace popride {
+
+ENGINE_REGISTER_COMPONENT(IndicatorElement);
+ENGINE_REGISTER_COMPONENT(ProgressIndicator);
+
+namespace {
+
+constexpr engine::Color kWaiting{1, 1, 1, 0.5f};
+
+engine::TweenManager* Tweens() {
+  auto* e = engine::Engine::Current();
+  return e ? &e->Tweens() : nullptr;
+}
+
+}  // namespace
+
+// --- IndicatorElement ----------------------------------------------------------------------------
+
+void IndicatorElement::Fields(engine::FieldVisitor& f) { f("SR", SR); }
+
+void IndicatorElement::SetData(const std::string& id, std::shared_ptr<engine::Sprite> sp) {
+  elementID = id;
+  if (SR) {
+    SR->SetSprite(std::move(sp));
+    SR->SetColor(kWaiting);
+  }
+  active = false;
+}
+
+void IndicatorElement::Activate(engine::Color color) {
+  _color = color;
+  if (!active && SR) SR->SetColor(color);
+  active = true;
+}
+
+void IndicatorElement::Disable() {
+  if (SR) SR->SetColor(kWaiting);
+  active = false;
+}
+
+// --- ProgressIndicator ---------------------------------------------------------------------------
+
+void ProgressIndicator::Fields(engine::FieldVisitor& f) {
+  f("arrayElements", arrayElements);
+  f("SR_Back", SR_Back);
+  f("spBalloon", spBalloon);
+  f("scale", scale);
+  f("TR_CapLeft", TR_CapLeft);
+  f("TR_CapRight", TR_CapRight);
+}
+
+IndicatorElement* ProgressIndicator::Slot(int index) const {
+  if (index < 0 || index >= int(arrayElements.size())) return nullptr;
+  return arrayElements[size_t(index)].Get();
+}
+
+void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arrayData,
+                                float diffX, int lastIndexValue) {
+  engine::Node* n = node();
+  n->SetActive(true);
+  n->SetPosition({0, kHiddenY, 0});
+
+  _count = int(arrayData.size());
+  if (_count > int(arrayElements.size())) {
+    // The bar cannot grow: the extra elements get no slot (and the set cannot show as complete).
+    engine::LogError("ProgressIndicator: set has " + std::to_string(_count) + " elements but only " +
+                     std::to_string(arrayElements.size()) + " slots");
+  }
+  float x = 0;
+  for (size_t i = 0; i < arrayElements.size(); ++i) {
+    IndicatorElement* slot = arrayElements[i].Get();
+    if (!slot) continue;
+    engine::Node* sn = slot->node();
+    if (int(i) < _count) {
+      sn->SetLocalPosition({x, 0, 0});
+      sn->SetLocalScale(0.0f);
+      sn->SetActive(true);
+      const SavedConent::DataElement& d = arrayData[i];
+      slot->SetData(d.elementID, d.sprite ? d.sprite_little : spBalloon);
+      x += diffX;
+      if (int(i) < lastIndexValue) slot->Activate(engine::Color::White());
+    } else {
+      sn->SetActive(false);
+    }
+  }
+
+  int used = std::min(_count, int(arrayElements.size()));
+  float w = used > 0 ? float(used - 1) * diffX : 0.0f;
+  if (SR_Back) {
+    SR_Back->SetSize({w + kBackPadding, kBackHeight});
+    SR_Back->node()->SetLocalPosition({w / 2, 0, 0});
+  }
+  float half = (w + kBackPadding) / 2;
+  if (TR_CapLeft) TR_CapLeft->SetLocalPosition({w / 2 - half, 0, 0});
+  if (TR_CapRight) TR_CapRight->SetLocalPosition({w / 2 + half, 0, 0});
+  engine::Vec3 p = n->Position();
+  n->SetPosition({-w / 2, p.y, 0});
+  _index = 0;
+}
+
+void ProgressIndicator::Show() {
+  if (!node()->ActiveInHierarchy()) node()->SetActive(true);
+  engine::StopAllSequences(this);
+  engine::StartSequence(this, ShowSequence());
+}
+
+engine::Task ProgressIndicator::ShowSequence() {
+  auto* t = Tweens();
+  if (!t) co_return;
+  t->MoveY(node(), kShownY, 0.2f);
+  co_await engine::Wait(0.5f);
+  int used = std::min(_count, int(arrayElements.size()));
+  for (int i = 0; i < used; ++i) {
+    if (IndicatorElement* slot = Slot(i)) t->Scale(slot->node(), scale, 0.09f);
+    co_await engine::Wait(0.05f);
+  }
+}
+
+void ProgressIndicator::Hide() {
+  engine::StopAllSequences(this);
+  node()->SetActive(false);
+}
+
+int ProgressIndicator::GetElementIndex(const std::string& id) const {
+  for (size_t i = 0; i < arrayElements.size(); ++i) {
+    const IndicatorElement* slot = arrayElements[i].Get();
+    if (slot && slot->elementID == id) return int(i);
+  }
+  return 0;
+}
+
+bool ProgressIndicator::CheckElementDone(int index) const {
+  IndicatorElement* slot = Slot(index);
+  return slot && slot->active;
+}
+
+engine::Vec3 ProgressIndicator::GetPosition(int index) const {
+  IndicatorElement* slot = Slot(index);
+  return slot ? slot->node()->Position() : node()->Position();
+}
+
+void ProgressIndicator::Activate(int index, engine::Color color) {
+  IndicatorElement* slot = Slot(index);
+  if (!slot) return;
+  WumoLibs::ManagerSounds::PlayEffect("fx_cartoonjump1");
+  if (auto* t = Tweens()) {
+    engine::Node* sn = slot->node();
+    // A slot still growing in from the show sequence pulses about its shown scale.
+    engine::Vec3 s = t->IsTweening(sn) ? engine::Vec3{scale, scale, scale} : sn->LocalScale();
+    t->Kill(sn);
+    engine::Tween& seq = t->Sequence();
+    seq.Append(t->Scale(sn, s * 0.7f, 0.08f))
+        .Append(t->Scale(sn, s * 1.25f, 0.08f))
+        .Append(t->Scale(sn, s, 0.04f));
+    seq.SetTarget(sn);
+  }
+  slot->Activate(color);
+}
+
+}  // namespace popride

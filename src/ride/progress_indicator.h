@@ -1,0 +1,88 @@
+// The ride's progress bar: a row of slots across the top of the screen, one per content element
+// of the balloon set, each showing the element's small picture. A slot starts half transparent and
+// fills in when its element's balloon has been popped.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/data_level.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
+#include "platform/core/sprite_renderer.h"
+
+namespace popride {
+
+// One slot of the bar.
+class IndicatorElement : public engine::Component {
+ public:
+  void Fields(engine::FieldVisitor& f) override;
+
+  // Stands for `elementID` with picture `sp`: white at half opacity, not collected.
+  void SetData(const std::string& elementID, std::shared_ptr<engine::Sprite> sp);
+  // Collected: tinted with `color` the first time; later calls keep the first colour.
+  void Activate(engine::Color color);
+  void Disable();
+
+  engine::Ref<engine::SpriteRenderer> SR;
+  std::string elementID;
+  bool active = false;
+  engine::Color Color() const { return _color; }
+
+ private:
+  engine::Color _color = engine::Color::White();
+};
+
+class ProgressIndicator : public engine::Component {
+ public:
+  // Where the bar waits above the visible area, and where it slides down to.
+  static constexpr float kHiddenY = 9.35f;
+  static constexpr float kShownY = 6.61f;
+  static constexpr float kBackPadding = 1.51f;
+  static constexpr float kBackHeight = 0.94f;
+
+  void Fields(engine::FieldVisitor& f) override;
+
+  // Lays the bar out for a set: diffX is the set's spaceX, lastIndexValue how many elements are
+  // already collected (those slots start filled in white).
+  void SetData(const std::vector<SavedConent::DataElement>& arrayData, float diffX,
+               int lastIndexValue);
+  // Slides the bar in, then pops its slots up one by one.
+  void Show();
+  // Stops the bar's sequences and deactivates it.
+  void Hide();
+
+  // The first slot standing for `elementID`, or 0 when none does.
+  int GetElementIndex(const std::string& elementID) const;
+  bool CheckElementDone(int index) const;
+  // The slot's world position (where a popped element flies to); the bar's own when out of range.
+  engine::Vec3 GetPosition(int index) const;
+  // Fills the slot in with a little pulse and "fx_cartoonjump1".
+  void Activate(int index, engine::Color color);
+
+  int Count() const { return _count; }
+  const std::vector<engine::Ref<IndicatorElement>>& Elements() const { return arrayElements; }
+  engine::SpriteRenderer* Back() const { return SR_Back.Get(); }
+
+  // Authored.
+  std::vector<engine::Ref<IndicatorElement>> arrayElements;
+  engine::Ref<engine::SpriteRenderer> SR_Back;
+  std::shared_ptr<engine::Sprite> spBalloon;
+  float scale = 1.0f;
+  // Optional rounded ends, placed just outside the background's left and right edges.
+  engine::Ref<engine::Node> TR_CapLeft;
+  engine::Ref<engine::Node> TR_CapRight;
+
+ private:
+  engine::Task ShowSequence();
+  IndicatorElement* Slot(int index) const;
+
+  int _count = 0;
+  int _index = 0;
+};
+
+}  // namespace popride

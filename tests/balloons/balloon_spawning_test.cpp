@@ -1,0 +1,268 @@
+// Spawn timing and placement: the family timers and the pacer, the spawn rows and their blocking,
+// the template's pools, and a long ride in both layouts.
+#include <algorithm>
+#include <map>
+
+#include "balloon_ride_fixture.h"
+
+namespace popride::testing {
+namespace {
+
+using SavedConent::BalloonType;
+
+TEST(DataTimerTest, ActiveResetDelayAndDone) {
+  engine::Engine app;
+  DataTimer pacer{"spawn", 2, 5, 1, false};
+  pacer.Reset(1);
+  EXPECT_EQ(pacer.timeValue, 1) << "an inactive timer does not reset";
+  pacer.DelayBy(3);
+  pacer.EnterFrame(0.5f);
+  EXPECT_EQ(pacer.timeValue, 1) << "nor run, nor take delays";
+  pacer.Active(true);
+  pacer.Reset(1.5f);
+  EXPECT_FLOAT_EQ(pacer.timeValue, 3) << "the pacer always takes TimeMin * scale";
+  pacer.EnterFrame(3.25f);
+  EXPECT_TRUE(pacer.Done());
+  EXPECT_FLOAT_EQ(pacer.timeValue, -0.25f) << "it keeps falling below 0";
+  pacer.Active(false);
+  EXPECT_FALSE(pacer.Done()) << "switching off parks it at 1";
+
+  DataTimer value{"value", 2, 4, 0, true};
+  for (int i = 0; i < 200; ++i) {
+    value.Reset(2);
+    ASSERT_GE(value.timeValue, 4);
+    ASSERT_LE(value.timeValue, 8);
+  }
+}
+
+TEST(DataSpawnPointTest, BlockingRunsDownAndSpeedStaysInRange) {
+  engine::Engine app;
+  DataSpawnPoint p = DataSpawnPoint::Create({1, 2, 0}, 2, 3);
+  EXPECT_TRUE(p.IsFree());
+  p.time = 0.1f;
+  p.EnterFrame(0.0625f);
+  EXPECT_FALSE(p.IsFree());
+  p.EnterFrame(0.0625f);
+  EXPECT_TRUE(p.IsFree());
+  p.EnterFrame(1);
+  EXPECT_FLOAT_EQ(p.time, 0.1f - 0.125f) << "stops just below 0";
+  for (int i = 0; i < 100; ++i) {
+    float s = p.GetSpeedScale();
+    ASSERT_GE(s, 2);
+    ASSERT_LE(s, 3);
+  }
+  EXPECT_EQ(DataSpawnPoint::Create({0, 0, 0}).GetSpeedScale(), 0);
+}
+
+TEST(GetRealIndexTest, FourPointRing) {
+  const int cases[][2] = {{-1, 3}, {0, 0}, {3, 3}, {4, 0}, {2, 2}};
+  for (auto& c : cases) EXPECT_EQ(ModifiedBalloonSystem::GetRealIndex(c[0]), c[1]) << c[0];
+}
+
+TEST_F(BalloonRide, TemplateHoldsFullHiddenPoolsAndShortensThePacer) {
+  EXPECT_EQ(sys->arrayItemSpawnPoints.size(), 4u);
+  EXPECT_GE(sys->arrayBalloonLibs_Values.size(), 4u);
+  EXPECT_GE(sys->arrayBalloonLibs_Secondary.size(), 3u);
+  EXPECT_GE(sys->arrayBalloonLibs_PopSmile.size(), 12u);
+  EXPECT_GE(sys->arrayBalloonLibs_Weathers.size(), 3u);
+  EXPECT_GE(sys->arrayBalloonLibs_PopFun.size(), 6u);
+  EXPECT_GE(sys->arrayBalloonLibs_VehicleAction.size(), 6u);
+  EXPECT_FLOAT_EQ(sys->dataSpawnTimer.TimeMin, 1.2f * 0.6f);
+  EXPECT_TRUE(sys->SC_ItemCorrect);
+  EXPECT_TRUE(sys->SC_ItemCorrectSecond);
+  EXPECT_TRUE(sys->SC_WeatherSystem);
+  EXPECT_FALSE(sys->arrayPresents.empty());
+  EXPECT_FALSE(sys->arrayItemAnims.empty());
+  // One family timer per id.
+  std::map<std::string, int> ids;
+  for (auto& t : sys->arrayDataTimer) ++ids[t.timerID];
+  for (const char* id : {"value", "weather", "fun", "vehicleaction", "secondary"})
+    EXPECT_EQ(ids[id], 1) << id;
+  // Every kind in a pool is the kind that pool takes back, and every kind has art and sound.
+  ExpectPoolsComplete(PooledTotal());
+  for (auto* pool : {&sys->arrayBalloonLibs_Weathers, &sys->arrayBalloonLibs_PopFun,
+                     &sys->arrayBalloonLibs_VehicleAction, &sys->arrayBalloonLibs_PopSmile})
+    for (auto& b : *pool) {
+      ASSERT_TRUE(b->SR_Icon);
+      EXPECT_TRUE(b->SR_Icon->GetSprite()) << int(b->balloonType);
+      EXPECT_TRUE(WumoLibs::ManagerSounds::GetAudioClip(b->soundClipTap)) << b->soundClipTap;
+      for (auto& s : b->arraySoundClips)
+        EXPECT_TRUE(WumoLibs::ManagerSounds::GetAudioClip(s)) << s;
+    }
+  // Init twice (a second ride controller start) does not shorten the pacing again.
+  sys->Init();
+  EXPECT_FLOAT_EQ(sys->dataSpawnTimer.TimeMin, 1.2f * 0.6f);
+}
+
+TEST_F(BalloonRide, VerticalRowOfNineAndAngleRingOfFour) {
+  Ride("colors", "", BalloonMode::VERTICAL);
+  const auto& row = sys->SpawnPoints();
+  ASSERT_EQ(row.size(), 9u);
+  for (size_t k = 0; k < row.size(); ++k) {
+    EXPECT_NEAR(row[k].p1.x, -8.24f + 2.0f * float(k), 1e-4) << k;
+    EXPECT_FLOAT_EQ(row[k].p1.y, sys->TR_Point1->Position().y);
+    EXPECT_EQ(row[k].minSpeedY, 2);
+    EXPECT_EQ(row[k].maxSpeedY, 3);
+  }
+  sys->Hide(false);
+  Ride("letters", "Safari", BalloonMode::ANGLE);
+  ASSERT_EQ(sys->SpawnPoints().size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(sys->SpawnPoints()[i].p1, sys->arrayItemSpawnPoints[i]->p1);
+}
+
+TEST_F(BalloonRide, SpawnPointsBlockTheirNeighbours) {
+  struct Case {
+    BalloonMode mode;
+    int index;
+    std::vector<float> times;
+  };
+  const Case cases[] = {
+      {BalloonMode::ANGLE, 0, {0.8f, 0.08f, 0, 0.08f}},
+      {BalloonMode::ANGLE, 3, {0.08f, 0, 0.08f, 0.8f}},
+      {BalloonMode::VERTICAL, 0, {0.8f, 0.4f, 0.16f, 0, 0, 0, 0, 0, 0}},
+      {BalloonMode::VERTICAL, 4, {0, 0, 0.16f, 0.4f, 0.8f, 0.4f, 0.16f, 0, 0}},
+      {BalloonMode::VERTICAL, 8, {0, 0, 0, 0, 0, 0, 0.16f, 0.4f, 0.8f}},
+  };
+  for (const Case& c : cases) {
+    Ride("colors", "Safari", c.mode);
+    sys->FillSpawnPointTimes(c.index);
+    ASSERT_EQ(sys->SpawnPoints().size(), c.times.size());
+    for (size_t i = 0; i < c.times.size(); ++i)
+      EXPECT_NEAR(sys->SpawnPoints()[i].time, c.times[i], 1e-5) << c.index << " point " << i;
+    // Times add up.
+    sys->FillSpawnPointTimes(c.index);
+    EXPECT_NEAR(sys->SpawnPoints()[size_t(c.index)].time, 1.6f, 1e-5);
+    sys->Hide(false);
+  }
+}
+
+TEST_F(BalloonRide, FreeSpawnPlaceChoosesOnlyFreePointsUniformly) {
+  Ride("colors", "Safari", BalloonMode::ANGLE);
+  auto& pts = sys->MutableSpawnPoints();
+  pts[1].time = 0.5f;
+  std::map<int, int> hits;
+  for (int i = 0; i < 3000; ++i) ++hits[sys->FreeSpawnPlace()];
+  EXPECT_EQ(hits.count(1), 0u);
+  for (int i : {0, 2, 3}) EXPECT_NEAR(hits[i], 1000, 150) << i;
+  for (auto& p : pts) p.time = 1;
+  EXPECT_EQ(sys->FreeSpawnPlace(), -1);
+}
+
+TEST_F(BalloonRide, MostOverdueTimerWinsAndDelaysTheOthers) {
+  Ride("colors", "Safari", BalloonMode::ANGLE);
+  DataTimer* value = sys->FindTimer("value");
+  DataTimer* weather = sys->FindTimer("weather");
+  DataTimer* secondary = sys->FindTimer("secondary");
+  DataTimer* action = sys->FindTimer("vehicleaction");
+  DataTimer* fun = sys->FindTimer("fun");
+  ASSERT_TRUE(value && weather && secondary && action && fun);
+  EXPECT_FALSE(fun->active) << "ANGLE rides have no fun balloons";
+  // Ties go to the later timer in list order: put weather after value.
+  auto& list = sys->arrayDataTimer;
+  auto pos = [&](const char* id) {
+    return std::find_if(list.begin(), list.end(), [&](auto& t) { return t.timerID == id; });
+  };
+  if (pos("weather") < pos("value")) std::iter_swap(pos("weather"), pos("value"));
+  value = sys->FindTimer("value");
+  weather = sys->FindTimer("weather");
+  secondary = sys->FindTimer("secondary");
+  value->timeValue = -0.5f;
+  weather->timeValue = -0.5f;
+  secondary->timeValue = 5;
+  sys->FindTimer("vehicleaction")->timeValue = 5;
+  EXPECT_EQ(sys->GetNextTimer(), weather);
+  // The pacer fires: the weather balloon rises and the others wait delayTime longer.
+  sys->dataSpawnTimer.timeValue = 0;
+  size_t weathers = sys->arrayBalloonLibs_Weathers.size();
+  Frames(1);
+  EXPECT_EQ(sys->arrayBalloonLibs_Weathers.size(), weathers - 1);
+  ASSERT_EQ(sys->LiveBalloons().size(), 1u);
+  EXPECT_NEAR(value->timeValue, -0.5f - kDt + 3, 1e-4);
+  EXPECT_NEAR(secondary->timeValue, 5 - kDt + 3, 1e-4);
+  EXPECT_GE(weather->timeValue, 15) << "the spawned family resets";
+  EXPECT_NEAR(sys->dataSpawnTimer.timeValue, sys->dataSpawnTimer.TimeMin, 1e-5);
+  EXPECT_EQ(sys->FindTimer("fun")->timeValue, 1) << "inactive timers take no delay";
+
+  // A more overdue timer wins whatever its place.
+  value->timeValue = -2;
+  weather->timeValue = -1;
+  EXPECT_EQ(sys->GetNextTimer(), value);
+}
+
+TEST_F(BalloonRide, FillerRisesWhenNoFamilyIsDue) {
+  Ride("colors", "", BalloonMode::VERTICAL);
+  for (auto& t : sys->arrayDataTimer) t.timeValue = t.active ? 2 : 1;
+  std::vector<float> before;
+  for (auto& t : sys->arrayDataTimer) before.push_back(t.timeValue);
+  sys->dataSpawnTimer.timeValue = 0;
+  size_t smiles = sys->arrayBalloonLibs_PopSmile.size();
+  Frames(1);
+  EXPECT_EQ(sys->arrayBalloonLibs_PopSmile.size(), smiles - 1);
+  ASSERT_EQ(sys->LiveBalloons().size(), 1u);
+  EXPECT_EQ(sys->LiveBalloons()[0]->balloonType, BalloonType::p_smile);
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_NEAR(sys->arrayDataTimer[i].timeValue,
+                sys->arrayDataTimer[i].active ? before[i] - kDt : 1, 1e-5)
+        << "no family timer changes";
+}
+
+TEST_F(BalloonRide, SpeedScaleStretchesIntervals) {
+  Ride("colors", "", BalloonMode::VERTICAL);
+  GameController::SpeedScale = 0.5f;
+  sys->dataSpawnTimer.timeValue = 0;
+  Frames(1);
+  EXPECT_NEAR(sys->dataSpawnTimer.timeValue, 2 * sys->dataSpawnTimer.TimeMin, 1e-5);
+}
+
+// Long rides in both layouts: every family of the layout rises, none of the other layout's, and
+// the pools are whole at every moment and after the ride.
+TEST_F(BalloonRide, LongRidesRaiseEveryFamilyOfTheirLayout) {
+  struct Case {
+    BalloonMode mode;
+    const char* main;
+    const char* secondary;
+    std::vector<const char*> rise;
+    std::vector<const char*> never;
+  };
+  const Case cases[] = {
+      {BalloonMode::ANGLE, "letters", "Safari",
+       {"value", "secondary", "p_smile"}, {}},
+      {BalloonMode::VERTICAL, "colors", "Classic", {"value", "p_smile"},
+       {"secondary", "v_boost", "v_flip", "v_dance"}},
+  };
+  for (const Case& c : cases) {
+    Boot();
+    const size_t total = PooledTotal();
+    Ride(c.main, c.secondary, c.mode);
+    std::map<std::string, int> kinds;
+    std::map<std::string, int> families;
+    for (int s = 0; s < 180; ++s) {
+      size_t from = events.size();
+      Seconds(1, 5.6f);
+      for (size_t i = from; i < events.size(); ++i)
+        if (events[i].value("type", "") == "balloon_spawned")
+          ++kinds[events[i].value("kind", "")];
+      ExpectPoolsComplete(total);
+      if (HasFailure()) return;
+    }
+    for (const char* k : c.rise) EXPECT_GT(kinds[k], 0) << k;
+    for (const char* k : c.never) EXPECT_EQ(kinds[k], 0) << k;
+    int weather = kinds["w_rain"] + kinds["w_snow"] + kinds["w_candy"];
+    EXPECT_GT(weather, 0);
+    if (c.mode == BalloonMode::ANGLE) {
+      EXPECT_GT(kinds["v_boost"] + kinds["v_flip"] + kinds["v_dance"], 0);
+      EXPECT_EQ(kinds["p_gift"] + kinds["p_anim"] + kinds["p_music"], 0) << "no fun in ANGLE";
+    } else {
+      EXPECT_GT(kinds["p_gift"] + kinds["p_anim"] + kinds["p_music"] + kinds["p_party"] +
+                    kinds["p_star"] + kinds["w_rainbow"],
+                0);
+    }
+    sys->Hide(false);
+    EXPECT_TRUE(sys->LiveBalloons().empty());
+    ExpectPoolsComplete(total);
+  }
+}
+
+}  // namespace
+}  // namespace popride::testing

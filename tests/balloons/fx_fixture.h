@@ -1,0 +1,96 @@
+// A fresh app for the weather and fun effects: a main camera on the origin (screen 2048 x 1536,
+// so the right edge is at x = 10.24), the delay manager, the sound manager with the main sound
+// library over the recording backend, and the real effect templates.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "lib/audio/manager_sounds.h"
+#include "lib/time/manager_time.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/file_store.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/template.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
+#include "platform/headless/audio_record.h"
+
+namespace popride::testing {
+
+struct SoundEvent {
+  double t;
+  std::string name;
+  std::string action;
+};
+
+struct FxTest : ::testing::Test {
+  static constexpr float kDt = 1.0f / 64;  // exact in binary: timings land on whole frames
+
+  engine::RecordingAudioBackend audio;  // outlives the engine
+  std::unique_ptr<engine::FileStore> store = std::make_unique<engine::FileStore>("");
+  std::unique_ptr<engine::Engine> app;
+  engine::Node* root = nullptr;
+  engine::Camera* camera = nullptr;
+  std::vector<SoundEvent> sounds;
+
+  void SetUp() override {
+    engine::EngineConfig c;
+    c.seed = 7;
+    c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
+    app = std::make_unique<engine::Engine>(c);
+    app->SetAudioBackend(&audio);
+    app->SetStore(store.get());
+    engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
+      if (ev.value("type", "") == "sound")
+        sounds.push_back({ev.value("t", 0.0), ev.value("name", ""), ev.value("action", "")});
+    });
+    root = app->GetWorld().CreateScene("Main")->Root();
+    camera = root->CreateChild("Camera")->AddComponent<engine::Camera>();
+    root->CreateChild("ManagerTime")->AddComponent<WumoLibs::ManagerTime>();
+    ASSERT_NE(engine::Instantiate("templates/ManagerSounds", root), nullptr);
+  }
+  void TearDown() override { app.reset(); }
+
+  engine::Node* Place(const std::string& templatePath) {
+    engine::Node* n = engine::Instantiate(templatePath, root);
+    EXPECT_NE(n, nullptr) << templatePath;
+    return n;
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) app->Step(kDt);
+  }
+  void StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
+  double Now() const { return app->Time().time; }
+
+  // A tap (down this frame, up the next) at a world point.
+  void Tap(engine::Vec3 world) {
+    engine::Vec3 s = camera->WorldToScreenPoint(world);
+    app->GetInput().QueueTouchDown(0, s.x, s.y);
+    Step();
+    app->GetInput().QueueTouchUp(0, s.x, s.y);
+  }
+
+  // Game times at which a sound of that name did that ("play", "stop").
+  std::vector<double> Times(const std::string& name, const std::string& action = "play") const {
+    std::vector<double> out;
+    for (auto& e : sounds)
+      if (e.name == name && e.action == action) out.push_back(e.t);
+    return out;
+  }
+  // The playing channel's output volume for a sound, or -1 when none plays it.
+  static float Volume(const std::string& name) {
+    auto* src = WumoLibs::ManagerSounds::GetPlayingAudioSource(name);
+    return src && src->Source() ? src->Source()->Volume() : -1.f;
+  }
+};
+
+}  // namespace popride::testing
