@@ -1,12 +1,12 @@
-// The scene the game opens with. Until the app shell exists this is the engine's smoke-test
-// scene (assets/scenes/TestScene.json): a camera, sprites, a text and a running tween.
+// The scene the game opens with: the main scene (assets/scenes/Main.json) with the managers, the
+// app controller, the scene switcher, the splash, the lobby and the popups. The app controller
+// loads "GameScene" behind it. Development scenes open with --scene instead.
 #include "app/runner.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/core/scenes.h"
 
 namespace app {
 
-void StartFirstScene(engine::Engine& engine) { engine.Scenes().LoadSceneAsync("TestScene"); }
+void StartFirstScene(engine::Engine& engine) { engine.Scenes().LoadSceneAsync(kMainScene); }
 
 }  // namespace app

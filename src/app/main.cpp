@@ -11,6 +11,7 @@
 #include "platform/headless/audio_record.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/http_curl.h"
 #include "platform/sdl/sdl_window.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
       engine::LogWarning("no audio device; running silent");
     }
     return std::make_unique<engine::RecordingAudioBackend>();
+  };
+  hooks.openHttp = []() -> std::unique_ptr<engine::IHttpClient> {
+    return std::make_unique<engine::CurlHttpClient>();
   };
   int status = app::RunnerMain("popride", args, hooks);
   SDL_Quit();

@@ -103,6 +103,7 @@ std::string CheckCombinations(const Options& o) {
   if (double end = RunEnd(o); end >= 0 && o.screenshotAt > end + 1e-9)
     return "--at is after the end of the run";
   if (o.headless && o.fullscreen) return "--fullscreen has no meaning with --headless";
+  if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
   if (!o.record.empty() && o.record == o.script)
     return "--record would overwrite the --script it replays";
   return {};
@@ -162,6 +163,22 @@ const std::vector<OptionSpec>& OptionTable() {
            return "--world wants one of Classic, Safari, Jungle, Dino, Yard, Farm, Arctic, Air, "
                   "Sea, UnderWater";
          o.world = std::string(v);
+         return {};
+       }},
+      {"--autoplay", nullptr,
+       "a player that uses only touches plays the game: worlds, sets, balloons, minigames "
+       "(repeatable with --seed)",
+       false, Flag(&Options::autoplay)},
+      {"--scene", "NAME",
+       "open that scene (assets/scenes/NAME.json) instead of the game, e.g. TestScene", false,
+       [](Options& o, std::string_view v) -> std::string {
+         // A bare name: it becomes a resource path.
+         bool ok = !v.empty() && v.size() <= 64;
+         for (char c : v)
+           ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-');
+         if (!ok) return "--scene wants a scene name of letters, digits, '_' or '-'";
+         o.scene = std::string(v);
          return {};
        }},
       {"--help", nullptr, "show this text", false, Flag(&Options::help)},

@@ -31,6 +31,8 @@ struct Options {
   // OptionTable().
   std::string settingsUrl;  // --settings-url: remote settings server ("": the build's, or none)
   std::string world;        // --world: a world id whose landscape opens straight away ("": none)
+  std::string scene;        // --scene: a scene to open instead of the main scene ("": Main)
+  bool autoplay = false;    // --autoplay: a touch player plays the game (autoplay.h)
 };
 
 struct OptionSpec {

@@ -11,13 +11,17 @@
 #include <iostream>
 #include <random>
 
+#include "app/autoplay.h"
 #include "app/world_preview.h"
 #include "platform/core/app_events.h"
 #include "platform/core/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/http.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/render_types.h"
+#include "platform/core/scenes.h"
+#include "services/server_settings.h"
 
 namespace app {
 namespace {
@@ -157,7 +161,7 @@ uint64_t ClockSeed() {
 }  // namespace
 
 int Run(const Options& options, const Script& script, engine::IPlatform& platform,
-        const std::string& userDir, engine::IAudioBackend* audio) {
+        const std::string& userDir, engine::IAudioBackend* audio, engine::IHttpClient* http) {
   File events, record;
   if (!options.events.empty()) {
     events.reset(std::fopen(options.events.c_str(), "w"));
@@ -205,6 +209,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   }
   e.SetRenderBackend(&platform.RenderBackend());
   e.SetAudioBackend(audio);
+  e.SetHttpClient(http);
+  if (!options.settingsUrl.empty()) WumoLibs::ManagerServer::Config().baseUrl = options.settingsUrl;
 
   const bool headless = platform.IsHeadless();
   engine::EmitEvent("run_start", {{"seed", seed},
@@ -221,6 +227,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
 
   if (!options.world.empty()) {
     StartWorldPreview(e, options.world);
+  } else if (!options.scene.empty()) {
+    e.Scenes().LoadSceneAsync(options.scene);
   } else {
     StartFirstScene(e);
   }
@@ -229,6 +237,9 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   engine::AppEvents& appEvents = e.GetAppEvents();
   appEvents.AddListener(&router);
   size_t nextTouch = 0;
+  std::unique_ptr<AutoPlayer> autoPlayer;
+  std::vector<ScriptTouch> autoTouches;
+  if (options.autoplay) autoPlayer = std::make_unique<AutoPlayer>(seed);
   bool shotPending = !options.screenshot.empty();
   int status = kExitOk;
   std::vector<uint8_t> pixels;
@@ -254,6 +265,11 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     while (nextTouch < script.touches.size() &&
            script.touches[nextTouch].time <= frameTime + kTouchTimeTolerance)
       router.Inject(script.touches[nextTouch++]);
+    if (autoPlayer) {
+      autoTouches.clear();
+      autoPlayer->Tick(e, frameTime, autoTouches);
+      for (const ScriptTouch& t : autoTouches) router.Inject(t);
+    }
 
     const bool capture = shotPending && frameTime >= options.screenshotAt - kTouchTimeTolerance;
     // Headless frames are drawn only when captured: the software renderer is slow, and nothing
@@ -347,7 +363,8 @@ int RunnerMain(const std::string& program, const std::vector<std::string>& args,
     return kExitFailed;
   }
   std::unique_ptr<engine::IAudioBackend> audio = hooks.openAudio ? hooks.openAudio(o) : nullptr;
-  return Run(o, script, *platform, userDir, audio.get());
+  std::unique_ptr<engine::IHttpClient> http = hooks.openHttp ? hooks.openHttp() : nullptr;
+  return Run(o, script, *platform, userDir, audio.get(), http.get());
 }
 
 }  // namespace app

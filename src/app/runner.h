@@ -18,6 +18,7 @@
 namespace engine {
 class Engine;
 class IAudioBackend;
+class IHttpClient;
 }  // namespace engine
 
 namespace app {
@@ -32,6 +33,8 @@ struct PlatformHooks {
   // The sound output for the options (the audio device, or with --headless a backend that only
   // records); nullptr runs without sound. Opened after the platform, before the engine.
   std::function<std::unique_ptr<engine::IAudioBackend>(const Options&)> openAudio;
+  // The HTTP client for downloads (remote settings); nullptr runs without network.
+  std::function<std::unique_ptr<engine::IHttpClient>()> openHttp;
 };
 
 inline constexpr int kExitOk = 0;
@@ -42,12 +45,15 @@ inline constexpr int kExitUsage = 2;
 int RunnerMain(const std::string& program, const std::vector<std::string>& args,
                const PlatformHooks& hooks);
 
-// One checked run over an open platform. userDir is already chosen. The audio backend, when
-// given, must outlive the run.
+// One checked run over an open platform. userDir is already chosen. The audio backend and the
+// HTTP client, when given, must outlive the run.
 int Run(const Options& options, const Script& script, engine::IPlatform& platform,
-        const std::string& userDir, engine::IAudioBackend* audio = nullptr);
+        const std::string& userDir, engine::IAudioBackend* audio = nullptr,
+        engine::IHttpClient* http = nullptr);
 
-// Which scene the game starts with (the app shell replaces this one function).
+// The game's main scene ("Main").
+inline constexpr const char* kMainScene = "Main";
+// Opens the main scene.
 void StartFirstScene(engine::Engine& engine);
 
 }  // namespace app

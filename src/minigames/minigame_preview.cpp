@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
 
 namespace popride {
 

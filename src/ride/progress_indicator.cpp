@@ -101,11 +101,14 @@ void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arr
     SR_Back->SetSize({w + kBackPadding, kBackHeight});
     SR_Back->node()->SetLocalPosition({w / 2, 0, 0});
   }
-  float half = (w + kBackPadding) / 2;
-  if (TR_CapLeft) TR_CapLeft->SetLocalPosition({w / 2 - half, 0, 0});
-  if (TR_CapRight) TR_CapRight->SetLocalPosition({w / 2 + half, 0, 0});
+
   engine::Vec3 p = n->Position();
   n->SetPosition({-w / 2, p.y, 0});
+  // The rounded ends go on the background's edges, wherever they are authored in the bar.
+  float half = (w + kBackPadding) / 2;
+  engine::Vec3 mid = SR_Back ? SR_Back->node()->Position() : engine::Vec3{0, p.y, 0};
+  for (auto [cap, side] : {std::pair{TR_CapLeft.Get(), -1.0f}, std::pair{TR_CapRight.Get(), 1.0f}})
+    if (cap) cap->SetPosition({mid.x + side * half, mid.y, cap->Position().z});
   _index = 0;
 }
 

@@ -249,7 +249,7 @@ std::vector<nlohmann::json> ReadEvents(const fs::path& p) {
 
 TEST_F(Binary, HeadlessRunRendersTheTestSceneToPng) {
   std::string err;
-  ASSERT_EQ(Run("--headless --size 640x480 --seconds 2 --screenshot " + P("out.png") +
+  ASSERT_EQ(Run("--headless --scene TestScene --size 640x480 --seconds 2 --screenshot " + P("out.png") +
                     " --at 1 --events " + P("events.jsonl"),
                 &err),
             0)
@@ -285,13 +285,15 @@ TEST_F(Binary, ReplayingARecordingReproducesTheRun) {
                                         "0.5 up 1 0.4 0.6\n"
                                         "0.7 tap 0 0.9 0.1\n";
   std::string err;
-  ASSERT_EQ(Run("--headless --seed 7 --frames 60 --script " + P("touches.txt") + " --record " +
+  ASSERT_EQ(Run("--headless --scene TestScene --seed 7 --frames 60 --script " + P("touches.txt") +
+                    " --record " +
                     P("rec.txt") + " --events " + P("a.jsonl"),
                 &err),
             0)
       << err;
   ASSERT_EQ(
-      Run("--headless --seed 7 --frames 60 --script " + P("rec.txt") + " --events " + P("b.jsonl"),
+      Run("--headless --scene TestScene --seed 7 --frames 60 --script " + P("rec.txt") +
+              " --events " + P("b.jsonl"),
           &err),
       0)
       << err;
@@ -313,7 +315,8 @@ TEST_F(Binary, ReplayingARecordingReproducesTheRun) {
 // The window path of the runner, over SDL's dummy video driver (no display needed).
 TEST_F(Binary, WindowedRunOpensAWindowAndDrawsIntoIt) {
   std::string err;
-  ASSERT_EQ(Run("--size 320x240 --frames 20 --user-dir " + P("user") + " --screenshot " +
+  ASSERT_EQ(Run("--scene TestScene --size 320x240 --frames 20 --user-dir " + P("user") +
+                    " --screenshot " +
                     P("win.png") + " --at 0.2 --events " + P("events.jsonl"),
                 &err, "SDL_VIDEODRIVER=dummy"),
             0)

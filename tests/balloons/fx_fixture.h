@@ -70,6 +70,10 @@ struct FxTest : ::testing::Test {
   }
   void StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
   double Now() const { return app->Time().time; }
+  // Steps until `seconds` of game time have passed since `since` (a Now() reading).
+  void StepUntil(double since, double seconds) {
+    while (Now() - since < seconds - 1e-6) Step();
+  }
 
   // A tap (down this frame, up the next) at a world point.
   void Tap(engine::Vec3 world) {

@@ -60,16 +60,18 @@ TEST_F(MarkTest, ValueMarkGrowsInTheMiddleThenShrinksIntoItsSlot) {
   EXPECT_EQ(mark->SR_Value->GetColor(), Color::White());  // numchar: white first
   ExpectAt(mark->node(), {3, -2, 0});
 
-  StepSeconds(0.5f);
+  const double t0 = Now();
+  StepUntil(t0, 0.5);
   ExpectAt(mark->node(), {0, 0, 0});
   EXPECT_NEAR(mark->node()->LocalScale().x, 2.5f, kNear);
-  StepSeconds(0.2f);  // 0.7 s: still waiting in the middle
+  StepUntil(t0, 0.6875);  // still waiting in the middle (times are whole 1/64 s frames)
   ExpectAt(mark->node(), {0, 0, 0});
-  StepSeconds(0.4f);  // 1.1 s: shrunk, nearly in its slot
+  StepUntil(t0, 1.109375);  // shrunk, nearly in its slot
   EXPECT_NEAR(mark->node()->LocalScale().x, 0.3f, kNear);
   EXPECT_NEAR(mark->TR_Glow->Rotation() - glow0, 150, 0.5f);
+  StepUntil(t0, 1.1875);
   EXPECT_EQ(landed, 0);
-  StepSeconds(0.1f);  // 1.2 s
+  StepUntil(t0, 1.203125);
   EXPECT_EQ(landed, 1);
   EXPECT_TRUE(hiddenWhenLanded);
   ExpectAt(mark->node(), {-8, 9, 0});
@@ -84,16 +86,18 @@ TEST_F(MarkTest, SpecialMarkIgnoresItsDestinationAndShootsUp) {
   int done = 0;
   mark->Activate2({-6, -5, 0}, {-8, 9, 0}, sprite, blue, false, [&] { ++done; });
   EXPECT_EQ(mark->SR_Value->GetColor(), blue);  // not simple: tinted from the start
-  StepSeconds(0.3f);
+  const double t0 = Now();
+  StepUntil(t0, 0.3);
   ExpectAt(mark->node(), {0, 2, 0});
   EXPECT_NEAR(mark->node()->LocalScale().x, 2.5f, kNear);
-  StepSeconds(0.55f);  // 0.85 s
+  StepUntil(t0, 0.859375);
   ExpectAt(mark->node(), {0, 2, 0});
-  StepSeconds(0.15f);  // 1.0 s: up at (0, 8) and gone to nothing
+  StepUntil(t0, 1.0);  // up at (0, 8) and shrunk to nothing
   ExpectAt(mark->node(), {0, 8, 0});
   EXPECT_NEAR(mark->node()->LocalScale().x, 0, kNear);
+  StepUntil(t0, 1.09375);
   EXPECT_EQ(done, 0);
-  StepSeconds(0.1f);
+  StepUntil(t0, 1.109375);
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(mark->node()->ActiveSelf());
 }

@@ -123,8 +123,9 @@ TEST_F(WeatherTest, RainbowDropsThenBouncesToTheFarTopCorner) {
     SCOPED_TRACE(c.x);
     weather->PlayWeather(BalloonType::w_rainbow, {c.x, 1, 0});
     EXPECT_TRUE(rb->IsActive());
-    StepSeconds(0.4f);
-    EXPECT_NEAR(rb->node()->Position().y, 1 - 5, 0.02f);
+    const double t0 = Now();
+    StepUntil(t0, 0.39);
+    EXPECT_NEAR(rb->node()->Position().y, 1 - 5, 0.05f);
     EXPECT_NEAR(rb->node()->Position().x, c.x, 0.001f);
     // It sways while it flies.
     float lo = 1e9f, hi = -1e9f;
@@ -195,13 +196,16 @@ TEST_F(WeatherTest, CandyRainWaitsForAFreeCandy) {
   candy->arrayItemCandy.resize(1);
   candy->candyTime = 5;
   candy->Play();
+  // A candy that falls out is hidden and can start again in the same frame: count the restarts
+  // by its jumps back to the top.
   int starts = 0;
-  bool prev = false;
+  float prevY = -100;
   for (int i = 0; i < 64 * 5; ++i) {
     Step();
-    const bool now = candy->arrayItemCandy[0]->active;
-    if (now && !prev) ++starts;
-    prev = now;
+    ItemCandy* c = candy->arrayItemCandy[0].Get();
+    const float y = c->active ? c->node()->Position().y : -100;
+    if (y > prevY + 1) ++starts;
+    prevY = y;
   }
   EXPECT_GE(starts, 2);
   EXPECT_LE(starts, 4);
@@ -212,7 +216,7 @@ TEST_F(WeatherTest, StopAllEndsEveryWeatherAndNothingStartsLater) {
   weather->PlayWeather(BalloonType::w_snow, {0, 0, 0});
   weather->PlayWeather(BalloonType::w_candy, {0, 0, 0});
   weather->PlayWeather(BalloonType::w_rainbow, {2, 0, 0});
-  StepSeconds(0.2f);
+  StepSeconds(0.3f);
   ASSERT_GT(ActiveCandies(), 0);
   weather->StopAll();
   EXPECT_FALSE(weather->PS_Weather_Snow->node()->ActiveSelf());

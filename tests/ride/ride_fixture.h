@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "balloons/item_balloon.h"
 #include "balloons/modified_balloon_system.h"
 #include "minigames/framework/minigame_manager.h"
 #include "platform/core/engine.h"

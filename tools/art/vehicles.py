@@ -150,6 +150,8 @@ def driver_parts():
         lambda x: ellipse(x, 16, 6.5, 8.5, INK) + circle(x + 2, 12, 2.6, "#ffffff")))
     write("driver_eyes_closed", eye_pair(
         lambda x: tube(f"M{x - 7} 15Q{x} 22 {x + 7} 15", INK, 4.5)))
+    write("driver_eyes_happy", eye_pair(
+        lambda x: tube(f"M{x - 7} 19Q{x} 7 {x + 7} 19", INK, 4.5)))
     write("driver_eyes_wow", eye_pair(
         lambda x: circle(x, 15, 12, "#ffffff") + circle(x, 16, 7.5, INK)
         + circle(x + 2.5, 12.5, 2.8, "#ffffff")))

@@ -256,15 +256,12 @@ void PopUp_Parental::Show(engine::Vec2 p, const std::string&) {
   engine::TweenManager* tw = Tweens();
   _open = true;
   node()->SetActive(true);
+  // The panel is placed at its full size (the arrow's tip must land on the control); it pops in
+  // from there.
   if (auto* panel = TR_Content.Get()) {
     if (tw) tw->Kill(panel);
     panel->SetActive(true);
-    panel->SetLocalScale(0.0f);
-    if (tw) {
-      tw->Scale(panel, 1.0f, 0.2f);
-    } else {
-      panel->SetLocalScale(1.0f);
-    }
+    panel->SetLocalScale(1.0f);
   }
   if (auto* back = Image_Back.Get()) back->node()->SetActive(true);
 
@@ -300,6 +297,10 @@ void PopUp_Parental::Show(engine::Vec2 p, const std::string&) {
     Text_Question->SetText("TYPE  <color=#c1ff3d>" + digits + "\n <color=#FFFFFF>to Continue");
 
   GetArrow(p);
+  if (auto* panel = TR_Content.Get(); panel && tw) {
+    panel->SetLocalScale(0.6f);
+    tw->Scale(panel, 1.0f, 0.2f).SetEase(engine::Ease::OutBack);
+  }
 
   EnableButtons(true);
   ManagerSounds::PlayEffect("fx_page11");
@@ -337,6 +338,8 @@ void PopUp_Parental::GetArrow(engine::Vec2 p) {
   if (!arrow) return;
   arrow->SetActive(true);
   if (auto* img = arrow->GetComponent<engine::UIImage>()) Image_Arrow = img;
+  // The gate was inactive until now: lay it out so the tip's position is current.
+  e->UI().Layout();
   engine::Node* tip = arrow->FindChild("Point");
   engine::Node* panel = TR_Content.Get();
   if (!tip || !panel) return;

@@ -69,7 +69,7 @@ struct GateTest : testing::UIAppTest {
 
   void Open(Vec2 world = {0, -5}) {
     PopUp_Parental::Activate(world, [this](PopUpAction a) { answers.push_back(a); });
-    Step();
+    StepSeconds(0.25f);  // popped in
   }
   ButtonAnswer* ButtonOf(int value) {
     for (auto* b : buttons)
@@ -138,8 +138,8 @@ TEST_F(GateTest, AWrongDigitFailsAndLocksThePad) {
 }
 
 TEST_F(GateTest, EightSecondsWithoutATapTimeOutButOneRightDigitKeepsItOpen) {
-  Open();
-  StepSeconds(7.9f);
+  Open();  // 0.25 s in
+  StepSeconds(7.6f);
   EXPECT_TRUE(answers.empty());
   StepSeconds(0.2f);
   EXPECT_EQ(answers, std::vector<PopUpAction>{PopUpAction::TIME_OUT});

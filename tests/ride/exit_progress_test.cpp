@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "content/data_level.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/node.h"
+#include "platform/core/resources.h"
+#include "platform/core/sprite_renderer.h"
+#include "platform/core/template.h"
+#include "platform/core/world.h"
+#include "ride/exit_system2.h"
+#include "ride/progress_indicator.h"
+#include "ride_fixture.h"
+
+namespace popride::ridetest {
+namespace {
+
+struct ScreenFixture : ::testing::Test {
+  engine::Engine engine{TestConfig()};
+  engine::Node* root = engine.GetWorld().CreateScene("Main")->Root();
+  engine::Camera* cam = nullptr;
+
+  void SetUp() override {
+    cam = root->CreateChild("Cam")->AddComponent<engine::Camera>();
+    cam->SetMain(true);
+  }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) engine.Step(1 / 60.f);
+  }
+  void Seconds(float s) { Step(int(s * 60 + 0.5f)); }
+};
+
+// --- Exit control ------------------------------------------------------------------------------------
+
+struct ExitControl : ScreenFixture {
+  ExitSystem2* exit = nullptr;
+  int exits = 0;
+
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    engine::Node* n = engine::Instantiate("templates/ride/ExitControl", root);
+    ASSERT_NE(n, nullptr);
+    exit = n->GetComponent<ExitSystem2>();
+    ASSERT_NE(exit, nullptr);
+    exit->CallBackExit.push_back([this] { ++exits; });
+    Step();
+    exit->Show();
+    Step();
+  }
+  engine::Vec2 ButtonPx() const {
+    engine::Vec3 s = cam->WorldToScreenPoint(exit->node()->Position());
+    return {s.x, s.y};
+  }
+  void Tap(engine::Vec2 px) {
+    engine.GetInput().QueueTouchDown(0, px.x, px.y);
+    Step();
+    engine.GetInput().QueueTouchUp(0, px.x, px.y);
+    Step();
+  }
+  float InstructionAlpha() const { return exit->Text_Instruction->GetColor().a; }
+};
+
+TEST_F(ExitControl, SitsInTheTopLeftCornerWithAChildSizedTarget) {
+  EXPECT_EQ(ExitSystem2::Instance(), exit);
+  engine::Vec3 p = exit->node()->Position();
+  EXPECT_NEAR(p.x, -10.24f + 0.95f, 1e-3f);
+  EXPECT_LT(p.y, 6.61f - 0.47f - 0.75f + 0.05f);  // below the progress bar
+  auto* circle = dynamic_cast<engine::CircleCollider2D*>(exit->buttonCollider2D.Get());
+  ASSERT_NE(circle, nullptr);
+  EXPECT_GE(2 * circle->Radius(), 1.2f);
+}
+
+TEST_F(ExitControl, SingleTapShowsTheInstructionAndDoesNotExit) {
+  Tap(ButtonPx());
+  Seconds(0.5f);
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(exit->State(), 2);
+  EXPECT_EQ(exit->FadeState(), 1);
+  EXPECT_FLOAT_EQ(InstructionAlpha(), 1.0f);
+  EXPECT_FLOAT_EQ(exit->SR_Back->GetColor().a, 1.0f);
+  EXPECT_NEAR(exit->TR_X->LocalScale().x, 1.0f, 1e-4f);
+}
+
+TEST_F(ExitControl, DoubleTapWithinASecondExitsAndResets) {
+  Tap(ButtonPx());
+  Tap(ButtonPx());
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(exit->State(), 0);
+  EXPECT_FLOAT_EQ(InstructionAlpha(), 0.0f);
+  EXPECT_FLOAT_EQ(exit->SR_Back->GetColor().a, 0.5f);
+}
+
+TEST_F(ExitControl, LateSecondTapCancelsInsteadOfExiting) {
+  Tap(ButtonPx());
+  // The window is wall-clock time from the first touch's beginning.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+  Tap(ButtonPx());
+  Seconds(0.3f);
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(exit->State(), 0);
+  EXPECT_EQ(exit->FadeState(), 0);
+  EXPECT_FLOAT_EQ(InstructionAlpha(), 0.0f);
+  EXPECT_NEAR(exit->TR_X->LocalScale().x, 1.0f, 1e-4f);
+}
+
+TEST_F(ExitControl, TapBesideTheButtonCancelsTheFirstTap) {
+  Tap(ButtonPx());
+  Tap({1024, 768});  // the middle of the screen
+  Seconds(0.2f);
+  EXPECT_EQ(exit->State(), 0);
+  EXPECT_EQ(exit->FadeState(), 0);
+  EXPECT_FLOAT_EQ(InstructionAlpha(), 0.0f);
+  Tap(ButtonPx());  // a fresh first tap, not a second one
+  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(exit->State(), 2);
+}
+
+TEST_F(ExitControl, HiddenControlIgnoresTouches) {
+  exit->Hide();
+  EXPECT_FALSE(ExitSystem2::IsInteractive);
+  Tap(ButtonPx());
+  Tap(ButtonPx());
+  EXPECT_EQ(exits, 0);
+  exit->Show();
+  Tap(ButtonPx());
+  Tap(ButtonPx());
+  EXPECT_EQ(exits, 1);
+}
+
+// --- Progress bar ------------------------------------------------------------------------------------
+
+struct ProgressBar : ScreenFixture {
+  ProgressIndicator* bar = nullptr;
+
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    engine::Node* n = engine::Instantiate("templates/ride/ProgressBar", root);
+    ASSERT_NE(n, nullptr);
+    bar = n->GetComponent<ProgressIndicator>();
+    ASSERT_NE(bar, nullptr);
+    Step();
+  }
+  static std::vector<SavedConent::DataElement> Elements(int n) {
+    std::vector<SavedConent::DataElement> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) out[size_t(i)].elementID = "E" + std::to_string(i);
+    return out;
+  }
+};
+
+TEST_F(ProgressBar, HoldsEnoughSlotsForTheLargestSet) {
+  EXPECT_GE(bar->Elements().size(), 26u);
+  for (const auto& s : bar->Elements()) {
+    ASSERT_TRUE(s);
+    EXPECT_NE(s->SR.Get(), nullptr);
+  }
+}
+
+TEST_F(ProgressBar, FiveElementsTwoApartAreLaidOutAndCentred) {
+  bar->SetData(Elements(5), 2.0f, 0);
+  EXPECT_EQ(bar->Count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    engine::Node* s = bar->Elements()[size_t(i)]->node();
+    EXPECT_TRUE(s->ActiveSelf());
+    EXPECT_FLOAT_EQ(s->LocalPosition().x, 2.0f * i);
+    EXPECT_FLOAT_EQ(s->LocalScale().x, 0.0f);
+    EXPECT_EQ(bar->Elements()[size_t(i)]->elementID, "E" + std::to_string(i));
+    EXPECT_FLOAT_EQ(bar->Elements()[size_t(i)]->SR->GetColor().a, 0.5f);
+    EXPECT_EQ(bar->Elements()[size_t(i)]->SR->GetSprite(), bar->spBalloon);
+  }
+  for (size_t i = 5; i < bar->Elements().size(); ++i)
+    EXPECT_FALSE(bar->Elements()[i]->node()->ActiveSelf());
+  EXPECT_NEAR(bar->Back()->Size().x, 9.51f, 1e-4f);
+  EXPECT_NEAR(bar->Back()->Size().y, 0.94f, 1e-4f);
+  EXPECT_FLOAT_EQ(bar->Back()->node()->LocalPosition().x, 4.0f);
+  EXPECT_FLOAT_EQ(bar->node()->Position().x, -4.0f);
+  EXPECT_FLOAT_EQ(bar->node()->Position().y, 9.35f);
+  // The rounded ends sit on the background's edges.
+  EXPECT_NEAR(bar->TR_CapLeft->Position().x, -4.0f - 0.755f, 1e-4f);
+  EXPECT_NEAR(bar->TR_CapRight->Position().x, 8.0f - 4.0f + 0.755f, 1e-4f);
+}
+
+TEST_F(ProgressBar, ResumedLetterSetShowsTheFirstTwelveFilled) {
+  auto letters = SavedConent::DataLevel::Load("letters");
+  ASSERT_NE(letters, nullptr);
+  ASSERT_EQ(letters->arrayElements.size(), 26u);
+  bar->SetData(letters->arrayElements, letters->spaceX, 12);
+  for (int i = 0; i < 26; ++i) {
+    const IndicatorElement* s = bar->Elements()[size_t(i)].Get();
+    EXPECT_EQ(s->active, i < 12) << i;
+    EXPECT_FLOAT_EQ(s->SR->GetColor().a, i < 12 ? 1.0f : 0.5f) << i;
+    EXPECT_EQ(bar->CheckElementDone(i), i < 12);
+    // Elements with a picture show their small one.
+    EXPECT_EQ(s->SR->GetSprite(), letters->arrayElements[size_t(i)].sprite_little) << i;
+  }
+}
+
+TEST_F(ProgressBar, ShowSlidesInThenPopsTheSlotsUpInOrder) {
+  bar->SetData(Elements(5), 1.0f, 0);
+  bar->Show();
+  Seconds(0.25f);
+  EXPECT_NEAR(bar->node()->Position().y, 6.61f, 1e-4f);
+  EXPECT_FLOAT_EQ(bar->Elements()[0]->node()->LocalScale().x, 0.0f);
+  Seconds(0.5f);
+  EXPECT_GT(bar->Elements()[0]->node()->LocalScale().x, bar->Elements()[4]->node()->LocalScale().x);
+  Seconds(0.5f);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(bar->Elements()[size_t(i)]->node()->LocalScale().x, bar->scale, 1e-4f) << i;
+  bar->Hide();
+  EXPECT_FALSE(bar->node()->ActiveSelf());
+}
+
+TEST_F(ProgressBar, ActivateFillsOnceKeepsTheFirstColourAndPulses) {
+  bar->SetData(Elements(3), 1.0f, 0);
+  bar->Show();
+  Seconds(1.5f);
+  const engine::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  bar->Activate(1, red);
+  EXPECT_TRUE(bar->CheckElementDone(1));
+  EXPECT_FALSE(bar->CheckElementDone(0));
+  Step(3);
+  EXPECT_LT(bar->Elements()[1]->node()->LocalScale().x, bar->scale);  // squeezed first
+  Seconds(0.3f);
+  EXPECT_NEAR(bar->Elements()[1]->node()->LocalScale().x, bar->scale, 1e-4f);
+  bar->Activate(1, blue);
+  EXPECT_EQ(bar->Elements()[1]->SR->GetColor(), red);
+  EXPECT_EQ(bar->GetElementIndex("E2"), 2);
+  EXPECT_EQ(bar->GetElementIndex("missing"), 0);
+  EXPECT_FALSE(bar->CheckElementDone(99));
+  bar->Activate(99, red);  // out of range: nothing
+  bar->Elements()[1]->Disable();
+  EXPECT_FALSE(bar->CheckElementDone(1));
+  EXPECT_FLOAT_EQ(bar->Elements()[1]->SR->GetColor().a, 0.5f);
+}
+
+}  // namespace
+}  // namespace popride::ridetest

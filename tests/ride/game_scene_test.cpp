@@ -1,0 +1,86 @@
+// The authored "GameScene" with the real balloon system: wiring, and a classic ride end to end.
+#include <gtest/gtest.h>
+
+#include "balloons/modified_balloon_system.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/scenes.h"
+#include "platform/core/world.h"
+#include "ride/exit_system2.h"
+#include "ride/game_controller.h"
+#include "ride/progress_indicator.h"
+
+namespace popride {
+namespace {
+
+struct GameSceneTest : ::testing::Test {
+  engine::Engine engine;  // the real asset folders
+  engine::Scene* scene = nullptr;
+  GameController* gc = nullptr;
+  std::vector<nlohmann::json> events;
+
+  void SetUp() override {
+    engine::Sinks().listeners.push_back([this](const nlohmann::json& j) { events.push_back(j); });
+    auto* cam = engine.GetWorld().CreateScene("Main")->Root()->CreateChild("Cam")
+                    ->AddComponent<engine::Camera>();
+    cam->SetMain(true);
+    int errors = engine::LogCount(engine::LogLevel::Error);
+    scene = engine.Scenes().LoadSceneNow("GameScene");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), errors);
+    gc = scene->FindComponent<GameController>();
+    ASSERT_NE(gc, nullptr);
+    gc->Init();
+    gc->Hide(-1);
+    engine.Step(1 / 60.f);
+  }
+  void Seconds(float s) {
+    for (int i = 0; i < int(s * 60 + 0.5f); ++i) engine.Step(1 / 60.f);
+  }
+  size_t Count(const std::string& type) const {
+    size_t n = 0;
+    for (const auto& e : events) n += e.value("type", "") == type;
+    return n;
+  }
+};
+
+TEST_F(GameSceneTest, IsWiredTogether) {
+  EXPECT_EQ(gc->sceneID, app::AppScenes::GAME);
+  ASSERT_NE(gc->BalloonSystem(), nullptr);
+  ASSERT_NE(gc->ExitSystem(), nullptr);
+  ASSERT_NE(gc->GetBoostCurve(), nullptr);
+  ProgressIndicator* bar = gc->BalloonSystem()->SC_ProgressIndicator.Get();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GE(bar->Elements().size(), 26u);
+  EXPECT_FALSE(gc->GO_Content->ActiveSelf());  // hidden until a ride
+}
+
+TEST_F(GameSceneTest, ClassicLettersRideShowsTheBarAndTheExitAndClearsAway) {
+  gc->Activate(0);
+  bool loaded = false;
+  gc->LoadLevel("Classic", nullptr, [&] { loaded = true; });
+  Seconds(0.2f);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(gc->GetBalloonMode(), BalloonMode::VERTICAL);
+  gc->LoadBalloons("letters", "Classic");
+  Seconds(3);
+  ProgressIndicator* bar = gc->BalloonSystem()->SC_ProgressIndicator.Get();
+  EXPECT_TRUE(bar->node()->ActiveInHierarchy());
+  EXPECT_EQ(bar->Count(), 26);
+  EXPECT_NEAR(bar->node()->Position().y, ProgressIndicator::kShownY, 1e-3f);
+  EXPECT_TRUE(gc->ExitSystem()->node()->ActiveInHierarchy());
+  EXPECT_TRUE(ExitSystem2::IsInteractive);
+  EXPECT_EQ(Count("ride_start"), 1u);
+
+  gc->Hide(0);
+  Seconds(0.5f);
+  EXPECT_FALSE(engine.Scenes().IsLoaded("Classic"));
+  EXPECT_FALSE(ExitSystem2::IsInteractive);
+  EXPECT_FALSE(gc->IsActivated());
+  EXPECT_EQ(Count("ride_cleared"), 1u);
+}
+
+}  // namespace
+}  // namespace popride

@@ -1,0 +1,63 @@
+// A small world for vehicle tests: an engine on the real assets with a main camera (the reference
+// view, 15.36 units high), a live scene to place vehicles in, and frame stepping at 60 fps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/template.h"
+#include "platform/core/world.h"
+#include "vehicles/vehicle_base.h"
+
+namespace popride::testing {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+inline engine::EngineConfig VehicleConfig(int w = 1024, int h = 768) {
+  engine::EngineConfig c;
+  c.screenWidth = w;
+  c.screenHeight = h;
+  c.seed = 7;
+  return c;
+}
+
+struct VehicleWorld {
+  explicit VehicleWorld(engine::EngineConfig config = VehicleConfig()) : app(config) {
+    engine::ResetSinks();
+    root = app.GetWorld().CreateScene("VehiclesTest")->Root();
+    engine::Node* cam = root->CreateChild("Main Camera");
+    camera = cam->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(7.68f);
+    camera->SetMain(true);
+    camera->SetBackgroundColor({0.56f, 0.82f, 0.98f, 1});
+    holder = root->CreateChild("Ride");
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) app.Step(kFrame);
+  }
+  // Steps until `seconds` of game time have passed from now (rounded to whole frames).
+  void StepSeconds(float seconds) { Step(int(seconds / kFrame + 0.5f)); }
+  double Now() const { return app.Time().time; }
+
+  // A clone of "vehicles/<id>" under the ride node, or nullptr.
+  VehicleBase* Spawn(const std::string& id, engine::Vec3 at) {
+    engine::Node* n = engine::Instantiate("vehicles/" + id, holder);
+    if (!n) return nullptr;
+    n->SetPosition(at);
+    return n->GetComponent<VehicleBase>();
+  }
+
+  engine::Engine app;
+  engine::Node* root = nullptr;
+  engine::Node* holder = nullptr;
+  engine::Camera* camera = nullptr;
+};
+
+}  // namespace popride::testing

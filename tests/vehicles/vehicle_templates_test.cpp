@@ -1,0 +1,226 @@
+// The six authored vehicles as the ride loads them: each builds with every reference it needs,
+// drives in from off screen, turns its wheels with the distance, and shows the whole vehicle on
+// screen mid-flip and mid-dance. With POPRIDE_VEHICLE_SHOTS set to a folder, the frames are saved
+// there as PNG for a look by eye.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lib/time/utils.h"
+#include "platform/core/animation.h"
+#include "platform/core/particles.h"
+#include "platform/core/render.h"
+#include "platform/core/resources.h"
+#include "platform/core/sprite_renderer.h"
+#include "platform/headless/headless_platform.h"
+#include "ride/game_controller.h"
+#include "vehicle_fixture.h"
+#include "vehicles/item_char.h"
+#include "vehicles/vehicle_animator.h"
+#include "vehicles/vehicle_boost.h"
+#include "vehicles/wheel.h"
+
+namespace popride {
+namespace {
+
+using testing::VehicleWorld;
+
+struct Kind {
+  const char* id;
+  bool wheeled;
+  engine::Vec3 place;  // a vehicle point like the worlds use
+};
+
+const Kind kKinds[] = {
+    {"jeep", true, {-5.5f, -4.4f, 0}},       {"tractor", true, {-5.5f, -4.4f, 0}},
+    {"helicopter", false, {-5.0f, -1.5f, 0}}, {"plane", false, {-5.0f, -1.0f, 0}},
+    {"ship", false, {-5.5f, -4.0f, 0}},       {"submarine", false, {-5.0f, -2.5f, 0}},
+};
+
+// Every sprite of the vehicle, active ones only.
+std::vector<engine::SpriteRenderer*> Sprites(engine::Node* n) {
+  std::vector<engine::SpriteRenderer*> out;
+  n->GetComponentsInChildren<engine::SpriteRenderer>(out);
+  return out;
+}
+
+engine::Bounds Union(const std::vector<engine::SpriteRenderer*>& list) {
+  engine::Vec3 lo{1e9f, 1e9f, 0}, hi{-1e9f, -1e9f, 0};
+  for (auto* sr : list) {
+    engine::Bounds b = sr->GetBounds();
+    lo.x = std::min(lo.x, b.Min().x);
+    lo.y = std::min(lo.y, b.Min().y);
+    hi.x = std::max(hi.x, b.Max().x);
+    hi.y = std::max(hi.y, b.Max().y);
+  }
+  return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+class VehicleTemplate : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(VehicleTemplate, BuildsWithEveryPartItNeeds) {
+  const Kind& k = GetParam();
+  VehicleWorld w;
+  VehicleBase* v = w.Spawn(k.id, k.place);
+  ASSERT_NE(v, nullptr) << "vehicles/" << k.id << " did not build";
+  v->Init(k.place);
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), 0);
+
+  ASSERT_NE(v->Animator(), nullptr);
+  ASSERT_NE(v->Boost(), nullptr);
+  ASSERT_NE(v->Animator()->VisualPivot(), nullptr);
+  ASSERT_NE(v->Animator()->Options(), nullptr) << "no flip and dance tuning";
+  ASSERT_NE(v->GetBoostCurve(), nullptr);
+  EXPECT_GE(v->GetBoostCurve()->curve.KeyCount(), 3u);
+  EXPECT_GT(v->ObjectWidth(), 3.5f);
+  EXPECT_LT(v->ObjectWidth(), 6.0f);
+
+  // The driver, with its three clips.
+  ItemChar* driver = v->Character();
+  ASSERT_NE(driver, nullptr);
+  ASSERT_NE(driver->GetAnimator(), nullptr);
+  for (const char* clip : {"idle", "happy", "wow"})
+    EXPECT_TRUE(driver->GetAnimator()->HasState(clip)) << k.id << " driver lacks " << clip;
+
+  // A horn that the sound library knows.
+  auto lib = w.app.GetResources().Load<nlohmann::json>("Data/MainSoundsLib");
+  ASSERT_NE(lib, nullptr);
+  EXPECT_NE(lib->dump().find("/" + v->BeepSfx() + "\""), std::string::npos)
+      << k.id << ": horn '" << v->BeepSfx() << "' is not in the sound library";
+
+  // The front point is ahead of the body's middle, every sprite has its picture.
+  EXPECT_GT(v->FrontPoint().x, k.place.x + 1.5f);
+  for (auto* sr : Sprites(v->node()))
+    EXPECT_NE(sr->GetSprite(), nullptr) << k.id << ": " << sr->node()->Name() << " has no sprite";
+
+  if (k.wheeled) {
+    auto* wheeled = dynamic_cast<VehicleWithWheels*>(v);
+    ASSERT_NE(wheeled, nullptr);
+    ASSERT_EQ(wheeled->Wheels().size(), 2u);
+    for (auto& wh : wheeled->Wheels()) {
+      ASSERT_TRUE(wh);
+      EXPECT_GT(wh->r, 0.3f);
+    }
+    auto* jeep = dynamic_cast<JeepAnimator*>(v->Animator());
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_NE(jeep->ShadowNode(), nullptr);
+  } else {
+    auto* particles = dynamic_cast<ParticleBoost*>(v->Boost());
+    ASSERT_NE(particles, nullptr);
+    ASSERT_NE(particles->Effect(), nullptr);
+  }
+}
+
+TEST_P(VehicleTemplate, DrivesInFromOffScreenAndTurnsItsWheels) {
+  const Kind& k = GetParam();
+  VehicleWorld w;
+  VehicleBase* v = w.Spawn(k.id, k.place);
+  ASSERT_NE(v, nullptr);
+  v->Init(k.place);
+  EXPECT_FALSE(v->node()->ActiveSelf());
+  bool arrived = false;
+  v->Activate([&] { arrived = true; });
+  const float halfWidth = WumoLibs::Utils::ScreenBounds2D().extents.x;
+  w.Step();
+  // Wholly left of the screen's edge before it starts.
+  EXPECT_LT(Union(Sprites(v->node())).Max().x, -halfWidth + 0.5f);
+  w.StepSeconds(4);
+  EXPECT_TRUE(arrived);
+  EXPECT_NEAR(v->node()->Position().x, k.place.x, 1e-3);
+  EXPECT_FALSE(v->IsMoving());
+
+  v->StartVehicle(nullptr);
+  if (auto* wheeled = dynamic_cast<VehicleWithWheels*>(v)) {
+    Wheel* wheel = wheeled->Wheels().front().Get();
+    const float before = wheel->node()->LocalRotation();
+    const float travel = 5.6f / 60.0f;
+    for (int i = 0; i < 30; ++i) {
+      v->UpdateFrame(travel);
+      w.Step();
+    }
+    const float expected = 30 * travel * 180.0f / (wheel->r * 3.14159265f) * 0.8f;
+    EXPECT_NEAR(before - wheel->node()->LocalRotation(), expected, 1e-2);
+  }
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
+}
+
+// Renders each vehicle mid-flip and mid-dance: all of it on screen, upright where it should be.
+TEST_P(VehicleTemplate, FlipAndDanceStayOnScreenAndEndAtRest) {
+  const Kind& k = GetParam();
+  engine::HeadlessPlatform platform(1024, 768);
+  ASSERT_TRUE(platform.Ok());
+  VehicleWorld w(testing::VehicleConfig(1024, 768));
+  w.app.SetRenderBackend(&platform.RenderBackend());
+  VehicleBase* v = w.Spawn(k.id, k.place);
+  ASSERT_NE(v, nullptr);
+  v->Init(k.place);
+  v->Activate(nullptr);
+  w.StepSeconds(4);
+  v->StartVehicle(nullptr);
+  w.StepSeconds(0.5f);
+
+  const char* dir = std::getenv("POPRIDE_VEHICLE_SHOTS");
+  auto shot = [&](const std::string& what) {
+    if (!dir) return;
+    w.app.Render();
+    std::vector<uint8_t> px;
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(platform.RenderBackend().ReadPixels(px, pw, ph));
+    platform.SavePng(std::string(dir) + "/" + k.id + "_" + what + ".png", px, pw, ph);
+  };
+  const float halfW = WumoLibs::Utils::ScreenBounds2D().extents.x;
+  const float halfH = WumoLibs::Utils::ScreenBounds2D().extents.y;
+  auto onScreen = [&](const std::string& when) {
+    engine::Bounds b = Union(Sprites(v->node()));
+    EXPECT_GT(b.Min().x, -halfW) << k.id << " " << when;
+    EXPECT_LT(b.Max().x, halfW) << k.id << " " << when;
+    EXPECT_GT(b.Min().y, -halfH) << k.id << " " << when;
+    EXPECT_LT(b.Max().y, halfH) << k.id << " " << when;
+  };
+  shot("idle");
+  engine::Node* pivot = v->Animator()->VisualPivot();
+  const engine::Vec3 pivotRest = pivot->LocalPosition();
+
+  bool flipped = false;
+  ASSERT_TRUE(v->TryMakeAction(VehicleAction::Flip, [&] { flipped = true; }));
+  const auto& o = *v->Animator()->Options();
+  w.StepSeconds(o.FlipstartTime() + o.FlipDuration() * 0.5f);
+  onScreen("mid-flip");
+  shot("flip");
+  w.StepSeconds(3);
+  EXPECT_TRUE(flipped);
+  EXPECT_NEAR(std::fmod(pivot->LocalRotation() + 360.0f, 360.0f), 0, 1e-3);
+  EXPECT_NEAR(pivot->LocalPosition().y, pivotRest.y, 1e-3);
+
+  bool danced = false;
+  ASSERT_TRUE(v->TryMakeAction(VehicleAction::Dance, [&] { danced = true; }));
+  w.StepSeconds(0.15f + o.Jump1Duration() + 0.15f + o.Jump2Duration() * 0.5f);
+  onScreen("mid-dance hop 2");
+  shot("dance");
+  w.StepSeconds(0.15f + o.Jump2Duration() * 0.5f + 0.15f + 0.25f + o.FlipDuration() * 0.5f);
+  onScreen("mid-dance spin");
+  shot("dance_spin");
+  w.StepSeconds(3);
+  EXPECT_TRUE(danced);
+  EXPECT_NEAR(v->node()->Position().x, k.place.x, 1e-3);
+  EXPECT_NEAR(v->node()->Position().y, k.place.y, 1e-3);
+  EXPECT_NEAR(std::fmod(pivot->LocalRotation() + 360.0f, 360.0f), 0, 1e-3);
+
+  ASSERT_TRUE(v->TryMakeAction(VehicleAction::Boost, nullptr));
+  w.StepSeconds(0.9f);
+  shot("boost");
+  w.StepSeconds(2);
+  EXPECT_FALSE(v->IsDoingAction());
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, VehicleTemplate, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+}  // namespace
+}  // namespace popride
