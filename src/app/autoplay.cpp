@@ -101,7 +101,7 @@ bool AutoPlayer::PlanSelection(double time) {
     return true;
   }
   // Now and then the child closes the selection instead of choosing.
-  if (Chance(0.1)) {
+  if (_goal.set.empty() && Chance(0.1)) {
     for (WumoLibs::ScreenButton* b : Live<WumoLibs::ScreenButton>(e)) {
       Vec2 f;
       if (b->node()->Name().find("Close") == std::string::npos) continue;
@@ -114,7 +114,8 @@ bool AutoPlayer::PlanSelection(double time) {
   }
   std::vector<engine::Node*> buttons;
   for (const auto& b : select->arrayButtons)
-    if (b && b->IsActiveAndEnabled()) buttons.push_back(b->node());
+    if (b && b->IsActiveAndEnabled() && (_goal.set.empty() || b->checkBoxID == _goal.set))
+      buttons.push_back(b->node());
   if (buttons.empty()) return false;
   Vec2 f;
   if (!UiToFraction(e, buttons[size_t(Below(int(buttons.size())))], f)) return false;
@@ -168,7 +169,7 @@ bool AutoPlayer::PlanRide(engine::Engine& e, double time) {
   ++_rideDecisions;
 
   // Now and then a grown-up ends the ride early: the X, tapped twice.
-  if (riding && _rideDecisions > 20 && Chance(0.004)) {
+  if (riding && _goal.exits && _rideDecisions > 20 && Chance(0.004)) {
     Vec2 f;
     if (exit->TR_X && WorldToFraction(e, exit->TR_X->Position(), f, 0.0f)) {
       Tap(time, f);
@@ -219,10 +220,11 @@ bool AutoPlayer::PlanLobby(engine::Engine& e, double time) {
   std::vector<Vec2> onScreen;
   for (const auto& item : lobby->Items()) {
     Vec2 f;
-    if (item && item->IsActiveAndEnabled() && WorldToFraction(e, item->node()->Position(), f, 0.15f))
-      onScreen.push_back(f);
+    if (!item || !item->IsActiveAndEnabled()) continue;
+    if (!_goal.world.empty() && item->dataGame.gameID != _goal.world) continue;
+    if (WorldToFraction(e, item->node()->Position(), f, 0.15f)) onScreen.push_back(f);
   }
-  if (onScreen.empty() || Chance(0.2)) {
+  if (onScreen.empty() || (_goal.world.empty() && Chance(0.2))) {
     // A fling along the strip to see other worlds.
     const float dir = Chance(0.5) ? 1.0f : -1.0f;
     Drag(time, {0.5f - 0.2f * dir, 0.55f}, {0.5f + 0.2f * dir, 0.55f}, 0.15, 6);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/script.h"
@@ -25,7 +27,15 @@ namespace app {
 
 class AutoPlayer {
  public:
-  explicit AutoPlayer(uint64_t seed) : _rng(seed ^ 0x9e3779b97f4a7c15ull) {}
+  // What the player goes for; empty fields leave the choice to chance.
+  struct Goal {
+    std::string world;   // a world's gameID: fling the strip until it shows, then tap it
+    std::string set;     // a main set's id in the set selection
+    bool exits = true;   // whether it ever leaves a ride early through the X
+  };
+
+  AutoPlayer(uint64_t seed, Goal goal) : _rng(seed ^ 0x9e3779b97f4a7c15ull), _goal(std::move(goal)) {}
+  explicit AutoPlayer(uint64_t seed) : AutoPlayer(seed, Goal{}) {}
 
   // Appends the touches due at or before `time` (the game time of the frame about to run), as
   // fractions of the screen with fy from the top.
@@ -55,6 +65,7 @@ class AutoPlayer {
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_rng); }
 
   std::mt19937_64 _rng;
+  Goal _goal;
   std::deque<ScriptTouch> _planned;
   double _nextDecision = 0.5;  // let the first frames settle
   const void* _skippedBalloon = nullptr;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "content/data_level.h"
 #include "platform/core/http.h"
 #include "ride/level_manager.h"
 
@@ -104,6 +105,8 @@ std::string CheckCombinations(const Options& o) {
     return "--at is after the end of the run";
   if (o.headless && o.fullscreen) return "--fullscreen has no meaning with --headless";
   if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
+  if (!o.autoplay && (!o.playWorld.empty() || !o.playSet.empty() || o.playNoExit))
+    return "--play-world, --play-set and --play-no-exit need --autoplay";
   if (!o.record.empty() && o.record == o.script)
     return "--record would overwrite the --script it replays";
   return {};
@@ -169,6 +172,21 @@ const std::vector<OptionSpec>& OptionTable() {
        "a player that uses only touches plays the game: worlds, sets, balloons, minigames "
        "(repeatable with --seed)",
        false, Flag(&Options::autoplay)},
+      {"--play-world", "ID", "with --autoplay: the world the player goes for", false,
+       [](Options& o, std::string_view v) -> std::string {
+         popride::LevelName level;
+         if (!popride::ParseLevelName(v, level)) return "--play-world wants a world id";
+         o.playWorld = std::string(v);
+         return {};
+       }},
+      {"--play-set", "ID", "with --autoplay: the balloon set the player picks", false,
+       [](Options& o, std::string_view v) -> std::string {
+         if (!SavedConent::DataLevel::IsPlainId(v)) return "--play-set wants a set id";
+         o.playSet = std::string(v);
+         return {};
+       }},
+      {"--play-no-exit", nullptr, "with --autoplay: never leave a ride early", false,
+       Flag(&Options::playNoExit)},
       {"--scene", "NAME",
        "open that scene (assets/scenes/NAME.json) instead of the game, e.g. TestScene", false,
        [](Options& o, std::string_view v) -> std::string {

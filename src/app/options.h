@@ -33,6 +33,9 @@ struct Options {
   std::string world;        // --world: a world id whose landscape opens straight away ("": none)
   std::string scene;        // --scene: a scene to open instead of the main scene ("": Main)
   bool autoplay = false;    // --autoplay: a touch player plays the game (autoplay.h)
+  std::string playWorld;    // --play-world: the world the player goes for ("": any)
+  std::string playSet;      // --play-set: the set it picks ("": any)
+  bool playNoExit = false;  // --play-no-exit: it never leaves a ride early
 };
 
 struct OptionSpec {

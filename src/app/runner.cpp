@@ -239,7 +239,9 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   size_t nextTouch = 0;
   std::unique_ptr<AutoPlayer> autoPlayer;
   std::vector<ScriptTouch> autoTouches;
-  if (options.autoplay) autoPlayer = std::make_unique<AutoPlayer>(seed);
+  if (options.autoplay)
+    autoPlayer = std::make_unique<AutoPlayer>(
+        seed, AutoPlayer::Goal{options.playWorld, options.playSet, !options.playNoExit});
   bool shotPending = !options.screenshot.empty();
   int status = kExitOk;
   std::vector<uint8_t> pixels;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/data_level.h"
+#include "lib/audio/data_sound.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/time/manager_time.h"
 #include "minigames/framework/child_helper.h"
@@ -105,6 +106,11 @@ class MinigameTest : public ::testing::Test {
     if (!level) return out;
     for (size_t i = first; i < level->arrayElements.size() && out.size() < n; ++i)
       out.push_back(level->arrayElements[i]);
+    // The ride registers the set's voices as it starts; so do we.
+    WumoLibs::DataSoundsLib lib;
+    for (auto& e : out)
+      if (e.sound) lib.arraySimpleClips.push_back(e.sound);
+    WumoLibs::ManagerSounds::AddLib(lib, true);
     return out;
   }
 

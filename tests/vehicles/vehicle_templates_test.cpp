@@ -41,6 +41,8 @@ const Kind kKinds[] = {
     {"ship", false, {-5.5f, -4.0f, 0}},       {"submarine", false, {-5.0f, -2.5f, 0}},
 };
 
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.id; }
+
 // Every sprite of the vehicle, active ones only.
 std::vector<engine::SpriteRenderer*> Sprites(engine::Node* n) {
   std::vector<engine::SpriteRenderer*> out;

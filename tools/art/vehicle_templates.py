@@ -165,12 +165,12 @@ def options(vid, **tuning):
 
 # --- Parts ------------------------------------------------------------------------------------------
 
-def driver(position, scale, hat, base_order, hat_y=0.5):
+def driver(position, scale, hat, base_order, hat_y=0.5, path="VisualPivot/Body/Driver"):
     """The driver: torso, head with eyes, mouth and hat; ItemChar and its animator."""
     o = base_order
     return node("Driver", position, scale=scale,
                 components=[{"type": "Animator", "controller": ANIM + "driver_controller"},
-                            {"type": "ItemChar", "_animator": "."}],
+                            {"type": "ItemChar", "_animator": path}],
                 children=[
                     node("Torso", (0, 0), [sprite("driver_torso", o)]),
                     node("Head", (0, HEAD_Y), [sprite("driver_head", o + 1)], children=[
@@ -357,7 +357,8 @@ def plane():
 def ship():
     # The root is the waterline; the hull's middle is 1.25 above it.
     hull = node("Hull", (0, 1.25), [sprite("ship_body", 10)], children=[
-        driver((0.3, -0.58), 0.76, "hat_captain", 2, hat_y=0.42),
+        driver((0.3, -0.58), 0.76, "hat_captain", 2, hat_y=0.42,
+               path="VisualPivot/Body/Hull/Driver"),
         node("Steer", (0.72, -0.2), [sprite("ship_wheel", 8)], scale=0.62),
         node("Glass", (0.44, 0.03), [sprite("ship_glass", 9)]),
         node("Smoke", (-0.78, 1.28), [
