@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 
@@ -254,7 +255,11 @@ bool AsRectQuad(const Vertex* v, const int* idx, RectQuad& q) {
 }  // namespace
 
 void SdlRenderBackend::DrawRect(SDL_Texture* t, const RectQuad& q) {
-  const SDL_FRect dst{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0};
+  // Both edges snapped to whole pixels: the software renderer truncates x and w separately, so
+  // a tile ending at 911.7 and its neighbour starting there would leave a one-pixel seam.
+  const float x0 = std::round(q.x0), x1 = std::round(q.x1);
+  const float y0 = std::round(q.y0), y1 = std::round(q.y1);
+  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
   if (!t) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b),
