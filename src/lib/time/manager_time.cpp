@@ -55,6 +55,12 @@ void ManagerTime::StopAll() {
   if (ManagerTime* m = Instance()) engine::StopAllSequences(m);
 }
 
+size_t ManagerTime::PendingCount() {
+  ManagerTime* m = Instance();
+  engine::Engine* e = engine::Engine::Current();
+  return m && e ? e->Sequences().CountOwnedBy(m) : 0;
+}
+
 }  // namespace WumoLibs
 
 ENGINE_REGISTER_COMPONENT(WumoLibs::ManagerTime);

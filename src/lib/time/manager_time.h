@@ -33,6 +33,8 @@ class ManagerTime : public engine::Component {
   static void CancelDelay(DelayHandle handle);
   // Cancels every pending delay of the instance.
   static void StopAll();
+  // Delays scheduled and not yet run or cancelled (0 without an instance).
+  static size_t PendingCount();
 
  protected:
   void Awake() override;

@@ -126,6 +126,13 @@ void SequenceScheduler::StopAllSequences(const Component* owner) {
   }
 }
 
+size_t SequenceScheduler::CountOwnedBy(const Component* owner) const {
+  size_t n = 0;
+  for (const Slot& s : _slots)
+    if (s.used && !s.stopRequested && owner && s.owner.Raw() == owner) ++n;
+  return n;
+}
+
 void SequenceScheduler::StopAll() {
   for (uint32_t i = 0; i < _slots.size(); ++i)
     if (_slots[i].used) StopSequence({i, _slots[i].generation});

@@ -236,6 +236,8 @@ class SequenceScheduler {
   bool IsRunning(SequenceHandle h) const;
   // Sequences started and not yet finished or stopped.
   size_t Count() const { return _live; }
+  // Those of them owned by `owner` (a scan of every slot: for checks, not per frame).
+  size_t CountOwnedBy(const Component* owner) const;
 
   // Called by Engine::Step, once per phase per frame; Delays comes first in a frame.
   void Resume(SequencePhase phase);

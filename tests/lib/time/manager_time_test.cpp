@@ -102,6 +102,21 @@ TEST_F(ManagerTimeTest, StopAllDropsPendingDelaysAndLaterOnesRun) {
   EXPECT_EQ(j, (std::vector<std::string>{"c"}));
 }
 
+// What a cleared ride checks: the delays still pending, whatever else is running.
+TEST_F(ManagerTimeTest, PendingCountSeesOnlyDelaysNotYetRunOrCancelled) {
+  EXPECT_EQ(ManagerTime::PendingCount(), 0u);
+  ManagerTime::Delay(0, Mark("a"));
+  DelayHandle b = ManagerTime::Delay(1, Mark("b"));
+  ManagerTime::Delay(2, Mark("c"));
+  EXPECT_EQ(ManagerTime::PendingCount(), 3u);
+  ManagerTime::CancelDelay(b);
+  EXPECT_EQ(ManagerTime::PendingCount(), 2u);
+  Step(2);
+  EXPECT_EQ(ManagerTime::PendingCount(), 1u);
+  ManagerTime::StopAll();
+  EXPECT_EQ(ManagerTime::PendingCount(), 0u);
+}
+
 TEST_F(ManagerTimeTest, StopAllFromADelayDropsTheOthersDueInTheSameFrame) {
   ManagerTime::Delay(0, [this] {
     j.push_back("clear");
