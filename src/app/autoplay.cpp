@@ -4,6 +4,7 @@
 #include <string>
 
 #include "balloons/item_balloon.h"
+#include "lib/time/manager_time.h"
 #include "lib/ui/popups.h"
 #include "lib/ui/screen_buttons.h"
 #include "lobby/item_map.h"
@@ -11,12 +12,16 @@
 #include "lobby/scene_lobby.h"
 #include "minigames/framework/item_drag.h"
 #include "minigames/framework/item_place.h"
+#include "minigames/framework/minigame_manager.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/node.h"
+#include "platform/core/tween.h"
 #include "platform/core/ui.h"
 #include "platform/core/world.h"
 #include "ride/exit_system2.h"
+#include "vehicles/vehicle_base.h"
 
 namespace app {
 namespace {
@@ -74,7 +79,57 @@ void AutoPlayer::Drag(double t, Vec2 a, Vec2 b, double seconds, int steps) {
   _planned.push_back({t + seconds + kTapSeconds, engine::RawTouchKind::Up, kFinger, b.x, b.y});
 }
 
+template <class T>
+size_t CountAll(engine::Engine& e) {
+  std::vector<T*> all;
+  for (const auto& s : e.GetWorld().Scenes()) s->FindComponents(all, true);
+  return all.size();
+}
+
+void AutoPlayer::WatchRide(engine::Engine& e, double time) {
+  popride::ExitSystem2* exit = popride::ExitSystem2::Instance();
+  const bool riding = exit && exit->IsActiveAndEnabled();
+  if (riding) {
+    _inRide = true;
+    _lobbyBackAt = -1;
+    return;
+  }
+  if (!_inRide || Live<popride::SceneLobby>(e).empty()) return;
+  // The lobby is back: give the hide animations a moment, then look.
+  if (_lobbyBackAt < 0) _lobbyBackAt = time;
+  if (time - _lobbyBackAt < 2.0) return;
+  _inRide = false;
+  _lobbyBackAt = -1;
+
+  std::vector<popride::ItemBalloon*> balloons;
+  for (const auto& s : e.GetWorld().Scenes()) s->FindComponents(balloons, true);
+  size_t live = 0;
+  for (popride::ItemBalloon* b : balloons)
+    if (b->State() != popride::ItemBalloon::kHidden || b->node()->ActiveInHierarchy()) ++live;
+  if (_balloonPool < 0) _balloonPool = long(balloons.size());
+  const size_t minigames = CountAll<popride::MinigameManager>(e);
+  const size_t vehicles = CountAll<popride::VehicleBase>(e);
+  const size_t delays = WumoLibs::ManagerTime::PendingCount();
+  const int tweens = e.Tweens().ActiveCount();
+  const bool fault =
+      live != 0 || minigames != 0 || vehicles != 0 || long(balloons.size()) != _balloonPool;
+  ++_ridesChecked;
+  engine::EmitEvent("autoplay_check", {{"ride", _ridesChecked},
+                                       {"liveBalloons", live},
+                                       {"balloonPool", balloons.size()},
+                                       {"minigames", minigames},
+                                       {"vehicles", vehicles},
+                                       {"pendingDelays", delays},
+                                       {"tweens", tweens}});
+  if (fault) {
+    ++_faults;
+    engine::EmitEvent("autoplay_fault", {{"ride", _ridesChecked}});
+    engine::LogError("a cleared ride left objects behind (see the autoplay_check event)");
+  }
+}
+
 void AutoPlayer::Tick(engine::Engine& engine, double time, std::vector<ScriptTouch>& out) {
+  WatchRide(engine, time);
   if (_planned.empty() && time >= _nextDecision) Decide(engine, time);
   while (!_planned.empty() && _planned.front().time <= time + kTouchTimeTolerance) {
     ScriptTouch t = _planned.front();

@@ -29,12 +29,13 @@ class AutoPlayer {
  public:
   // What the player goes for; empty fields leave the choice to chance.
   struct Goal {
-    std::string world;   // a world's gameID: fling the strip until it shows, then tap it
-    std::string set;     // a main set's id in the set selection
-    bool exits = true;   // whether it ever leaves a ride early through the X
+    std::string world;  // a world's gameID: fling the strip until it shows, then tap it
+    std::string set;    // a main set's id in the set selection
+    bool exits = true;  // whether it ever leaves a ride early through the X
   };
 
-  AutoPlayer(uint64_t seed, Goal goal) : _rng(seed ^ 0x9e3779b97f4a7c15ull), _goal(std::move(goal)) {}
+  AutoPlayer(uint64_t seed, Goal goal)
+      : _rng(seed ^ 0x9e3779b97f4a7c15ull), _goal(std::move(goal)) {}
   explicit AutoPlayer(uint64_t seed) : AutoPlayer(seed, Goal{}) {}
 
   // Appends the touches due at or before `time` (the game time of the frame about to run), as
@@ -47,11 +48,19 @@ class AutoPlayer {
   };
   const Counts& GetCounts() const { return _counts; }
 
+  // After each ride, once the lobby is back, the player looks for what a cleared ride must not
+  // leave behind and reports it as an "autoplay_check" event (live balloons, minigames,
+  // vehicles, pending delays, running tweens, the balloon pool's size); "autoplay_fault" when
+  // any is wrong.
+  int Faults() const { return _faults; }
+  int RidesChecked() const { return _ridesChecked; }
+
  private:
   // The finger the player uses: touch screens' fingers are 1 and up (0 is the mouse).
   static constexpr int kFinger = 1;
 
   void Decide(engine::Engine& engine, double time);
+  void WatchRide(engine::Engine& engine, double time);
   bool PlanSelection(double time);
   bool PlanMinigame(engine::Engine& engine, double time);
   bool PlanRide(engine::Engine& engine, double time);
@@ -71,6 +80,10 @@ class AutoPlayer {
   const void* _skippedBalloon = nullptr;
   int _rideDecisions = 0;
   Counts _counts;
+  bool _inRide = false;
+  double _lobbyBackAt = -1;
+  long _balloonPool = -1;
+  int _faults = 0, _ridesChecked = 0;
 };
 
 }  // namespace app
