@@ -105,8 +105,9 @@ std::string CheckCombinations(const Options& o) {
     return "--at is after the end of the run";
   if (o.headless && o.fullscreen) return "--fullscreen has no meaning with --headless";
   if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
-  if (!o.autoplay && (!o.playWorld.empty() || !o.playSet.empty() || o.playNoExit))
-    return "--play-world, --play-set and --play-no-exit need --autoplay";
+  if (!o.autoplay &&
+      (!o.playWorld.empty() || !o.playSet.empty() || o.playNoExit || o.playRides > 0))
+    return "--play-world, --play-set, --play-no-exit and --play-rides need --autoplay";
   if (!o.record.empty() && o.record == o.script)
     return "--record would overwrite the --script it replays";
   return {};
@@ -183,6 +184,15 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, std::string_view v) -> std::string {
          if (!SavedConent::DataLevel::IsPlainId(v)) return "--play-set wants a set id";
          o.playSet = std::string(v);
+         return {};
+       }},
+      {"--play-rides", "N", "with --autoplay: end the run once N rides are over and checked",
+       false,
+       [](Options& o, std::string_view v) -> std::string {
+         double n = 0;
+         if (!ParseNumber(v, n) || n < 1 || n > 100000 || n != std::floor(n))
+           return "--play-rides wants a whole number from 1";
+         o.playRides = int(n);
          return {};
        }},
       {"--play-no-exit", nullptr, "with --autoplay: never leave a ride early", false,

@@ -36,6 +36,7 @@ struct Options {
   std::string playWorld;    // --play-world: the world the player goes for ("": any)
   std::string playSet;      // --play-set: the set it picks ("": any)
   bool playNoExit = false;  // --play-no-exit: it never leaves a ride early
+  int playRides = 0;        // --play-rides: end the run after that many rides (0: no limit)
 };
 
 struct OptionSpec {

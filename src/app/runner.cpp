@@ -222,6 +222,10 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   double endTime = options.seconds > 0 ? options.seconds : -1;
   if (headless && options.frames == 0 && options.seconds <= 0)
     endTime = std::max({kHeadlessDefaultSeconds, options.screenshotAt, script.EndTime()});
+  // A player told to play N rides gets up to ten minutes of game time for each: a game that
+  // stalls still ends the run (and the missing checks tell).
+  if (options.autoplay && options.playRides > 0 && options.frames == 0 && options.seconds <= 0)
+    endTime = std::max(endTime, 600.0 * options.playRides);
   if (endTime > 0 && script.EndTime() > endTime + kTouchTimeTolerance)
     engine::LogWarning("the script goes on after the end of the run; its last touches are dropped");
 
@@ -249,6 +253,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   for (;;) {
     if (options.frames > 0 && e.Time().frame >= uint64_t(options.frames)) break;
     if (endTime > 0 && e.Time().time >= endTime - 1e-6) break;
+    if (autoPlayer && options.playRides > 0 && autoPlayer->RidesChecked() >= options.playRides)
+      break;
 
     const float dt = platform.WaitNextFrame();
     platform.PumpEvents(router, appEvents);
