@@ -31,6 +31,7 @@ engine::Ref<engine::Camera> g_mainCamera;
 
 constexpr float kFinishFirstWait = 0.3f;
 constexpr float kFinishCheerWait = 0.15f;
+constexpr float kMusicCrossFade = 0.4f;
 
 // The ride controller as an app scene, for a ride controller that is not one itself: the switcher
 // shows and hides it like any other scene.
@@ -82,6 +83,7 @@ void AppController::Fields(engine::FieldVisitor& f) {
   f("PS_Win1", PS_Win1);
   f("PS_Win2", PS_Win2);
   f("music", music);
+  f("musicSplash", musicSplash);
 }
 
 void AppController::Awake() {
@@ -111,9 +113,14 @@ void AppController::Start() {
   if (!sceneLobby) sceneLobby = SceneController::GetScene(AppScenes::LOBBY);
   WireLobby();
 
-  ManagerSounds::PlayBackground(music, 0, 0, Music_Splash);
-  SceneController::ActivateScene(AppScenes::SPLASH, 0, 0);
-  ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+  if (musicSplash.empty()) {
+    ManagerSounds::PlayBackground(music, 0, 0, Music_Splash);
+    SceneController::ActivateScene(AppScenes::SPLASH, 0, 0);
+    ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+  } else {
+    ManagerSounds::PlayBackground(musicSplash, 0, 0, Music_Splash);
+    SceneController::ActivateScene(AppScenes::SPLASH, 0, 0);
+  }
   LoadGameController();
 }
 
@@ -196,7 +203,12 @@ void AppController::SplashToLobby() {
   SceneBase* splash = SceneController::GetScene(AppScenes::SPLASH);
   if (!splash) return;  // a second "Finish": the splash is already gone
   SceneController::RemoveScene(AppScenes::SPLASH);
-  ManagerSounds::ChangeVolume(music, Music_Lobby, 0);
+  if (musicSplash.empty() || musicSplash == music) {
+    ManagerSounds::ChangeVolume(music, Music_Lobby, 0);
+  } else {
+    ManagerSounds::StopSound(musicSplash, kMusicCrossFade);
+    ManagerSounds::PlayBackground(music, kMusicCrossFade, 0, Music_Lobby);
+  }
   SceneController::ActivateScene(AppScenes::LOBBY, 1, 0);
   // Only now: the switch above still had to hide it.
   engine::Destroy(splash->node());

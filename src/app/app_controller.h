@@ -77,7 +77,11 @@ class AppController : public engine::Component {
   engine::Ref<SceneBase> sceneLobby;
   engine::Ref<WumoLibs::ItemParticleSystem> PS_Win1;
   engine::Ref<WumoLibs::ItemParticleSystem> PS_Win2;
+  // The splash and lobby background music.
   std::string music;
+  // When set, the splash plays this track of its own instead of `music` (and `music` starts when
+  // the splash ends), so two loops never sound together.
+  std::string musicSplash;
 
  protected:
   void Awake() override;

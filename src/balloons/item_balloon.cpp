@@ -75,6 +75,7 @@ void ItemBalloon::SetBodyData(std::shared_ptr<engine::Sprite> spBody,
     // The rim art is mid grey: tinted with the body colour it becomes a deeper shade of it.
     sr->SetColor(colorBody);
   }
+  _bodyColor = colorBody;
   if (setParticleColor)
     if (auto* ps = PS_Blow.Get()) ps->SetColor(colorBody);
 }
@@ -168,7 +169,11 @@ void ItemBalloon::Blow() {
   _t = kBurstTime;
   SetShownParts(false);
   SetColliderEnabled(false);
-  if (auto* ps = PS_Blow.Get()) ps->Play();
+  if (auto* ps = PS_Blow.Get()) {
+    ps->Play();
+    // An effect wakes (and finds its particle systems) only on its first play: tint it after.
+    if (setParticleColor) ps->SetColor(_bodyColor);
+  }
   WumoLibs::Utils::StopFloatingInAir(_visualContainer.Get());
   WumoLibs::ManagerSounds::PlayEffect(soundClipTap);
 }

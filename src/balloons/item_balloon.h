@@ -114,6 +114,7 @@ class ItemBalloon : public engine::Component {
   bool _isClassicLevel = false;
   float _additionalAccel = 0;
   float _additionalAccelDamp = 0;
+  engine::Color _bodyColor = engine::Color::White();
   struct SortedSprite {
     engine::Ref<engine::SpriteRenderer> sr;
     int authoredOrder = 0;

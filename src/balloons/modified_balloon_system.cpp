@@ -56,6 +56,7 @@ int RandomIndex(int count) {
 struct ClassWide {
   uint64_t serial = 0;
   float balloonGlobalScale = 1;
+  bool balloonGlobalScaleSet = false;
   engine::Vec2 pointEdge{15.24f, 7.68f};
 };
 
@@ -247,6 +248,7 @@ void ModifiedBalloonSystem::Fields(engine::FieldVisitor& f) {
 float ModifiedBalloonSystem::BalloonGlobalScale() { return Wide().balloonGlobalScale; }
 void ModifiedBalloonSystem::SetBalloonGlobalScale(float scale) {
   Wide().balloonGlobalScale = scale;
+  Wide().balloonGlobalScaleSet = true;
 }
 engine::Vec2 ModifiedBalloonSystem::PointEdge() { return Wide().pointEdge; }
 void ModifiedBalloonSystem::SetPointEdge(engine::Vec2 p) { Wide().pointEdge = p; }
@@ -265,6 +267,8 @@ void ModifiedBalloonSystem::Init() {
     e = cam->ScreenToWorldPoint({px.x, px.y, 0}).xy();
   }
   SetPointEdge({e.x + 5, e.y});
+  // The shell sets the device's balloon scale at start-up; without it, ask the app parameters.
+  if (!Wide().balloonGlobalScaleSet) Wide().balloonGlobalScale = WumoLibs::ManagerApp::BalloonGlobalScale();
   _arrayPopedBalloons.clear();
   // Live from the start, so Hide before the first ride finds an empty list.
   _arrayBalloonLive.clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app_controller.h"
+#include "app/app_links.h"
 #include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/ui/popups.h"
@@ -43,6 +44,20 @@ engine::Vec3 ScreenToWorld(engine::Vec2 s) {
 
 int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+constexpr const char* kSettingsSoon = "Settings will be here:\nsound, music and language.";
+constexpr const char* kRateSoon = "Rating the app will be here.";
+constexpr const char* kShareSoon = "Sharing the app will be here.";
+
+// Until the settings, rate and share popups are built, a passed gate says what will open there
+// (a real popup that registers itself keeps its place).
+[[maybe_unused]] const bool kPlaceholderLinks = [] {
+  app::AppLinks& l = app::Links();
+  if (!l.openSettings) l.openSettings = [] { WumoLibs::PopUp_Alert::Activate(kSettingsSoon); };
+  if (!l.openRate) l.openRate = [] { WumoLibs::PopUp_Alert::Activate(kRateSoon); };
+  if (!l.openShare) l.openShare = [] { WumoLibs::PopUp_Alert::Activate(kShareSoon); };
+  return true;
+}();
+
 }  // namespace
 
 void SceneLobby::Fields(engine::FieldVisitor& f) {
@@ -53,6 +68,13 @@ void SceneLobby::Fields(engine::FieldVisitor& f) {
   f("SR_TopPanelBack", SR_TopPanelBack);
   f("TR_CornerLeft", TR_CornerLeft);
   f("TR_CornerRight", TR_CornerRight);
+  f("autoActivate", autoActivate);
+}
+
+void SceneLobby::Start() {
+  if (!autoActivate) return;
+  InitItems();
+  Activate(1);
 }
 
 engine::Node* SceneLobby::LobbyNode() const { return GO_Content ? GO_Content.Get() : node(); }
@@ -414,7 +436,7 @@ void SceneLobby::Trigger_ButtonClick_Settings(engine::Node* button) {
     app->Trigger_ButtonClick_Settings(button);
     return;
   }
-  Gated(button, "Settings will be here:\nsound, music and language.");
+  Gated(button, kSettingsSoon);
 }
 
 void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
@@ -422,7 +444,7 @@ void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
     app->Trigger_ButtonClick_Rate(button);
     return;
   }
-  Gated(button, "Rating the app will be here.");
+  Gated(button, kRateSoon);
 }
 
 void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
@@ -430,7 +452,7 @@ void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
     app->Trigger_ButtonClick_Share(button);
     return;
   }
-  Gated(button, "Sharing the app will be here.");
+  Gated(button, kShareSoon);
 }
 
 bool SceneLobby::OnClickMessage(std::string_view method, engine::Component* sender) {

@@ -76,8 +76,12 @@ class SceneLobby : public app::SceneBase, public WumoLibs::IClickReceiver {
   // InitItems, so the grown-up buttons sit in the corners on every aspect.
   engine::Ref<engine::Node> TR_CornerLeft;
   engine::Ref<engine::Node> TR_CornerRight;
+  // Development scenes only: lay out and show the lobby on its own at start, with no app
+  // controller around.
+  bool autoActivate = false;
 
  protected:
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

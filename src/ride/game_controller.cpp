@@ -452,7 +452,7 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   std::string id = TemplateId(chosen);
   auto onFinish = [self, onCompleted, id] {
     if (!self) return;
-    engine::EmitEvent("minigame_finished", {{"minigame", id}, {"world", self->_levelID}});
+    engine::EmitEvent("ride_minigame_finished", {{"minigame", id}, {"world", self->_levelID}});
     if (onCompleted) {
       onCompleted();
       return;
@@ -471,7 +471,7 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
       engine::StartSequence(this, RestartSequence());
     co_return;
   }
-  engine::EmitEvent("minigame_started", {{"minigame", id},
+  engine::EmitEvent("ride_minigame_started", {{"minigame", id},
                                          {"node", m->node()->Name()},
                                          {"elements", ElementIds(content)},
                                          {"world", _levelID}});
@@ -600,7 +600,8 @@ void GameController::OnExit() {
 }
 
 void GameController::ClearGame() {
-  engine::EmitEvent("ride_cleared", {{"world", _levelID}});
+  // The lobby's switch hides this scene every time; only a ride that was there is worth a line.
+  if (!_levelID.empty() || _isActivated) engine::EmitEvent("ride_cleared", {{"world", _levelID}});
   auto* e = engine::Engine::Current();
   if (e) e->Tweens().KillAll();
   isInBoost = false;

@@ -193,7 +193,6 @@ class GameController : public app::SceneBase {
   bool _finishReceived = false;
   bool _finishPending = false;
   ElementList _pendingFinishElements;
-  std::function<void()> _onMinigameCompleted;
   bool _initDone = false;
   // The scene root's children when Init ran: what the ride may leave; anything else placed at the
   // root during a ride (a minigame, its detached celebration) is removed by ClearGame.

@@ -196,6 +196,8 @@ void VehicleBase::PerformBoost(Callback onComplete) {
   _curX = _startPos.x;
   if (auto* a = _customAnimator.Get()) a->SwitchToBoost(nullptr);
   OnBoostStartHandleBoostAnim();
+  // The driver shares the thrill; the clip returns to idle by itself.
+  PlayDriverAnimation(ItemChar::CharAnimName::wow);
 
   auto boost = [](engine::Ref<VehicleBase> self, float length, Callback done) -> Task {
     co_await engine::Wait(length);
@@ -221,6 +223,7 @@ void VehicleBase::PerformBoost(Callback onComplete) {
 void VehicleBase::PerformDance(Callback onComplete) {
   SetMovingOff();
   _isDoingAction = true;
+  PlayDriverAnimation(ItemChar::CharAnimName::happy);
   auto done = [this, onComplete = std::move(onComplete)] {
     SetMovingOn();
     _isDoingAction = false;
@@ -236,6 +239,7 @@ void VehicleBase::PerformDance(Callback onComplete) {
 void VehicleBase::PerformFlip(Callback onComplete) {
   SetMovingOff();
   _isDoingAction = true;
+  PlayDriverAnimation(ItemChar::CharAnimName::happy);
   auto done = [this, onComplete = std::move(onComplete)] {
     SetMovingOn();
     _isDoingAction = false;

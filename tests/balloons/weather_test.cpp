@@ -242,3 +242,35 @@ TEST_F(WeatherTest, StopAllEndsEveryWeatherAndNothingStartsLater) {
 
 }  // namespace
 }  // namespace popride
+
+namespace popride {
+namespace {
+
+TEST_F(WeatherTest, ClearingTheRideMidWeatherLeavesNothingBehind) {
+  // The ride's clear: every tween and delay goes, then the balloon system hides the weather.
+  ItemRainBow* rb = weather->SC_RainBow.Get();
+  weather->PlayWeather(BalloonType::w_rainbow, {-2, 0, 0});
+  weather->PlayWeather(BalloonType::w_snow, {0, 0, 0});
+  weather->PlayWeather(BalloonType::w_rain, {0, 0, 0});
+  StepSeconds(0.6f);
+  engine::tw::KillAll();
+  WumoLibs::ManagerTime::StopAll();
+  weather->StopAll();
+  StepSeconds(10);
+  EXPECT_FALSE(rb->node()->ActiveSelf());
+  EXPECT_FALSE(weather->PS_Weather_Snow->IsOn());
+  EXPECT_FALSE(weather->PS_Weather_Rain->IsOn());
+  EXPECT_EQ(Particles(weather->PS_Weather_Snow.Get()) + Particles(weather->PS_Weather_Rain.Get()),
+            0);
+  for (const char* sfx : {"fx_raining", "fx_snowing"}) EXPECT_LT(Volume(sfx), 0.01f) << sfx;
+
+  // The next ride's rainbow flies its whole way again.
+  weather->PlayWeather(BalloonType::w_rainbow, {3, 0, 0});
+  StepSeconds(1);
+  EXPECT_TRUE(rb->IsActive());
+  StepSeconds(1);
+  EXPECT_FALSE(rb->IsActive());
+}
+
+}  // namespace
+}  // namespace popride

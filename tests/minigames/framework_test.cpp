@@ -237,6 +237,63 @@ TEST_F(CodeGameTest, LeavingDuringTheGameOrItsClosingNeverFinishes) {
   }
 }
 
+// Ready places and items of the code game, with touches in world points.
+class DropTest : public CodeGameTest {
+ protected:
+  void Ready() {
+    game->Init(false);
+    game->Activate(Wide(30), nullptr);
+    for (auto& p : game->Places()) {
+      p->node()->SetActive(true);
+      p->Collider()->SetEnabled(true);
+      p->SetState(1);
+    }
+    for (auto& d : game->Dragables()) d->Spawn();
+    StepSeconds(0.3f);
+  }
+  void Drag(Vec3 from, Vec3 to) {
+    auto& in = app->GetInput();
+    Vec3 a = Screen(from), b = Screen(to);
+    in.QueueTouchDown(0, a.x, a.y);
+    Step();
+    in.QueueTouchMove(0, b.x, b.y);
+    Step();
+    in.QueueTouchUp(0, b.x, b.y);
+    Step();
+  }
+};
+
+// Overlapping a wrong place and the matching one: the matching one takes it, whatever the order.
+TEST_F(DropTest, MatchingPlaceWinsOverAWrongOneUnderneath) {
+  Make({3, 3.5f}, {-4});
+  game->Places()[0]->placeID = "other";  // enabled first, so met first by the query
+  game->Places()[1]->placeID = "p0";
+  Ready();
+  ItemDrag* item = game->Dragables()[0].Get();
+  Drag(item->node()->Position(), {3.2f, 0, 0});
+  EXPECT_EQ(Count("fx_drop2"), 1);
+  EXPECT_EQ(Count("fx_wrong7"), 0);
+  EXPECT_EQ(item->node()->Parent(), game->Places()[1]->node());
+}
+
+// Resting over a wrong place: a tap is not a wrong drop, a real move onto it is.
+TEST_F(DropTest, TapOverAWrongPlaceIsNotAWrongDrop) {
+  Make({-4}, {-4});
+  game->Places()[0]->placeID = "other";
+  Ready();
+  ItemDrag* item = game->Dragables()[0].Get();
+  item->node()->SetPosition({-4, 0.5f, 0});
+  Step();
+  Drag(item->node()->Position(), item->node()->Position() + Vec3{0.1f, 0, 0});
+  EXPECT_EQ(Count("fx_wrong7"), 0);
+  EXPECT_EQ(item->state, ItemDrag::Returning);
+  StepSeconds(0.5f);
+  item->node()->SetPosition({-4, 4, 0});  // picked up from afar this time
+  Step();
+  Drag({-4, 4, 0}, {-4, 0.5f, 0});
+  EXPECT_EQ(Count("fx_wrong7"), 1);
+}
+
 // --- Hint hand -----------------------------------------------------------------------------------
 
 class HelperTest : public CodeGameTest {

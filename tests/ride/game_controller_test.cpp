@@ -229,10 +229,10 @@ TEST_F(RideStatus, MinigameStopRunsInOrderAndTheRideGoesOn) {
       {0, -5, 0}, Vehicle()->FrontPoint(), Balloons()->IndicatorPos());
   EXPECT_FLOAT_EQ(m->bounds.center.x, expected.center.x);
   EXPECT_FLOAT_EQ(m->bounds.extents.y, expected.extents.y);
-  ASSERT_EQ(EventsOf("minigame_started").size(), 1u);
+  ASSERT_EQ(EventsOf("ride_minigame_started").size(), 1u);
 
   m->Finish();
-  EXPECT_EQ(EventsOf("minigame_finished").size(), 1u);
+  EXPECT_EQ(EventsOf("ride_minigame_finished").size(), 1u);
   Seconds(1.45f);
   EXPECT_FALSE(gc->GameIsMoving());
   Seconds(0.1f);
@@ -296,7 +296,7 @@ TEST_F(RideStatus, SecondReportDuringARunIsIgnored) {
   gc->OnStatus(SetElements(3), BS_Status::MG_TIME);  // while the minigame is on screen
   Seconds(2.5f);
   EXPECT_EQ(MinigamesOnScreen().size(), 1u);
-  EXPECT_EQ(EventsOf("minigame_started").size(), 1u);
+  EXPECT_EQ(EventsOf("ride_minigame_started").size(), 1u);
 }
 
 TEST_F(RideStatus, FinishDuringARunIsHeldThenRunsTheLastMinigame) {
@@ -310,7 +310,7 @@ TEST_F(RideStatus, FinishDuringARunIsHeldThenRunsTheLastMinigame) {
   EXPECT_EQ(MinigamesOnScreen().size(), 1u);
   Minigame()->Finish();
   Seconds(1.6f + 2.1f);  // restart, then the last run's stop
-  ASSERT_EQ(EventsOf("minigame_started").size(), 2u);
+  ASSERT_EQ(EventsOf("ride_minigame_started").size(), 2u);
   ASSERT_NE(Minigame(), nullptr);
   EXPECT_TRUE(finishes.empty());
   int starts = Vehicle()->starts;
@@ -335,7 +335,7 @@ TEST_F(RideStatus, ClassicWorldNeverStopsAndFinishesAfterOneAndAHalfSeconds) {
   Seconds(0.1f);
   ASSERT_EQ(finishes.size(), 1u);
   EXPECT_FLOAT_EQ(finishes[0], 0.0f);
-  EXPECT_TRUE(EventsOf("minigame_started").empty());
+  EXPECT_TRUE(EventsOf("ride_minigame_started").empty());
 }
 
 TEST_F(RideStatus, SetWithoutMinigamesMakesNoStopAndFinishesLikeClassic) {

@@ -11,6 +11,9 @@
 #include "ride/exit_system2.h"
 #include "ride/game_controller.h"
 #include "ride/progress_indicator.h"
+#include "minigames/framework/minigame_manager.h"
+#include "platform/core/resources.h"
+#include "platform/core/template.h"
 
 namespace popride {
 namespace {
@@ -80,6 +83,51 @@ TEST_F(GameSceneTest, ClassicLettersRideShowsTheBarAndTheExitAndClearsAway) {
   EXPECT_FALSE(ExitSystem2::IsInteractive);
   EXPECT_FALSE(gc->IsActivated());
   EXPECT_EQ(Count("ride_cleared"), 1u);
+}
+
+// The real pieces together: Safari, the jeep, the letters set and the sizes minigame.
+TEST_F(GameSceneTest, SafariJeepRideStopsForSizesAndLeavesThroughTheExit) {
+  auto jeep = engine.GetResources().Load<engine::Template>("vehicles/jeep");
+  ASSERT_NE(jeep, nullptr);
+  gc->Activate(0);
+  bool loaded = false;
+  gc->LoadLevel("Safari", jeep, [&] { loaded = true; });
+  for (int i = 0; i < 60 * 8 && !loaded; ++i) engine.Step(1 / 60.f);
+  ASSERT_TRUE(loaded);
+  ASSERT_NE(gc->Vehicle(), nullptr);
+  EXPECT_EQ(gc->GetBalloonMode(), BalloonMode::ANGLE);
+  gc->LoadBalloons("letters", "Safari");
+  Seconds(2);
+  ASSERT_FALSE(gc->MiniGameManagers().empty());
+  EXPECT_GT(gc->Speed(), 0.0f);
+
+  // Two letters popped: the sizes minigame gets three distinct elements.
+  GameController::ElementList two;
+  for (auto* e : gc->BalloonSystem()->Elements())
+    if (two.size() < 2) two.push_back(*e);
+  gc->OnStatus(two, BS_Status::MG_TIME);
+  Seconds(2.2f);
+  MinigameManager* m = gc->LoadedMinigame();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->minigameID, "Sizes");
+  EXPECT_FALSE(gc->GameIsMoving());
+  EXPECT_GT(gc->MinigameBounds().Size().x, 0.0f);
+  Seconds(1);
+
+  std::vector<std::pair<int, std::string>> exits;
+  gc->callBack_Exit = [&](int i, const std::string& n) { exits.emplace_back(i, n); };
+  std::string name = m->node()->Name();
+  gc->OnExit();
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_EQ(exits[0].second, name);
+  gc->Hide(0);
+  Seconds(6);  // past every step of a closing sequence
+  std::vector<MinigameManager*> left;
+  scene->FindComponents<MinigameManager>(left);
+  std::erase_if(left, [](MinigameManager* x) { return x->IsDestroyed(); });
+  EXPECT_TRUE(left.empty());
+  EXPECT_FALSE(engine.Scenes().IsLoaded("Safari"));
+  EXPECT_EQ(scene->Root()->ChildCount(), 2u);  // GameController and Content, as authored
 }
 
 }  // namespace

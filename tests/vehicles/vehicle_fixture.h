@@ -24,6 +24,8 @@ inline engine::EngineConfig VehicleConfig(int w = 1024, int h = 768) {
   c.screenWidth = w;
   c.screenHeight = h;
   c.seed = 7;
+  // Test fixtures first (curves, tunings, templates over the real ones), then the game's assets.
+  c.assetRoots = {POPRIDE_TEST_DATA, POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
   return c;
 }
 
@@ -48,10 +50,24 @@ struct VehicleWorld {
 
   // A clone of "vehicles/<id>" under the ride node, or nullptr.
   VehicleBase* Spawn(const std::string& id, engine::Vec3 at) {
-    engine::Node* n = engine::Instantiate("vehicles/" + id, holder);
+    return SpawnPath("vehicles/" + id, at);
+  }
+  VehicleBase* SpawnPath(const std::string& path, engine::Vec3 at) {
+    engine::Node* n = engine::Instantiate(path, holder);
     if (!n) return nullptr;
     n->SetPosition(at);
     return n->GetComponent<VehicleBase>();
+  }
+
+  // A vehicle from a template, set up as the ride does: Init at its place, driven in, started.
+  VehicleBase* Ready(const std::string& path, engine::Vec3 at) {
+    VehicleBase* v = SpawnPath(path, at);
+    if (!v) return nullptr;
+    v->Init(at);
+    v->Activate(nullptr);
+    StepSeconds(4);
+    v->StartVehicle(nullptr);
+    return v;
   }
 
   engine::Engine app;

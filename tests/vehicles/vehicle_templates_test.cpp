@@ -111,6 +111,14 @@ TEST_P(VehicleTemplate, BuildsWithEveryPartItNeeds) {
     auto* jeep = dynamic_cast<JeepAnimator*>(v->Animator());
     ASSERT_NE(jeep, nullptr);
     EXPECT_NE(jeep->ShadowNode(), nullptr);
+    // The streak's own curve keeps the shared boost's times: it winds down with the boost.
+    auto* streak = dynamic_cast<JeepBoost*>(v->Boost());
+    ASSERT_NE(streak, nullptr);
+    ASSERT_NE(streak->Effect(), nullptr);
+    const engine::Curve& shared = v->GetBoostCurve()->curve;
+    EXPECT_NEAR(streak->GrowTime() + streak->ShrinkTime() > 0 ? streak->ShrinkTime() : -1,
+                shared.EndTime() - shared.KeyTime(shared.KeyCount() - 2), 1e-4);
+    EXPECT_LT(streak->GrowTime(), 0.5f) << "the streak should be out by the end of the surge";
   } else {
     auto* particles = dynamic_cast<ParticleBoost*>(v->Boost());
     ASSERT_NE(particles, nullptr);

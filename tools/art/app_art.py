@@ -84,10 +84,7 @@ def title_svg(font_path, text="Pop Ride", cap_px=160.0):
                   f'filter="url(#soft)"/>\n'
                   f'<use href="#l{i}" transform="{tr}" fill="#ffffff" stroke="#ffffff" stroke-width="26" '
                   f'stroke-linejoin="round"/>\n')
-        fills += (f'<use href="#l{i}" transform="{tr}" fill="url(#g{i})"/>\n'
-                  f'<use href="#l{i}" transform="{tr} translate(0 -5)" fill="none" stroke="#ffffff" '
-                  f'stroke-opacity="0.35" stroke-width="5" stroke-linejoin="round" clip-path="url(#c{i})"/>\n')
-        defs += f'<clipPath id="c{i}"><use href="#l{i}" transform="{tr}"/></clipPath>\n'
+        fills += f'<use href="#l{i}" transform="{tr}" fill="url(#g{i})"/>\n'
     defs += ('<filter id="soft" x="-20%" y="-20%" width="140%" height="140%">'
              '<feGaussianBlur stdDeviation="4"/></filter>\n')
     return svg(width, height, under + fills, defs), width, height
@@ -131,7 +128,7 @@ def sky_svg():
                          (W / 2 + 60, H / 2 - 780, 320, 0.9)]:
         body += cloud(cx, cy, w, o)
     # Rolling hills along the bottom of what a wide screen shows.
-    g = H / 2 + 470  # the hills' crest line, in px from the top
+    g = H / 2 + 640  # the hills' crest line, in px from the top
 
     def hills(y, amp, period, phase, fill):
         pts = [f"M0 {fmt(H)}", f"L0 {fmt(y)}"]

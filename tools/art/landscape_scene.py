@@ -17,7 +17,7 @@ def r2(v):
 
 class Landscape:
     def __init__(self, world, folder, music, *, classic=False, airborne=False,
-                 vehicle=(-5.5, -4.4), floor=(3.0, -4.6)):
+                 vehicle=(-5.5, -5.55), floor=(3.0, -4.6)):
         self.world = world
         self.folder = folder
         self.music = music

@@ -18,7 +18,7 @@ from landscape_kit import (Defs, add, area_path, band_path, blob, bump_profile, 
                            puffs_path, rng_for, rounded_rect, sine_profile, smooth_closed, tuft,
                            wrapped)
 from landscape_props import (aurora_sky, barn, big_leaves, bubble, canopy_strip, cloud_bank,
-                             crop_rows, house, iceberg, light_rays, lighthouse, nest_mound,
+                             crop_rows, house, iceberg, light_rays, lighthouse, nest_mound, pterosaur,
                              picket_fence, rail_fence, round_rock, seaweed, silo, vines_strip,
                              wave_strip)
 from landscape_scene import SPAN, Landscape
@@ -400,8 +400,7 @@ def world_jungle():
              scale=0.4, order=1)] + [
         dict(name="Leaves", sprite=s, x=x, y=on_ground(surface, h, 0.25), order=2)
         for x, s, h in [(-13, "leaves", 300), (-5.8, "fern", 260), (1.5, "leaves_dark", 240),
-                        (8.5, "leaves", 300), (15.5, "fern", 260), (21, "leaves_dark", 240)]])
-    L.repositionable("Flowers", 0.7, [
+                        (8.5, "leaves", 300), (15.5, "fern", 260), (21, "leaves_dark", 240)]] + [
         dict(name="Hibiscus", sprite=EMOJI + "hibiscus", x=x, y=surface + 0.5, scale=0.32, order=3)
         for x in (-11.5, 3.2, 17.5)] + [
         dict(name="Frog", sprite=EMOJI + "frog", x=-0.2, y=surface + 0.35, scale=0.38, order=3)])
@@ -447,7 +446,12 @@ def world_dino():
     surface = -7.9 + 3.4 - 0.56
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
     L.static("Sun", EMOJI + "sun", (7.5, 5.0), scale=1.0, order=1)
-    L.scrolling("Mountains", "mountains", (1600, 520), -2.6, 0.05, layer="Background", order=2)
+    art["ptero"] = pterosaur()
+    art["ptero_green"] = pterosaur(body="#8fd06a", wing="#4faa6a")
+    art["haze"] = cloud(13, 420, 150, top="#fff3e6", bottom="#f6c9a8", opacity=0.8)
+    clouds_layer(L, "Haze", 0.04, ["haze", "smoke_small"],
+                 [(-18, 5.2, 1), (-8, 3.4, 0.9), (3, 6.0, 1), (12, 3.0, 0.9), (20, 5.4, 0.8)], order=1)
+    L.scrolling("Mountains", "mountains", (1600, 520), -3.4, 0.07, layer="Background", order=2)
     L.repositionable("Volcanoes", 0.1, [
         dict(name="Volcano", sprite=EMOJI + "volcano", x=-12, y=-0.3, scale=1.4, order=3),
         dict(name="Smoke", sprite="smoke", x=-12.3, y=2.2, order=4),
@@ -476,6 +480,10 @@ def world_dino():
         dict(name="Lizard", sprite=EMOJI + "lizard", x=13.5, y=surface + 0.55, scale=0.5,
              order=3, flip=True)])
     L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
+    L.flying("Pterosaurs", 0.45, [
+        dict(name="Pterosaur", sprite=s, x=x, y=y, scale=sc, ySpeed=v, order=7, layer="Background")
+        for s, x, y, sc, v in [("ptero", -6, 2.5, 0.8, 0.005), ("ptero_green", 8, 4.8, 0.65, 0.004),
+                               ("ptero", 18, -0.5, 0.7, 0.006)]])
     return L, art
 
 
@@ -582,10 +590,9 @@ def world_farm():
         dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=6, flip=f, layer="Background")
         for n, x, y, s, f in [("cow", -16, -3.3, 0.75, True), ("sheep", -8, -3.5, 0.6, True),
                               ("horse", 0, -3.2, 0.75, True), ("pig", 8, -3.6, 0.55, True),
-                              ("goat", 15, -3.45, 0.6, True), ("sheep", 20.5, -3.6, 0.5, True)]])
-    L.repositionable("Hay", 0.45, [
-        dict(name="Hay", sprite="hay", x=x, y=-3.9, order=6) for x in (-12, 4, 18)],
-        layer="Background")
+                              ("goat", 15, -3.45, 0.6, True), ("sheep", 20.5, -3.6, 0.5, True)]] + [
+        dict(name="Hay", sprite="hay", x=x, y=-3.9, order=6, layer="Background")
+        for x in (-12, 4, 18)])
     L.scrolling("Fence", "fence", (1200, 170), surface + 0.1, 0.8, order=1)
     L.repositionable("Yard", 0.8, [
         dict(name=n, sprite=EMOJI + n, x=x, y=surface + 0.1 + s * 1.28 - 0.1, scale=s, order=2,
@@ -613,7 +620,7 @@ def world_arctic():
     art["mountains"] = peaks_strip(
         1600, 500, [(200, 300, 150), (620, 230, 120), (980, 340, 170), (1380, 260, 130)], 460,
         ("#8fb7d8", "#6f9cc4", "#ffffff"), snow=("#ffffff", 110), sky_col=sky_col, hazed=0.35)
-    art["sea_far"] = wave_strip(1600, 260, 40, [(0, "#4f9fd8"), (1, "#2f78b8")], waves=14, amp=8,
+    art["sea_far"] = wave_strip(1600, 380, 40, [(0, "#4f9fd8"), (1, "#2f78b8")], waves=14, amp=8,
                                 foam=False)
     art["berg_big"] = iceberg(520, 420, 1)
     art["berg"] = iceberg(380, 300, 2)
@@ -629,7 +636,7 @@ def world_arctic():
     surface = -7.9 + 3.4 - 0.6
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
     L.scrolling("Mountains", "mountains", (1600, 500), -2.0, 0.04, layer="Background", order=1)
-    L.scrolling("SeaFar", "sea_far", (1600, 260), -4.4, 0.12, layer="Background", order=2)
+    L.scrolling("SeaFar", "sea_far", (1600, 380), -5.8, 0.12, layer="Background", order=2)
     L.repositionable("Icebergs", 0.2, [
         dict(name="Iceberg", sprite=s, x=x, y=-2.4 + h / 200 * 0.44 - 0.3, order=3)
         for x, s, h in [(-16, "berg_big", 420), (-5, "berg_small", 200), (4, "berg", 300),
@@ -698,7 +705,7 @@ def world_air():
 
 
 def world_sea():
-    L = Landscape("Sea", "sea", "music_sea", vehicle=(-5.5, -4.3), floor=(3.0, -4.8))
+    L = Landscape("Sea", "sea", "music_sea", vehicle=(-5.5, -5.2), floor=(3.0, -4.8))
     art = {"sky": sky([(0, "#4aa8ec"), (0.55, "#9fd6f6"), (1, "#e4f6fc")])}
     art["cloud_a"] = cloud(51, 360, 150)
     art["cloud_b"] = cloud(52, 240, 100, opacity=0.9)
@@ -708,7 +715,7 @@ def world_sea():
                                 crest="#d6f2ff")
     art["sea_near"] = wave_strip(1000, 340, 50, [(0, "#2b8fd6"), (0.5, "#1d6fb8"), (1, "#145a9c")],
                                  waves=5, amp=20)
-    art["sea_front"] = wave_strip(1000, 260, 50, [(0, "#2f9ae0", 0.95), (1, "#145a9c")],
+    art["sea_front"] = wave_strip(1000, 300, 50, [(0, "#2f9ae0", 0.95), (1, "#145a9c")],
                                   waves=4, amp=22)
     art["lighthouse"] = lighthouse()
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
@@ -717,15 +724,15 @@ def world_sea():
                  [(-18, 5.0, 1), (-9, 3.4, 0.8), (0, 5.6, 1), (9, 4.0, 0.9), (18, 5.8, 0.8)], order=2)
     L.repositionable("Islands", 0.08, [
         dict(name="Island", sprite=EMOJI + "desert-island", x=-12, y=-1.4, scale=1.1, order=3),
-        dict(name="Lighthouse", sprite="lighthouse", x=2, y=-0.9, scale=0.8, order=3),
-        dict(name="Sailboat", sprite=EMOJI + "sailboat", x=9, y=-1.6, scale=0.5, order=3),
+        dict(name="Lighthouse", sprite="lighthouse", x=2, y=-0.55, scale=0.8, order=3),
+        dict(name="Sailboat", sprite=EMOJI + "sailboat", x=9, y=-1.95, scale=0.5, order=3),
         dict(name="Island", sprite=EMOJI + "desert-island", x=18, y=-1.6, scale=0.8, order=3)],
         layer="Background")
     L.scrolling("SeaFar", "sea_far", (1600, 300), -4.6, 0.12, layer="Background", order=4)
     L.repositionable("Whales", 0.2, [
         dict(name="Whale", sprite=EMOJI + "spouting-whale", x=-5, y=-2.3, scale=0.7, order=5,
              flip=True),
-        dict(name="Sailboat", sprite=EMOJI + "sailboat", x=14, y=-2.2, scale=0.6, order=5)],
+        dict(name="Sailboat", sprite=EMOJI + "sailboat", x=14, y=-2.75, scale=0.6, order=5)],
         layer="Background")
     L.scrolling("SeaMid", "sea_mid", (1200, 300), -5.8, 0.35, layer="Background", order=6)
     L.repositionable("Dolphins", 0.5, [
@@ -735,7 +742,7 @@ def world_sea():
         layer="Background")
     L.scrolling("SeaNear", "sea_near", (1000, 340), -7.9, 0.7, order=1)
     # The front waves wash over the ship's hull: drawn on the vehicle's sorting layer, above it.
-    L.scrolling("Waves", "sea_front", (1000, 260), -7.9, 1.0, layer="Vehicle", order=100)
+    L.scrolling("Waves", "sea_front", (1000, 300), -7.9, 1.0, layer="Vehicle", order=100)
     L.flying("Gulls", 0.5, [
         dict(name="Gull", sprite=EMOJI + "dove", x=x, y=y, scale=s, ySpeed=v, order=8,
              layer="Background", flip=True)
@@ -769,7 +776,7 @@ def world_underwater():
                                   edge=("#fff0c0", 12), decor=deco, wave=[(2, 10, 0.4), (5, 4, 1.3)])
     surface = -7.9 + 3.4 - 0.6
     L.static("Water", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Rays", "rays", (0, 2.2), scale=[1.6, 1], order=1)
+    L.static("Rays", "rays", (0, 2.2), scale=[2.8, 1], order=1)
     L.scrolling("RocksFar", "rocks_far", (1600, 440), -3.4, 0.06, layer="Background", order=2)
     L.scrolling("Reef", "reef", (1200, 340), -5.0, 0.2, layer="Background", order=3)
     L.repositionable("FishFar", 0.5, [

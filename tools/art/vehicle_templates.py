@@ -231,6 +231,18 @@ def vehicle_common(kind, curve, sfx, enter, ease, xoff, vol, width_paths):
 
 
 CURVE = "Data/BoostCurve"
+# The streak grows over the time of its curve's third key, so its curve has a key inside the
+# surge; otherwise it keeps the shared curve's times (0.3 s surge, winding down from 1.5 s to 2 s).
+STREAK_CURVE = ANIM + "streak_curve"
+
+
+def streak_curve():
+    write_json(STREAK_CURVE + ".json", {"curve": {"keys": [
+        {"time": 0.0, "value": 0.0, "inTangent": 0.0, "outTangent": 5.0},
+        {"time": 0.15, "value": 0.7, "inTangent": 4.0, "outTangent": 4.0},
+        {"time": 0.3, "value": 1.0, "inTangent": 0.0, "outTangent": 0.0},
+        {"time": 1.5, "value": 1.0, "inTangent": 0.0, "outTangent": 0.0},
+        {"time": 2.0, "value": 0.0, "inTangent": 0.0, "outTangent": 0.0}]}})
 
 
 def jeep():
@@ -253,7 +265,7 @@ def jeep():
          "_shakePower": 0.035, "_boostShakePowerMultiplier": 1.6,
          "_boostShakeSpeedMultiplier": 0.6, "_shadow": "Shadow", "_visualPivot": "VisualPivot",
          "_specialAnimationOptions": options("jeep", _jumpForce=3.4)},
-        {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": CURVE},
+        {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": STREAK_CURVE},
     ], children=[
         node("Shadow", (0.02, 0.03), [sprite("shadow", -1)], scale=[1.1, 1]),
         speed_streak((-2.3, 1.05)),
@@ -264,15 +276,15 @@ def jeep():
 
 
 def tractor():
-    # Body centre 1.58 above the ground; big wheel (-1.25, -0.70) r 0.88, small (1.45, -1.02).
+    # Body centre 1.78 above the ground; big wheel (-1.25, -0.90) r 0.88, small (1.45, -1.22).
     body = node("Body", (0, 0), [sprite("tractor_body", 8)], children=[
-        driver((-1.08, 0.32), 0.74, "hat_straw", 2, hat_y=0.46),
+        driver((-1.1, 0.17), 0.86, "hat_straw", 2, hat_y=0.46),
     ])
-    pivot = node("VisualPivot", (0, 1.58), children=[
+    pivot = node("VisualPivot", (0, 1.78), children=[
         body,
-        node("WheelBack", (-1.25, -0.70), [sprite("tractor_wheel_big", 9), {"type": "Wheel"}]),
-        node("WheelFront", (1.45, -1.02), [sprite("tractor_wheel_small", 9), {"type": "Wheel"}]),
-        node("Exhaust", (0.92, 1.3), [
+        node("WheelBack", (-1.25, -0.90), [sprite("tractor_wheel_big", 9), {"type": "Wheel"}]),
+        node("WheelFront", (1.45, -1.22), [sprite("tractor_wheel_small", 9), {"type": "Wheel"}]),
+        node("Exhaust", (0.92, 1.1), [
             {"type": "ParticleSystem", "sortingLayer": LAYER, "playOnAwake": True,
              **puff("#b9c0cc", [-0.35, 1], 5, [0.8, 1.3], [0.22, 0.34], [0.9, 1.3], order=0,
                     gravity=-0.02, radius=0.05)}]),
@@ -287,12 +299,12 @@ def tractor():
          "_boostShakeSpeedMultiplier": 0.6, "_shadow": "Shadow", "_visualPivot": "VisualPivot",
          "_specialAnimationOptions": options("tractor", _jumpForce=3.0, _jumpDuration=1.05,
                                              _flipDuration=0.85)},
-        {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": CURVE},
+        {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": STREAK_CURVE},
     ], children=[
         node("Shadow", (0.05, 0.03), [sprite("shadow", -1)], scale=[1.12, 1]),
-        speed_streak((-2.3, 1.3)),
+        speed_streak((-2.3, 1.4)),
         pivot,
-        node("FrontPoint", (2.35, 1.3)),
+        node("FrontPoint", (2.35, 1.4)),
     ])
     write_json("vehicles/tractor.json", root)
 
@@ -302,7 +314,7 @@ def helicopter():
         sprite("helicopter_body", 8),
         {"type": "Animator", "states": [{"name": "fly", "clip": ANIM + "helicopter_fly"}]},
     ], children=[
-        driver((0.98, -0.46), 0.78, "hat_pilot", 2, hat_y=0.46),
+        driver((0.98, -0.52), 0.8, "hat_pilot", 2, hat_y=0.44),
         node("Glass", (1.25, 0.17), [sprite("helicopter_glass", 7)]),
         node("Rotor", (0.5, 1.12), [sprite("helicopter_rotor", 10)]),
         node("TailRotor", (-2.1, 0.5), [sprite("helicopter_tail_rotor", 10)], scale=0.8),
@@ -331,7 +343,7 @@ def plane():
         sprite("plane_body", 8),
         {"type": "Animator", "states": [{"name": "fly", "clip": ANIM + "plane_fly"}]},
     ], children=[
-        driver((-0.04, 0.06), 0.7, "hat_pilot", 2, hat_y=0.46),
+        driver((-0.06, 0.0), 0.84, "hat_pilot", 2, hat_y=0.44),
         node("PropellerBlur", (2.6, 0.01), [sprite("plane_propeller_blur", 9)]),
         node("Propeller", (2.6, 0.01), [sprite("plane_propeller", 10)]),
     ])
@@ -357,10 +369,10 @@ def plane():
 def ship():
     # The root is the waterline; the hull's middle is 1.25 above it.
     hull = node("Hull", (0, 1.25), [sprite("ship_body", 10)], children=[
-        driver((0.3, -0.58), 0.76, "hat_captain", 2, hat_y=0.42,
+        driver((0.3, -0.46), 0.72, "hat_captain", 2, hat_y=0.42,
                path="VisualPivot/Body/Hull/Driver"),
-        node("Steer", (0.72, -0.2), [sprite("ship_wheel", 8)], scale=0.62),
-        node("Glass", (0.44, 0.03), [sprite("ship_glass", 9)]),
+        node("Steer", (0.74, -0.1), [sprite("ship_wheel", 8)], scale=0.6),
+        node("Glass", (0.44, 0.12), [sprite("ship_glass", 9)]),
         node("Smoke", (-0.78, 1.28), [
             {"type": "ParticleSystem", "sortingLayer": LAYER, "playOnAwake": False,
              **puff("#e4e8f0", [-0.45, 1], 4, [0.9, 1.4], [0.34, 0.5], [1.2, 1.6], order=0,
@@ -433,6 +445,7 @@ def submarine():
 
 def main():
     clips()
+    streak_curve()
     jeep()
     tractor()
     helicopter()

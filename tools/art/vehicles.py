@@ -212,7 +212,7 @@ def jeep(name, colour, stripe):
     # spare tyre on the back
     body += circle(30, 142, 34, INK) + circle(30, 142, 17, shade(stripe, 0.1))
     # the tub: rear and cabin low, hood a little higher at the front
-    body += poly([(18, 112), (292, 128), (300, 108), (462, 116), (470, 196), (18, 196)], 26,
+    body += poly([(18, 104), (292, 120), (300, 100), (462, 108), (470, 196), (18, 196)], 26,
                  "url(#b)")
     # windscreen frame and glass, leaning back, ahead of the driver
     body += poly([(292, 118), (262, 26), (282, 20), (316, 116)], 9, dark)
@@ -221,17 +221,17 @@ def jeep(name, colour, stripe):
     body += circle(118, 200, 66, dark) + circle(366, 200, 66, dark)
     body += rect(18, 188, 452, 14, 7, dark)
     # stripe and a cheerful dot on the door
-    body += rect(24, 150, 440, 16, 8, stripe)
+    body += rect(24, 146, 440, 18, 9, stripe)
     body += circle(210, 172, 13, shade(colour, 0.5)) + circle(210, 172, 6, stripe)
     # hood vent, headlight, bumpers
-    body += rect(340, 124, 70, 8, 4, shade(colour, -0.2))
-    body += circle(452, 134, 14, "#fff6c2") + circle(448, 130, 5, "#ffffff")
+    body += rect(340, 116, 70, 8, 4, shade(colour, -0.2))
+    body += circle(452, 128, 14, "#fff6c2") + circle(448, 124, 5, "#ffffff")
     body += rect(448, 168, 30, 18, 9, "#7b7f8e")
     body += rect(2, 168, 26, 18, 9, "#7b7f8e")
     # door handle and soft top light
-    body += rect(236, 136, 26, 7, 3.5, shade(colour, -0.35))
-    body += gloss(150, 124, 100, 8, 0.45, 1)
-    body += gloss(390, 124, 56, 6, 0.45, 1)
+    body += rect(236, 130, 26, 7, 3.5, shade(colour, -0.35))
+    body += gloss(150, 116, 100, 8, 0.45, 1)
+    body += gloss(390, 116, 56, 6, 0.45, 1)
     write(name + "_body", svg(480, 250, body, defs))
 
     # roll bar behind the driver
@@ -243,15 +243,16 @@ def jeep(name, colour, stripe):
 # --- Tractor ---------------------------------------------------------------------------------------
 
 def tractor():
-    """Body 470 x 320 px. Big rear wheel centre (110, 230) r 88, front wheel (380, 262) r 56."""
+    """Body 470 x 360 px. Big rear wheel centre (110, 270) r 88, front wheel (380, 302) r 56."""
     red, dark = "#e8473b", shade("#e8473b", -0.3)
     defs = vgrad("b", shade(red, 0.3), shade(red, -0.12), mid=(0.45, red))
     defs += vgrad("h", shade(red, 0.35), shade(red, -0.15))
     body = ""
-    # cabin: roof and two posts (the driver shows between them)
-    body += rect(20, 18, 210, 26, 13, "#fbf6ee")
-    body += rect(28, 38, 16, 130, 8, shade("#fbf6ee", -0.2))
-    body += rect(206, 38, 16, 130, 8, shade("#fbf6ee", -0.2))
+    # cabin: two posts and a roof high enough for a hat (the driver shows between them)
+    roof = rect(28, 22, 16, 190, 8, shade("#fbf6ee", -0.2))
+    roof += rect(206, 22, 16, 190, 8, shade("#fbf6ee", -0.2))
+    roof += rect(16, 4, 218, 28, 14, "#fbf6ee") + gloss(100, 12, 60, 4, 0.7, 0)
+    body += '<g transform="translate(0 40)">\n' 
     # exhaust stack
     body += rect(318, 40, 18, 96, 9, "#7b7f8e") + rect(312, 32, 30, 16, 8, "#5d6170")
     # hood (engine) and chassis
@@ -271,7 +272,8 @@ def tractor():
     body += gloss(300, 134, 90, 7, 0.45, 3)
     body += gloss(90, 160, 60, 7, 0.4, 0)
     body += gloss(110, 118, 50, 5, 0.4, 0)
-    write("tractor_body", svg(470, 320, body, defs))
+    body += "</g>\n" + roof
+    write("tractor_body", svg(470, 360, body, defs))
 
 
 # --- Helicopter ------------------------------------------------------------------------------------
@@ -381,10 +383,10 @@ def ship():
     body += poly([(160, 52), (224, 52), (216, 170), (168, 170)], 12, "url(#f)")
     body += rect(154, 38, 76, 24, 10, "#4d6b9a")
     # wheelhouse with a window hole
-    house = "M236 120L376 120Q392 120 392 136L392 226L236 226Z"
-    window = "M256 138L372 138L372 186L256 186Z"
+    house = "M236 104L376 104Q392 104 392 120L392 226L236 226Z"
+    window = "M256 118L372 118L372 188L256 188Z"
     body += path(house + window, "url(#c)", 'fill-rule="evenodd"')
-    body += rect(226, 106, 176, 22, 11, "#4d6b9a")
+    body += rect(226, 88, 176, 22, 11, "#4d6b9a")
     # lower deck with portholes
     body += rect(84, 176, 360, 66, 18, "url(#c)")
     for x in (120, 176, 420):
@@ -407,9 +409,9 @@ def ship():
     write("ship_body", svg(540, 330, body, defs))
 
     defs = rgrad("g", "#f2fbff", "#8fd0f3", 0.3, 0.25, 0.9, 0.25, 0.45)
-    body = rect(0, 0, 116, 48, 4, "url(#g)") + poly([(70, 4), (92, 4), (62, 44), (40, 44)], 3,
-                                                     "#ffffff", 'fill-opacity="0.45"')
-    write("ship_glass", svg(116, 48, body, defs))
+    body = rect(0, 0, 116, 70, 4, "url(#g)") + poly([(74, 4), (96, 4), (60, 66), (38, 66)], 3,
+                                                     "#ffffff", 'fill-opacity="0.4"')
+    write("ship_glass", svg(116, 70, body, defs))
 
     # ship's wheel (turns)
     body = ""

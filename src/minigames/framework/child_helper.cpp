@@ -1,5 +1,6 @@
 #include "minigames/framework/child_helper.h"
 
+#include "minigames/framework/mini_game_base.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -38,6 +39,7 @@ void ChildHelper::Fields(engine::FieldVisitor& f) {
 }
 
 void ChildHelper::Awake() {
+  MiniGameBase::EnsureFreshClassState();
   _instance = this;
   if (totalTimeToWait.empty()) {
     engine::LogError("ChildHelper: totalTimeToWait is empty; using 5 s");

@@ -112,6 +112,7 @@ void ItemDrag::StopFloating() {
 }
 
 void ItemDrag::PlayTryAgain() {
+  MiniGameBase::EnsureFreshClassState();
   if (_TryAgainCount == 0) ManagerSounds::PlayEffect("fx_tx_try_again");
   ++_TryAgainCount;
   if (_TryAgainCount > 1) _TryAgainCount = 0;

@@ -74,15 +74,12 @@ void MiniGameBase::ResetClassState() {
   if (auto* e = engine::Engine::Current()) g_stateSerial = e->Serial();
 }
 
-namespace {
-// Resets the rotation and counters the first time they are used under a new app.
-void EnsureFreshState() {
+void MiniGameBase::EnsureFreshClassState() {
   auto* e = engine::Engine::Current();
-  if (e && e->Serial() != g_stateSerial) MiniGameBase::ResetClassState();
+  if (e && e->Serial() != g_stateSerial) ResetClassState();
 }
-}  // namespace
 
-MiniGameBase::MiniGameBase() { EnsureFreshState(); }
+MiniGameBase::MiniGameBase() { EnsureFreshClassState(); }
 MiniGameBase::~MiniGameBase() = default;
 
 void MiniGameBase::Fields(engine::FieldVisitor& f) {
@@ -104,7 +101,7 @@ void MiniGameBase::Fields(engine::FieldVisitor& f) {
 void MiniGameBase::SetData(const Elements& popedBalloons) { _poppedBalloons = popedBalloons; }
 
 void MiniGameBase::Init(bool levelIsAirborne) {
-  EnsureFreshState();
+  EnsureFreshClassState();
   _levelIsAirborne = levelIsAirborne;
   engine::Engine* e = engine::Engine::Current();
   const Vec2 screen = e ? e->ScreenSize() : Vec2{0, 0};
@@ -288,7 +285,7 @@ void MiniGameBase::PlayIntroduction() {
 }
 
 void MiniGameBase::PlayGoodJob() {
-  EnsureFreshState();
+  EnsureFreshClassState();
   if (arrayGoodJobSounds.empty()) return;
   ManagerSounds::PlayEffect(arrayGoodJobSounds[size_t(indexGoodJob)]);
   ++indexGoodJob;

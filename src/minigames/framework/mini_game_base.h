@@ -75,8 +75,11 @@ class MiniGameBase : public MinigameManager {
   // The rotation as it stands and the index of the next praise (for tests and tools).
   static const std::vector<std::string>& GoodJobSounds() { return arrayGoodJobSounds; }
   static int GoodJobIndex() { return indexGoodJob; }
-  // Back to a fresh process's rotation; called when an app is created.
+  // Back to a fresh process's rotation, try-again alternation and hint callback.
   static void ResetClassState();
+  // Calls ResetClassState the first time class-wide state is used under a new app, so every app
+  // (and every test) starts from the values of a fresh process.
+  static void EnsureFreshClassState();
 
   // --- Layout ----------------------------------------------------------------------------------
   // Shrinks (never enlarges) the node so its measured width fits boundsWidth.

@@ -171,6 +171,14 @@ void SIzes_Place::Take(ItemDrag* product) {
   });
 }
 
+engine::Vec2 SIzes_Place::HelpPoint() const {
+  if (colliderBox) {
+    const engine::Vec3 c = colliderBox->GetBounds().center;
+    return {c.x, c.y};
+  }
+  return ItemPlace::HelpPoint();
+}
+
 void SIzes_Place::OnDestroy() {
   // A box destroyed while falling would leave its ground shadow behind in the scene.
   if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());

@@ -44,6 +44,9 @@ class SIzes_Place : public ItemPlace {
   void SpawnAir(engine::Vec3 pos, std::function<void()> onComplete);
   // Takes the balloon and keeps it until the closing; says the picture's name 0.5 s after landing.
   void Take(ItemDrag* product) override;
+  // The middle of the box's drop area: the box stands on its base, and the hand should point
+  // into the box, not at the ground under it.
+  engine::Vec2 HelpPoint() const override;
 
   void SetIconNameSfx(std::string nameSfx) { _iconNameSfx = std::move(nameSfx); }
   const std::string& IconNameSfx() const { return _iconNameSfx; }
