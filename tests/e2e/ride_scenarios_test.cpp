@@ -1,0 +1,182 @@
+// Whole rides as a child plays them: the real program, headless, with the real assets, driven
+// only by the autoplay player's touches. Each scenario reads the run's event log and checks what
+// a player would notice (the scenes in order, the minigames played, the finish and its
+// celebration, the lobby music back) and what a cleared ride must not leave behind (the
+// player's own check after every ride: no live balloon, minigame or vehicle, the pool whole).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Played {
+  int status = -1;
+  std::vector<json> events;
+  std::string stderrText;
+
+  std::vector<json> Of(const std::string& type) const {
+    std::vector<json> out;
+    for (const json& e : events)
+      if (e.value("type", "") == type) out.push_back(e);
+    return out;
+  }
+  // Index of the first event of that type (and name, for sounds) at or after `from`; -1: none.
+  int Find(const std::string& type, size_t from = 0, const std::string& name = "") const {
+    for (size_t i = from; i < events.size(); ++i) {
+      const json& e = events[i];
+      if (e.value("type", "") != type) continue;
+      if (!name.empty() && e.value("name", "") != name) continue;
+      return int(i);
+    }
+    return -1;
+  }
+  std::vector<std::string> ScenesShown() const {
+    std::vector<std::string> out;
+    for (const json& e : Of("scene"))
+      if (e.value("shown", false)) out.push_back(e.value("scene", ""));
+    return out;
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (const json& e : Of("log"))
+      if (e.value("level", "") == "error") out.push_back(e.value("message", ""));
+    return out;
+  }
+};
+
+class Scenario : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "popride-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Played Play(const std::string& args) {
+    const fs::path events = dir / "events.jsonl", err = dir / "stderr.txt";
+    const std::string cmd = std::string("'") + POPRIDE_BINARY + "' --headless --autoplay " + args +
+                            " --events '" + events.string() + "' >/dev/null 2>'" + err.string() +
+                            "'";
+    Played r;
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream in(events);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) r.events.push_back(json::parse(line));
+    std::ifstream e(err);
+    r.stderrText.assign(std::istreambuf_iterator<char>(e), {});
+    return r;
+  }
+};
+
+void ExpectCleanRide(const Played& r, const std::string& what) {
+  ASSERT_EQ(r.status, 0) << what << "\n" << r.stderrText;
+  for (const std::string& m : r.Errors()) ADD_FAILURE() << what << ": error logged: " << m;
+  const auto checks = r.Of("autoplay_check");
+  ASSERT_FALSE(checks.empty()) << what << ": the ride never came back to the lobby";
+  for (const json& c : checks) {
+    EXPECT_EQ(c.value("liveBalloons", -1), 0) << what << ": " << c.dump();
+    EXPECT_EQ(c.value("minigames", -1), 0) << what << ": " << c.dump();
+    EXPECT_EQ(c.value("vehicles", -1), 0) << what << ": " << c.dump();
+  }
+  EXPECT_TRUE(r.Of("autoplay_fault").empty()) << what;
+}
+
+struct RideCase {
+  const char* world;
+  const char* set;
+};
+
+std::vector<RideCase> EveryWorldAndSet() {
+  std::vector<RideCase> out;
+  for (const char* w : {"Classic", "Safari", "Jungle", "Dino", "Yard", "Farm", "Arctic", "Air",
+                        "Sea", "UnderWater"})
+    for (const char* s : {"letters", "numbers", "colors", "shapes", "pictures"})
+      out.push_back({w, s});
+  return out;
+}
+
+class FullRide : public Scenario, public ::testing::WithParamInterface<RideCase> {};
+
+TEST_P(FullRide, FromTheLobbyToTheFinishAndBack) {
+  const RideCase c = GetParam();
+  const std::string what = std::string(c.world) + " with " + c.set;
+  Played r = Play(std::string("--seed 7 --play-no-exit --play-rides 1 --play-world ") + c.world +
+               " --play-set " + c.set);
+  ExpectCleanRide(r, what);
+
+  const auto starts = r.Of("ride_start");
+  ASSERT_EQ(starts.size(), 1u) << what;
+  EXPECT_EQ(starts[0].value("world", ""), c.world);
+  EXPECT_EQ(starts[0].value("set", ""), c.set);
+  EXPECT_TRUE(r.Of("ride_exit").empty()) << what << ": the player never left early";
+
+  // Splash, lobby, the ride, the lobby again.
+  const std::vector<std::string> shown = r.ScenesShown();
+  ASSERT_GE(shown.size(), 4u) << what;
+  EXPECT_EQ(shown.front(), "SPLASH");
+  EXPECT_EQ(shown[1], "LOBBY");
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "GAME"), shown.end()) << what;
+  EXPECT_EQ(shown.back(), "LOBBY");
+
+  // Every minigame that started was solved; the classic world and a set without minigames
+  // make no stop.
+  const auto started = r.Of("minigame_started"), finished = r.Of("minigame_finished");
+  EXPECT_EQ(started.size(), finished.size()) << what;
+  const bool stops = std::string(c.world) != "Classic" && std::string(c.set) != "colors";
+  if (stops)
+    EXPECT_GE(started.size(), 2u) << what << ": stops along the way and one at the end";
+  else
+    EXPECT_TRUE(started.empty()) << what;
+
+  // The finish, its celebration, then the lobby music.
+  const int finish = r.Find("ride_finish");
+  ASSERT_GE(finish, 0) << what;
+  const int cheer = r.Find("sound", size_t(finish), "fx_chearing2");
+  EXPECT_GE(cheer, 0) << what << ": no celebration";
+  EXPECT_GE(r.Find("sound", size_t(finish), "music_lobby"), 0) << what << ": no lobby music";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWorld, FullRide, ::testing::ValuesIn(EveryWorldAndSet()),
+                         [](const ::testing::TestParamInfo<RideCase>& i) {
+                           return std::string(i.param.world) + "_" + i.param.set;
+                         });
+
+// Several rides in one process, with early exits and closed selections left to chance: each
+// ride is cleared completely, whatever way it ended.
+TEST_F(Scenario, RidesInARowWithEarlyExitsLeaveNothingBehind) {
+  Played r = Play("--seed 11 --play-rides 4");
+  ExpectCleanRide(r, "four rides");
+  EXPECT_EQ(r.Of("autoplay_check").size(), 4u);
+  const size_t ends = r.Of("ride_finish").size() + r.Of("ride_exit").size();
+  EXPECT_GE(ends, 4u);
+}
+
+// The same seed plays the same game, to the frame.
+TEST_F(Scenario, TheSameSeedRepeatsTheRun) {
+  auto touches = [](const Played& r) {
+    std::vector<std::string> out;
+    for (const json& e : r.Of("touch")) out.push_back(e.dump());
+    return out;
+  };
+  Played a = Play("--seed 5 --seconds 40");
+  Played b = Play("--seed 5 --seconds 40");
+  ASSERT_EQ(a.status, 0) << a.stderrText;
+  ASSERT_FALSE(touches(a).empty());
+  EXPECT_EQ(touches(a), touches(b));
+}
+
+}  // namespace
