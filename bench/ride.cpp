@@ -1,0 +1,184 @@
+// The whole game in one process, played by the autoplay player: start-up (engine and first frame,
+// then "GameScene" loaded), resident memory in the lobby and in a busy ride, and the cost of one
+// ride frame split into update and render submission, with heap allocations per steady frame.
+//
+// Render submission goes to a backend that keeps nothing: what is measured is the game's side of
+// drawing (culling, sorting, building the vertex lists), not a rasteriser.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "app/app_controller.h"
+#include "app/autoplay.h"
+#include "app/runner.h"
+#include "lib/ui/popups.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/render_types.h"
+#include "platform/headless/audio_record.h"
+#include "ride/exit_system2.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Resident set size in MB, from /proc/self/statm.
+double ResidentMb() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  in >> pages >> resident;
+  return double(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+class NullBackend final : public engine::IRenderBackend {
+ public:
+  int Width() const override { return 2048; }
+  int Height() const override { return 1536; }
+  engine::TextureId LoadTexture(const std::string&, int* w, int* h) override {
+    *w = 256;
+    *h = 256;
+    return ++_next;
+  }
+  engine::TextRaster RenderText(const std::string&, int, const std::string& s) override {
+    return {++_next, int(s.size()) * 12, 24};
+  }
+  void FreeTexture(engine::TextureId) override {}
+  void BeginFrame(engine::Color) override {}
+  void DrawTriangles(engine::TextureId, const engine::Vertex*, int, const int*, int n) override {
+    triangles += n / 3;
+  }
+  void SetClipRect(int, int, int, int) override {}
+  void EndFrame() override {}
+  bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+  long long triangles = 0;
+
+ private:
+  engine::TextureId _next = 0;
+};
+
+// The game, started as the program starts it, with its own touch player.
+struct Game {
+  NullBackend backend;
+  engine::RecordingAudioBackend audio;
+  std::unique_ptr<engine::Engine> engine;
+  app::AutoPlayer player{1, app::AutoPlayer::Goal{"Safari", "letters", false}};
+  std::vector<app::ScriptTouch> touches;
+  double firstFrameMs = 0, gameSceneMs = -1;
+
+  Game() {
+    const auto t0 = Clock::now();
+    engine::EngineConfig config;
+    config.screenWidth = backend.Width();
+    config.screenHeight = backend.Height();
+    config.seed = 1;
+    engine = std::make_unique<engine::Engine>(config);
+    engine->SetRenderBackend(&backend);
+    engine->SetAudioBackend(&audio);
+    app::StartFirstScene(*engine);
+    // The main scene asked for in the first frame is built at the end of the second, which
+    // draws it.
+    Frame();
+    Frame();
+    firstFrameMs = Ms(t0, Clock::now());
+    for (int i = 0; i < 600 && gameSceneMs < 0; ++i) {
+      Frame();
+      if (app::AppController* a = app::AppController::Instance(); a && a->GameLoaded())
+        gameSceneMs = Ms(t0, Clock::now());
+    }
+  }
+
+  void Touches() {
+    touches.clear();
+    player.Tick(*engine, engine->Time().time + 1.0 / 60.0, touches);
+    const engine::Vec2 s = engine->ScreenSize();
+    engine::Input& in = engine->GetInput();
+    for (const app::ScriptTouch& t : touches) {
+      const float x = t.fx * s.x, y = s.y - t.fy * s.y;  // the input's origin is bottom-left
+      switch (t.kind) {
+        case engine::RawTouchKind::Down:
+          in.QueueTouchDown(t.finger, x, y);
+          break;
+        case engine::RawTouchKind::Move:
+          in.QueueTouchMove(t.finger, x, y);
+          break;
+        case engine::RawTouchKind::Up:
+          in.QueueTouchUp(t.finger, x, y);
+          break;
+        case engine::RawTouchKind::Cancel:
+          in.QueueTouchCancel(t.finger, x, y);
+          break;
+      }
+    }
+  }
+  void Frame() {
+    Touches();
+    engine->Frame(1.0f / 60.0f);
+  }
+  bool Riding() const {
+    popride::ExitSystem2* x = popride::ExitSystem2::Instance();
+    return x && x->IsActiveAndEnabled();
+  }
+};
+
+void BM_StartUp(benchmark::State& state) {
+  double first = 0, scene = 0;
+  for (auto _ : state) {
+    Game g;
+    first = g.firstFrameMs;
+    scene = g.gameSceneMs;
+  }
+  state.counters["first_frame_ms"] = first;
+  state.counters["game_scene_ms"] = scene;
+}
+BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RideFrame(benchmark::State& state) {
+  Game g;
+  // Into the lobby, then into a ride, then ten seconds of riding so balloons, effects and the
+  // scenery are all under way.
+  for (int i = 0; i < 60 * 20 && !g.Riding(); ++i) g.Frame();
+  const double lobbyMb = ResidentMb();
+  for (int i = 0; i < 60 * 60 && !g.Riding(); ++i) g.Frame();
+  if (!g.Riding()) {
+    state.SkipWithError("the player never got into a ride");
+    return;
+  }
+  for (int i = 0; i < 60 * 10; ++i) g.Frame();
+
+  double updateNs = 0, renderNs = 0;
+  long long allocs = 0, frames = 0;
+  for (auto _ : state) {
+    g.Touches();
+    const long long a0 = bench::Allocations();
+    const auto t0 = Clock::now();
+    g.engine->Step(1.0f / 60.0f);
+    const auto t1 = Clock::now();
+    g.engine->Render();
+    const auto t2 = Clock::now();
+    allocs += bench::Allocations() - a0;
+    updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    renderNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    ++frames;
+  }
+  const double n = frames > 0 ? double(frames) : 1;
+  state.counters["update_us"] = updateNs / n / 1000.0;
+  state.counters["render_us"] = renderNs / n / 1000.0;
+  state.counters["allocs_per_frame"] = double(allocs) / n;
+  state.counters["lobby_mb"] = lobbyMb;
+  state.counters["ride_mb"] = ResidentMb();
+}
+BENCHMARK(BM_RideFrame)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
