@@ -108,7 +108,9 @@ BALLOON_KINDS = [
 # room for the picture on it.
 SHAPE_ORDER = ["simple", "star", "heart", "simplenew", "stars"]
 
-GIFTS = ["wrapped-gift", "birthday-cake", "teddy-bear", "balloon"]
+# What hangs from a gift's parachute: a wrapped present, two drawn boxes and a teddy bear.
+GIFTS = ["sprites/emoji/wrapped-gift", "sprites/fun/gift_blue", "sprites/fun/gift_green",
+         "sprites/emoji/teddy-bear"]
 SMILES = ["grinning-face", "smiling-face-with-heart-eyes", "star-struck", "winking-face",
           "partying-face", "smiling-face-with-sunglasses"]
 
@@ -196,7 +198,7 @@ def build():
                          "body": "sprites/balloons/%s_body" % s,
                          "cover": "sprites/balloons/%s_cover" % s} for s in SHAPE_ORDER],
         "arrayBalloons": [{"balloonType": k, "colorBalloonEditor": b} for k, b in BALLOON_KINDS],
-        "arrayGifts": ["sprites/emoji/" + g for g in GIFTS],
+        "arrayGifts": list(GIFTS),
         "arraySimplePopSounds": ["sounds/fx/fx_pop_simple%d" % i for i in (1, 2, 3)],
         "arraySmilePopSounds": ["sounds/fx/fx_pop_smile%d" % i for i in (1, 2, 3)],
         "arrayMusicPopSounds": ["sounds/fx/fx_pop_music%d" % i for i in (1, 2, 3)],
