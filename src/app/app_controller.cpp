@@ -96,8 +96,8 @@ void AppController::Awake() {
 }
 
 void AppController::OnDestroy() {
-  if (engine::Engine* e = engine::Engine::Current(); e && _sceneLoadedListener)
-    e->Scenes().Remove(_sceneLoadedListener);
+  // The scene-loaded listener is bound to this component and goes with it (the scene manager may
+  // already be gone while the app shuts down).
   _sceneLoadedListener = 0;
   if (g_instance.Raw() == this) g_instance.Reset();
 }

@@ -337,6 +337,8 @@ void ModifiedBalloonSystem::Activate(const std::string& balloonsID,
                                      const std::string& balloonsSecondaryID,
                                      BalloonMode balloonMode, ActivateCallback onComplete) {
   StopSequences();
+  // Marks still flying from an earlier ride land into nothing.
+  ++_rideSerial;
   _balloonMode = balloonMode;
   CreateNewLines();
   _balloonsID = balloonsID;
@@ -433,6 +435,9 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
   _isTouchDown = false;
   _tutorialTime = 0;
   _secondaryValueIndex = -1;
+  // A ride started without hiding the last one: its balloons go home rather than get lost.
+  for (int i = int(_arrayBalloonLive.size()) - 1; i >= 0; --i)
+    if (ItemBalloon* b = _arrayBalloonLive[size_t(i)].Get()) BalloonBack(b);
   _arrayBalloonLive.clear();
   _state = 3;
   _canDoSparkle = true;
@@ -942,9 +947,11 @@ void ModifiedBalloonSystem::PopValue(ItemBalloon* b) {
     engine::Vec3 to = pi ? pi->GetPosition(slot) : engine::Vec3{0, ProgressIndicator::kShownY, 0};
     engine::Color color = ColorOf(element->colorSprite);
     engine::Ref<ModifiedBalloonSystem> self(this);
+    const int ride = _rideSerial;
     mark->Activate(b->IconPosition(), to, picture, color,
-                   _dataLevel->valueType == ValueType::numchar, [self, element, slot] {
-                     if (ModifiedBalloonSystem* s = self.Get()) s->OnValueLanded(element, slot);
+                   _dataLevel->valueType == ValueType::numchar, [self, element, slot, ride] {
+                     ModifiedBalloonSystem* s = self.Get();
+                     if (s && s->_rideSerial == ride) s->OnValueLanded(element, slot);
                    });
     if (_dataLevel->valueType == ValueType::color && !element->arrayBalloonColors.empty())
       mark->SetColorBalloonData(ColorOf(element->arrayBalloonColors.front()));
@@ -1039,9 +1046,10 @@ void ModifiedBalloonSystem::PopVehicleAction(ItemBalloon* b) {
   if (!b->arraySoundClips.empty()) WumoLibs::ManagerSounds::PlayEffect(b->arraySoundClips[0]);
   engine::Ref<ModifiedBalloonSystem> self(this);
   engine::Ref<ItemBalloon> balloon(b);
-  auto arrive = [self, balloon] {
+  const int ride = _rideSerial;
+  auto arrive = [self, balloon, ride] {
     ModifiedBalloonSystem* s = self.Get();
-    if (s && s->callBack_ActionBalloonPop) {
+    if (s && s->_rideSerial == ride && s->callBack_ActionBalloonPop) {
       ActionBalloonCallback cb = s->callBack_ActionBalloonPop;
       cb(balloon.Get());
     }

@@ -306,6 +306,7 @@ class ModifiedBalloonSystem : public engine::Component {
   engine::Vec2 _wp;
   bool _loaded = false;
   int _sortCounter = 0;
+  int _rideSerial = 0;  // bumped by Activate: completions of an earlier ride are dropped
   bool _initDone = false;
 
   bool _canDoSparkle = false;

@@ -123,8 +123,13 @@ void BallLine::Hide() {
 
 void BallLine::Move(float speedX) {
   if (!_active) return;
-  WumoLibs::ManagerTime::CancelDelay(_c);
-  _c = {};
+  if (_c) {
+    // The strip moved before the ball rolled in: it takes its place now instead of staying
+    // off screen until the lobby is shown again.
+    WumoLibs::ManagerTime::CancelDelay(_c);
+    _c = {};
+    _canMove = true;
+  }
   if (!_canMove) return;
   speedX *= kRollFactor;
   _p.x -= speedX;

@@ -8,6 +8,7 @@
 #include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/ui/popups.h"
+#include "lobby/popup_select.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
@@ -22,7 +23,6 @@ namespace popride {
 namespace {
 
 constexpr float kTopPanelHeight = 2.153159f;
-constexpr float kTopPanelMaxWidth = 23.0f;
 constexpr float kPhoneY = -1.324f;
 constexpr float kTabletY = 0.26f;
 constexpr float kTabletScale = 0.73f;
@@ -97,7 +97,9 @@ void SceneLobby::InitItems() {
   engine::CameraView view = View();
   engine::Rect wr = view.WorldRect();
   if (SR_TopPanelBack) {
-    float width = wr.w > kTopPanelMaxWidth ? kTopPanelMaxWidth : wr.w * 1.01f;
+    // Always the full width: the awning is one repeating strip, and a panel capped at 23 units
+    // left bare sky in the corners of wide phones, under the grown-up buttons.
+    float width = wr.w * 1.01f;
     SR_TopPanelBack->SetSize(engine::Vec2{width, kTopPanelHeight});
   }
   // The corners of the screen in the lobby's space (the lobby node sits at the origin).
@@ -382,7 +384,15 @@ void SceneLobby::Trigger_ButtonClick_Map_To_Game(ItemMap* itemMap) {
       return;
     }
     LobbyCallBack cb = CallBack_Lobby;
-    if (cb) cb("LoadGame", chosen.Get());
+    if (cb) {
+      cb("LoadGame", chosen.Get());
+    } else if (autoActivate) {
+      // A development scene without the app: show the set selection the ride would ask for.
+      std::string world = chosen->dataGame.gameID;
+      PopUp_Select::Activate([world](const std::string& id, const std::string& type) {
+        engine::EmitEvent("lobby_set", {{"world", world}, {"set", id}, {"startType", type}});
+      });
+    }
     // Nobody took the world (the ride was not ready yet): the lobby is still up, so the child
     // must be able to tap again.
     if (LobbyNode()->ActiveInHierarchy() && !_hiding) Unlock();

@@ -1,6 +1,8 @@
 #include "minigames/minigame_preview.h"
 
 #include "content/data_level.h"
+#include "lib/audio/data_sound.h"
+#include "lib/audio/manager_sounds.h"
 #include "lib/time/utils.h"
 #include "minigames/framework/minigame_manager.h"
 #include "platform/core/engine.h"
@@ -52,6 +54,13 @@ void MinigamePreview::Build() {
     for (size_t i = 0; i < order.size() && i < 6; ++i)
       elements.push_back(level->arrayElements[order[i]]);
   }
+  // The ride registers the set's voices when it starts; the preview does the same, so the boxes
+  // can say the pictures' names.
+  WumoLibs::DataSoundsLib voices;
+  for (const auto& e : elements)
+    if (e.sound) voices.arraySimpleClips.push_back(e.sound);
+  WumoLibs::ManagerSounds::AddLib(voices, true);
+
   engine::Node* parent = node()->GetScene() ? node()->GetScene()->Root() : node();
   engine::Node* n = engine::Instantiate(*_minigame, parent);
   auto* game = n ? n->GetComponent<MinigameManager>() : nullptr;

@@ -169,6 +169,13 @@ void ExitSystem2::Update() {
         ReleaseX();
         _state = 2;
       }
+    } else if (touch.phase == engine::TouchPhase::Canceled && (_state == 1 || _state == 3)) {
+      // The system took the touch away: without this the control would wait for an end that
+      // never comes and ignore every later tap.
+      ReleaseX();
+      FadeInstruction(0);
+      _fadeState = 0;
+      _state = 0;
     }
   }
 }

@@ -110,7 +110,10 @@ class GameController : public app::SceneBase {
   // Lowers SpeedScale by `value`, never below 0.5 (0.1 for each escaped balloon).
   static void SubTractSpeedScale(float value);
 
-  // The minigame steps: waits for a boost to end, stops the ride, builds the next minigame.
+  // A minigame stop (a timed sequence): no new balloons, the vehicle brakes, the balloons freeze,
+  // then the next minigame of the ride is built in the free area. onMinigameCompleted (may be
+  // empty) replaces the restart of the ride when the minigame is done. Status reports reach it
+  // only once any boost has ended.
   void RunMinigame(ElementList balloonsData, std::function<void()> onMinigameCompleted);
   MinigameManager* LoadMinigame(const std::shared_ptr<engine::Template>& minigame,
                                 const ElementList& balloonsData, bool levelIsAirborne,
@@ -159,7 +162,6 @@ class GameController : public app::SceneBase {
   void StepFrame(float dt);
   void StartMinigameRun(ElementList elements, bool last);
   void EndMinigameRun();
-  void FinishClassic();
   // Tops a report up to what the minigame needs: other elements popped in this ride (newest
   // first), then elements of the set not yet popped.
   ElementList TopUpElements(const ElementList& elements, int needed) const;

@@ -136,11 +136,13 @@ bool VehicleBase::TryMakeAction(VehicleAction vehicleAction, Callback onComplete
 }
 
 void VehicleBase::StartVehicle(Callback onComplete) {
+  _stopRequested = false;
   SetMovingOn();
   if (onComplete) onComplete();
 }
 
 void VehicleBase::StopVehicle(bool anim, Callback onComplete) {
+  _stopRequested = true;
   if (anim && _isDoingAction) {
     auto wait = [](engine::Ref<VehicleBase> self, Callback done) -> Task {
       co_await engine::Until([self] { return !self || !self->_isDoingAction; });
@@ -225,7 +227,7 @@ void VehicleBase::PerformDance(Callback onComplete) {
   _isDoingAction = true;
   PlayDriverAnimation(ItemChar::CharAnimName::happy);
   auto done = [this, onComplete = std::move(onComplete)] {
-    SetMovingOn();
+    if (!_stopRequested) SetMovingOn();
     _isDoingAction = false;
     if (onComplete) onComplete();
   };
@@ -241,7 +243,7 @@ void VehicleBase::PerformFlip(Callback onComplete) {
   _isDoingAction = true;
   PlayDriverAnimation(ItemChar::CharAnimName::happy);
   auto done = [this, onComplete = std::move(onComplete)] {
-    SetMovingOn();
+    if (!_stopRequested) SetMovingOn();
     _isDoingAction = false;
     if (onComplete) onComplete();
   };

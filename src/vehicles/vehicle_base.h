@@ -111,6 +111,8 @@ class VehicleBase : public engine::Component {
   bool _isMoving = false;
   bool _isInBoost = false;
   bool _isDoingAction = false;
+  // A stop asked for while an action runs: the action's end must not set the vehicle going again.
+  bool _stopRequested = false;
 };
 
 // Jeeps and the tractor: boost effect shown only during a boost; wheels turn while moving.

@@ -332,6 +332,30 @@ TEST_F(Popping, HideBeforeAnyRideIsHarmless) {
   ExpectPoolsComplete(PooledTotal());
 }
 
+TEST_F(Popping, ANewRideWithoutAHideLosesNoBalloonAndHearsNoOldFlight) {
+  Quiet();
+  const size_t total = PooledTotal();
+  ItemBalloon* v = Raise(BalloonType::value, {0, 0});
+  ItemBalloon* d = Raise(BalloonType::v_dance, {3, 0});
+  Raise(BalloonType::p_smile, {-3, 0});
+  ASSERT_TRUE(v && d);
+  Down({0, 0});
+  Frames(1);
+  Up({0, 0});
+  Frames(1);
+  Down({3, 0});
+  Frames(1);
+  Up({3, 0});
+  Frames(1);
+  Quiet("numbers");
+  ExpectPoolsComplete(total);
+  EXPECT_TRUE(sys->LiveBalloons().empty());
+  Seconds(1.5f);
+  EXPECT_FALSE(bar->CheckElementDone(0)) << "the old letter's mark fills nothing";
+  EXPECT_TRUE(actions.empty()) << "the old dance never reaches the new ride";
+  EXPECT_EQ(sys->IndexValue(), 0);
+}
+
 TEST_F(Popping, KindsWithoutAPoolAreOnlyHidden) {
   Quiet();
   ItemBalloon* b = Raise(BalloonType::p_smile, {0, 0});

@@ -1,9 +1,11 @@
 // Spawn timing and placement: the family timers and the pacer, the spawn rows and their blocking,
 // the template's pools, and a long ride in both layouts.
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "balloon_ride_fixture.h"
+#include "platform/core/random.h"
 
 namespace popride::testing {
 namespace {
@@ -180,7 +182,8 @@ TEST_F(BalloonRide, MostOverdueTimerWinsAndDelaysTheOthers) {
   ASSERT_EQ(sys->LiveBalloons().size(), 1u);
   EXPECT_NEAR(value->timeValue, -0.5f - kDt + 3, 1e-4);
   EXPECT_NEAR(secondary->timeValue, 5 - kDt + 3, 1e-4);
-  EXPECT_GE(weather->timeValue, 15) << "the spawned family resets";
+  EXPECT_GE(weather->timeValue, weather->TimeMin) << "the spawned family resets";
+  EXPECT_LE(weather->timeValue, weather->TimeMax);
   EXPECT_NEAR(sys->dataSpawnTimer.timeValue, sys->dataSpawnTimer.TimeMin, 1e-5);
   EXPECT_EQ(sys->FindTimer("fun")->timeValue, 1) << "inactive timers take no delay";
 
@@ -261,6 +264,119 @@ TEST_F(BalloonRide, LongRidesRaiseEveryFamilyOfTheirLayout) {
     sys->Hide(false);
     EXPECT_TRUE(sys->LiveBalloons().empty());
     ExpectPoolsComplete(total);
+  }
+}
+
+}  // namespace
+}  // namespace popride::testing
+
+namespace popride::testing {
+namespace {
+
+// A child plays a whole letters ride: taps a live balloon every 0.4 s and swipes now and then;
+// the ride answers MG_TIME as the ride controller does (no spawning for 1 s, frozen for 3 s,
+// then full play). Every fourth letter asks for a minigame, the alphabet finishes, and the pools
+// are whole at every step and after the ride.
+TEST_F(BalloonRide, ChildPlaysAWholeLettersRide) {
+  const size_t total = PooledTotal();
+  Ride("letters", "Safari", BalloonMode::ANGLE);
+  engine::Random& rnd = app->GetRandom();
+  int pauseFrames = 0;
+  size_t handled = 0;
+  bool finished = false;
+  for (int frame = 0; frame < 64 * 600 && !finished; ++frame) {
+    if (frame % 26 == 0 && !sys->LiveBalloons().empty()) {
+      const auto& live = sys->LiveBalloons();
+      ItemBalloon* b = live[size_t(rnd.Range(0, int(live.size())))].Get();
+      engine::Vec2 p = b->node()->Position().xy();
+      if (p.y > -7.5f && p.y < 7.5f && std::abs(p.x) < 10) {
+        Down(p);
+        Frames(1, 5.6f);
+        Up(p);
+        ++frame;
+      }
+    }
+    if (frame % 640 == 320) {  // a swipe across the middle
+      Down({-9, -1});
+      for (int k = 1; k <= 9; ++k) {
+        Move({-9.0f + 2.0f * float(k), -1.0f + 0.4f * float(k)});
+        Frames(1, 5.6f);
+      }
+      Up({9, 2.6f});
+      frame += 9;
+    }
+    float speed = sys->State() == 3 ? 5.6f : 0;
+    Frames(1, speed);
+    if (pauseFrames > 0 && --pauseFrames == 0) sys->SetState(3);
+    if (pauseFrames == 192) sys->SetState(1);
+    while (handled < reports.size()) {
+      const Status& st = reports[handled++];
+      if (st.status == BS_Status::FINISH) {
+        finished = true;
+      } else if (pauseFrames == 0) {
+        EXPECT_EQ(st.ids.size(), 4u);
+        sys->SetState(2);
+        pauseFrames = 64 * 4;
+      }
+    }
+    if (frame % 64 == 0) {
+      ExpectPoolsComplete(total);
+      if (HasFailure()) return;
+    }
+  }
+  ASSERT_TRUE(finished) << "index " << sys->IndexValue();
+  EXPECT_EQ(sys->IndexValue(), 26);
+  for (int i = 0; i < 26; ++i) EXPECT_TRUE(bar->CheckElementDone(i)) << i;
+  int mg = 0;
+  for (auto& e : events)
+    if (e.value("type", "") == "balloon_status" && e.value("status", "") == "MG_TIME") {
+      ++mg;
+      EXPECT_EQ(e.value("pops", 0) % 4, 0);
+    }
+  EXPECT_GE(mg, 3);
+  EXPECT_GT(CountEvents("balloon_popped"), 26);
+  sys->Hide(true);
+  Seconds(1.1f);
+  ExpectPoolsComplete(total);
+  EXPECT_TRUE(sys->LiveBalloons().empty());
+}
+
+}  // namespace
+}  // namespace popride::testing
+
+namespace popride::testing {
+namespace {
+
+// Spawn positions follow the screen: x offsets scale with its half-width, y offsets are heights
+// above the bottom edge; the left exit line sits 5 units beyond the edge.
+TEST(ItemSpawnPointTest, FollowsTheScreenShape) {
+  struct Case {
+    int w, h;
+    float halfWidth;
+  };
+  const Case cases[] = {{2048, 1536, 10.24f}, {2400, 1080, 7.68f * 2400 / 1080}, {1536, 1536, 7.68f}};
+  for (const Case& c : cases) {
+    engine::EngineConfig cfg;
+    cfg.screenWidth = c.w;
+    cfg.screenHeight = c.h;
+    engine::Engine app(cfg);
+    engine::Node* root = app.GetWorld().CreateScene("S")->Root();
+    root->CreateChild("Cam")->AddComponent<engine::Camera>();
+    auto* sp = root->CreateChild("P")->AddComponent<ItemSpawnPoint>();
+    sp->initialOffset = {1.5f, 2};
+    sp->Init();
+    EXPECT_NEAR(sp->p1.x, c.halfWidth + 1.5f * c.halfWidth / 10.24f, 1e-3) << c.w;
+    EXPECT_NEAR(sp->p1.y, 2 - 7.68f, 1e-3) << c.w;
+    EXPECT_EQ(sp->node()->Position(), sp->p1);
+    // The authoring inverse on the reference screen.
+    if (c.w == 2048) {
+      sp->SetOffset();
+      EXPECT_NEAR(sp->initialOffset.x, 1.5f, 1e-4);
+      EXPECT_NEAR(sp->initialOffset.y, 2, 1e-4);
+    }
+    auto* sys = root->CreateChild("B")->AddComponent<ModifiedBalloonSystem>();
+    sys->Init();
+    EXPECT_NEAR(ModifiedBalloonSystem::PointEdge().x, c.halfWidth + 5, 1e-3);
   }
 }
 

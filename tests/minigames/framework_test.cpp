@@ -190,8 +190,8 @@ TEST_F(CodeGameTest, ClosingSequenceFinishesOnceAndCleansUp) {
   StepSeconds(2.0f);
   EXPECT_FALSE(particles) << "destroyed at 6.75 s";
   EXPECT_EQ(finished, 1);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].value("type", ""), "minigame_finished");
+  EXPECT_EQ(Events("minigame_started").size(), 1u);
+  EXPECT_EQ(Events("minigame_finished").size(), 1u);
 }
 
 // A ride cleared (every tween killed) after the celebration started must not leave its
@@ -270,7 +270,7 @@ TEST_F(DropTest, MatchingPlaceWinsOverAWrongOneUnderneath) {
   game->Places()[1]->placeID = "p0";
   Ready();
   ItemDrag* item = game->Dragables()[0].Get();
-  Drag(item->node()->Position(), {3.2f, 0, 0});
+  Drag(item->node()->Position(), game->Places()[0]->node()->Position() + Vec3{0.2f, 0, 0});
   EXPECT_EQ(Count("fx_drop2"), 1);
   EXPECT_EQ(Count("fx_wrong7"), 0);
   EXPECT_EQ(item->node()->Parent(), game->Places()[1]->node());
@@ -282,15 +282,16 @@ TEST_F(DropTest, TapOverAWrongPlaceIsNotAWrongDrop) {
   game->Places()[0]->placeID = "other";
   Ready();
   ItemDrag* item = game->Dragables()[0].Get();
-  item->node()->SetPosition({-4, 0.5f, 0});
+  const Vec3 place = game->Places()[0]->node()->Position();
+  const Vec3 home = item->node()->Position();
+  item->node()->SetPosition(place);
   Step();
-  Drag(item->node()->Position(), item->node()->Position() + Vec3{0.1f, 0, 0});
+  Drag(place, place + Vec3{0.1f, 0, 0});
   EXPECT_EQ(Count("fx_wrong7"), 0);
   EXPECT_EQ(item->state, ItemDrag::Returning);
   StepSeconds(0.5f);
-  item->node()->SetPosition({-4, 4, 0});  // picked up from afar this time
-  Step();
-  Drag({-4, 4, 0}, {-4, 0.5f, 0});
+  EXPECT_EQ(item->state, ItemDrag::Ready);
+  Drag(home, place);  // back at its spawn spot; now a real move onto the wrong place
   EXPECT_EQ(Count("fx_wrong7"), 1);
 }
 
@@ -361,6 +362,23 @@ TEST_F(HelperTest, GrabAdvancesTheWaitAndHidesTheHandAtOnce) {
   EXPECT_FLOAT_EQ(helper->TimeWaitValue(), 20);
 }
 
+// The tap hint taps four times (0.2 + 0.5 + 0.3 + 0.1 s each) at one spot, then counts again.
+TEST_F(HelperTest, TapHintTapsFourTimesThenCountsAgain) {
+  ChildHelper::Playing();
+  ChildHelper::Activate(engine::Vec2{2, 1});
+  EXPECT_TRUE(helper->IsHinting());
+  EXPECT_FLOAT_EQ(helper->TR_Hand->Position().x, 2);
+  EXPECT_FLOAT_EQ(helper->TR_HandInner->LocalPosition().x, 0.7f);
+  StepSeconds(0.21f);
+  EXPECT_NEAR(helper->TR_HandInner->LocalPosition().x, 0, 0.02);
+  StepSeconds(4 * 1.1f - 0.21f - 0.1f);
+  EXPECT_TRUE(helper->IsHinting());
+  StepSeconds(0.2f);
+  EXPECT_FALSE(helper->IsHinting());
+  EXPECT_FLOAT_EQ(helper->TR_Hand->Position().x, 2) << "the hand stayed on its spot";
+  EXPECT_GT(helper->TimeWaitValue(), 9) << "counting the next, longer wait";
+}
+
 // No ready place: no hint, and none until the next activity signal.
 TEST_F(HelperTest, NothingReadyShowsNothingUntilActivity) {
   Make({-2}, {-2});
@@ -370,7 +388,7 @@ TEST_F(HelperTest, NothingReadyShowsNothingUntilActivity) {
   StepSeconds(30);
   EXPECT_FALSE(helper->IsHinting());
   EXPECT_FLOAT_EQ(helper->TimeWaitValue(), 0);
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(Events("minigame_hint").empty());
 }
 
 }  // namespace

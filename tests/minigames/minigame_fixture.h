@@ -92,6 +92,12 @@ class MinigameTest : public ::testing::Test {
       if (s.name == name) out.push_back(s.t);
     return out;
   }
+  std::vector<nlohmann::json> Events(const std::string& type) const {
+    std::vector<nlohmann::json> out;
+    for (auto& e : events)
+      if (e.value("type", "") == type) out.push_back(e);
+    return out;
+  }
   int Count(const std::string& name) const { return int(Times(name).size()); }
   std::vector<std::string> Played() const {
     std::vector<std::string> out;

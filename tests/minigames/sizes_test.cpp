@@ -7,6 +7,7 @@
 #include "minigame_fixture.h"
 #include "platform/core/resources.h"
 #include "platform/core/sprite_renderer.h"
+#include "platform/core/ui.h"
 
 namespace popride::testing {
 namespace {
@@ -117,10 +118,11 @@ TEST_F(SizesTest, RightDropIsAcceptedScoredAndNamed) {
   EXPECT_NEAR(Times(box->IconNameSfx())[0] - drop, 1.5, 0.05);
   StepSeconds(3);
   EXPECT_TRUE(box->node()->ActiveInHierarchy()) << "the box keeps its balloon until the end";
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events[0].value("type", ""), "minigame_drop");
-  EXPECT_EQ(events[0].value("accepted", false), true);
-  EXPECT_EQ(events[0].value("place", ""), "big");
+  const auto drops = Events("minigame_drop");
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0].value("accepted", false), true);
+  EXPECT_EQ(drops[0].value("item", ""), "big");
+  EXPECT_EQ(drops[0].value("place", ""), "big");
 }
 
 TEST_F(SizesTest, WrongDropIsSentBackWithTheShakeAndTryAgain) {
@@ -145,7 +147,7 @@ TEST_F(SizesTest, WrongDropIsSentBackWithTheShakeAndTryAgain) {
   EXPECT_NEAR(big->node()->Position().y, home.y, 1e-3);
   EXPECT_EQ(renderers.back()->GetColor(), body);
   EXPECT_EQ(g->ScoreReached(), 0);
-  EXPECT_EQ(events.back().value("accepted", true), false);
+  EXPECT_EQ(Events("minigame_drop").back().value("accepted", true), false);
 
   // The try-again voice comes on every other wrong drop.
   DragTo(big, PlaceOf(g, "small"));
@@ -219,6 +221,37 @@ TEST_F(SizesTest, ThreeRightDropsWinAndFinishOnce) {
   Step(2);
   EXPECT_EQ(root->ChildCount(), 3u) << "camera, delays and sounds only";
   EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
+}
+
+// A touch that begins over the on-screen UI (the exit button) never grabs the balloon behind it.
+TEST_F(SizesTest, TouchOverTheUiDoesNotGrab) {
+  Minigame_Sizes* g = BuildSizes(Pictures());
+  WaitUntilReady();
+  engine::Node* canvas = root->CreateChild("Canvas");
+  canvas->AddComponent<engine::UICanvas>();
+  engine::Node* button = canvas->CreateChild("Exit");
+  auto* rect = button->AddComponent<engine::UIRect>();
+  rect->SetAnchorMin({0, 0});
+  rect->SetAnchorMax({1, 1});  // the whole screen: every balloon is behind it
+  button->AddComponent<engine::UIImage>();
+  Step();
+  ItemDrag* mid = Item(g, "mid");
+  Drag(mid->node()->Position(), PlaceOf(g, "mid")->node()->Position() + Vec3{0, 1, 0});
+  EXPECT_EQ(mid->state, ItemDrag::Ready);
+  EXPECT_EQ(Count("fx_drop2"), 0);
+  EXPECT_NEAR(mid->node()->Position().x, mid->DefaultPosition().x, 1e-4);
+}
+
+// Leaving while a box falls: its ground shadow, detached for the fall, goes with the minigame.
+TEST_F(SizesTest, LeavingWhileBoxesLandLeavesNothingBehind) {
+  Minigame_Sizes* g = BuildSizes(Pictures());
+  StepSeconds(0.5f);
+  ASSERT_GT(root->ChildCount(), 4u) << "a shadow waits on the ground for its box";
+  g->Hide();
+  engine::Destroy(g->node());
+  StepSeconds(5);
+  EXPECT_EQ(root->ChildCount(), 3u);
+  EXPECT_EQ(finished, 0);
 }
 
 TEST_F(SizesTest, AirborneBoxesPopUpInPlace) {

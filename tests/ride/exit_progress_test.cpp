@@ -119,6 +119,28 @@ TEST_F(ExitControl, TapBesideTheButtonCancelsTheFirstTap) {
   EXPECT_EQ(exit->State(), 2);
 }
 
+TEST_F(ExitControl, CancelledTouchDoesNotLeaveTheControlStuck) {
+  engine::Vec2 px = ButtonPx();
+  engine.GetInput().QueueTouchDown(0, px.x, px.y);
+  Step();
+  engine.GetInput().QueueTouchCancel(0, px.x, px.y);
+  Step(2);
+  EXPECT_EQ(exit->State(), 0);
+  Tap(px);
+  Tap(px);
+  EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ExitControl, BlinkPulsesTheControlAndShowsTheInstruction) {
+  ExitSystem2::Blink();
+  EXPECT_FLOAT_EQ(InstructionAlpha(), 1.0f);
+  Seconds(0.3f);
+  EXPECT_NEAR(exit->node()->LocalScale().x, 1.16f, 1e-3f);
+  Seconds(1.0f);  // four legs of 0.3 s: back at rest
+  EXPECT_NEAR(exit->node()->LocalScale().x, 1.0f, 1e-3f);
+  EXPECT_EQ(exits, 0);
+}
+
 TEST_F(ExitControl, HiddenControlIgnoresTouches) {
   exit->Hide();
   EXPECT_FALSE(ExitSystem2::IsInteractive);

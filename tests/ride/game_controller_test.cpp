@@ -259,6 +259,27 @@ TEST_F(RideStatus, ReportDuringABoostWaitsForItsEnd) {
   EXPECT_NE(Minigame(), nullptr);
 }
 
+TEST_F(RideStatus, ShortReportIsToppedUpWithTheNewestPopsThenUnpoppedElements) {
+  StartRide("RideTestLand", "ridetestpop");  // pops here never report a minigame themselves
+  // Pop E4 then E5 (E5 is the newest); the report hands over only E5.
+  auto* holder = scene->Root()->CreateChild("Popped");
+  auto* b = holder->AddComponent<ItemBalloon>();
+  for (int i : {4, 5}) {
+    b->balloonType = SavedConent::BalloonType::value;
+    b->SetBalloonValue(Balloons()->Elements()[size_t(i)]);
+    Balloons()->ProcessBalloon(b);
+  }
+  ASSERT_EQ(Balloons()->PoppedElements().size(), 2u);
+  GameController::ElementList one{*Balloons()->Elements()[5]};
+  gc->OnStatus(one, BS_Status::MG_TIME);
+  Seconds(2.1f);
+  ASSERT_NE(Minigame(), nullptr);
+  std::vector<std::string> ids;
+  for (const auto& e : Minigame()->data) ids.push_back(e.elementID);
+  // E5 reported, E4 the other pop, then the first element of the set not popped yet.
+  EXPECT_EQ(ids, (std::vector<std::string>{"E5", "E4", "E0"}));
+}
+
 TEST_F(RideStatus, SizesPlaysAtEveryStop) {
   StartRide("RideTestLand", "ridetestsizes");
   for (int stop = 0; stop < 3; ++stop) {

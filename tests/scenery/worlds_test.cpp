@@ -20,6 +20,7 @@
 #include "platform/core/world.h"
 #include "ride/level_manager.h"
 #include "ride/vehicle_positioner.h"
+#include "scenery/flying_object_layer.h"
 #include "scenery/parallax_controller.h"
 #include "scenery/repositionable_layer.h"
 
@@ -30,7 +31,12 @@ constexpr float kCruise = 5.6f;  // world units per second
 constexpr float kFrame = 1 / 60.f;
 
 struct WorldTest : ::testing::TestWithParam<const char*> {
-  engine::Engine engine{engine::EngineConfig{}};  // the game's baked and source assets
+  engine::Engine engine{Config()};
+  static engine::EngineConfig Config() {
+    engine::EngineConfig c;  // no roots: the game's baked and source assets
+    c.seed = 11;
+    return c;
+  }
   std::vector<std::string> errors;
   WorldTest() {
     // The app's camera: a landscape switches its own authoring camera off when it starts.
@@ -128,6 +134,28 @@ TEST_P(WorldTest, ScrollsAtCruisingSpeedAndKeepsEveryElementInItsLoop) {
       EXPECT_LE(e->Pos().x, r->XRight()) << r->node()->Name() << "/" << e->node()->Name();
     }
   }
+}
+
+TEST_P(WorldTest, RecycledFlyersCrossTheSkyAgain) {
+  engine::Scene* scene = engine.Scenes().LoadSceneNow(GetParam());
+  ASSERT_TRUE(scene);
+  LevelManager* level = scene->FindComponent<LevelManager>();
+  ASSERT_TRUE(level);
+  level->Init();
+  std::vector<FlyingObjectParallaxElement*> flyers;
+  scene->FindComponents(flyers);
+  if (flyers.empty()) GTEST_SKIP() << "no flying objects here";
+  // After the first minute every flyer has been recycled at least once; in the second minute each
+  // is seen in the sky (on a 4:3 screen, above the ground strips) at some time: one that climbs
+  // too slowly stays hidden below the landscape until it is carried off again.
+  std::set<FlyingObjectParallaxElement*> seen;
+  for (int i = 0; i < 7200; ++i) {
+    level->UpdateFrame(kCruise * kFrame);
+    if (i < 3600) continue;
+    for (auto* f : flyers)
+      if (std::abs(f->Pos().x) < 10.24f && f->Pos().y > -3 && f->Pos().y < 7.68f) seen.insert(f);
+  }
+  for (auto* f : flyers) EXPECT_TRUE(seen.count(f)) << f->node()->Name() << " never crossed the sky";
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldTest,

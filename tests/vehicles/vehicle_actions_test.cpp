@@ -201,3 +201,29 @@ TEST(VehicleWheel, TurnsOnlyWhileMoving) {
 
 }  // namespace
 }  // namespace popride
+
+namespace popride {
+namespace {
+
+// A stop that does not wait brakes at once; the dance still finishes, and leaves it standing.
+TEST(VehicleStop, AtOnceDuringADanceLeavesItStandingAfterwards) {
+  testing::VehicleWorld w;
+  VehicleBase* v = w.Ready("testvehicles/jeep_edge", {-5.5f, -3.0f, 0});
+  ASSERT_NE(v, nullptr);
+  bool danced = false, stopped = false;
+  ASSERT_TRUE(v->TryMakeAction(VehicleAction::Dance, [&] { danced = true; }));
+  w.StepSeconds(1.0f);
+  v->StopVehicle(false, [&] { stopped = true; });
+  w.StepSeconds(0.5f);
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(danced);
+  w.StepSeconds(2.5f);
+  EXPECT_TRUE(danced);
+  EXPECT_FALSE(v->IsDoingAction());
+  EXPECT_FALSE(v->IsMoving()) << "the dance's end must not undo the stop";
+  v->StartVehicle(nullptr);
+  EXPECT_TRUE(v->IsMoving());
+}
+
+}  // namespace
+}  // namespace popride

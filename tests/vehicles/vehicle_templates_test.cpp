@@ -18,6 +18,8 @@
 #include "platform/core/sprite_renderer.h"
 #include "platform/headless/headless_platform.h"
 #include "ride/game_controller.h"
+#include "ride/level_manager.h"
+#include "platform/core/scenes.h"
 #include "vehicle_fixture.h"
 #include "vehicles/item_char.h"
 #include "vehicles/vehicle_animator.h"
@@ -193,6 +195,19 @@ TEST_P(VehicleTemplate, FlipAndDanceStayOnScreenAndEndAtRest) {
     EXPECT_LT(b.Max().y, halfH) << k.id << " " << when;
   };
   shot("idle");
+  if (dir && std::getenv("POPRIDE_VEHICLE_FILM")) {
+    // A filmstrip of both actions, ten frames a second.
+    v->TryMakeAction(VehicleAction::Flip, nullptr);
+    for (int i = 0; i < 24; ++i) {
+      shot("film_flip_" + std::to_string(100 + i).substr(1));
+      w.Step(6);
+    }
+    v->TryMakeAction(VehicleAction::Dance, nullptr);
+    for (int i = 0; i < 38; ++i) {
+      shot("film_dance_" + std::to_string(100 + i).substr(1));
+      w.Step(6);
+    }
+  }
   engine::Node* pivot = v->Animator()->VisualPivot();
   const engine::Vec3 pivotRest = pivot->LocalPosition();
 
@@ -231,6 +246,90 @@ TEST_P(VehicleTemplate, FlipAndDanceStayOnScreenAndEndAtRest) {
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, VehicleTemplate, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.id); });
+
+}  // namespace
+}  // namespace popride
+
+namespace popride {
+namespace {
+
+struct WorldCase {
+  const char* world;
+  const char* vehicle;
+};
+void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.world; }
+
+class VehicleInWorld : public ::testing::TestWithParam<WorldCase> {};
+
+// The vehicle at its world's vehicle point, over the real landscape: wholly on screen while it
+// cruises and at the top of its dance. Frames saved with POPRIDE_VEHICLE_SHOTS.
+TEST_P(VehicleInWorld, StandsOnScreenAtTheLevelsPoint) {
+  const WorldCase& c = GetParam();
+  engine::HeadlessPlatform platform(1024, 768);
+  ASSERT_TRUE(platform.Ok());
+  VehicleWorld w(testing::VehicleConfig(1024, 768));
+  if (!w.app.GetResources().FileExists(std::string("scenes/") + c.world, ".json"))
+    GTEST_SKIP() << "no landscape " << c.world << " yet";
+  w.app.SetRenderBackend(&platform.RenderBackend());
+  auto op = w.app.Scenes().LoadSceneAsync(c.world);
+  for (int i = 0; i < 30 && !op->isDone; ++i) w.Step();
+  ASSERT_TRUE(op->isDone);
+  engine::Scene* scene = nullptr;
+  for (const auto& s : w.app.GetWorld().Scenes())
+    if (s->Name() == c.world) scene = s.get();
+  ASSERT_NE(scene, nullptr);
+  std::vector<LevelManager*> levels;
+  scene->FindComponents(levels);
+  ASSERT_EQ(levels.size(), 1u);
+  levels[0]->Init();
+  const engine::Vec3 at = levels[0]->VehiclePoint();
+  VehicleBase* v = w.Ready("vehicles/" + std::string(c.vehicle), at);
+  ASSERT_NE(v, nullptr);
+
+  const char* dir = std::getenv("POPRIDE_VEHICLE_SHOTS");
+  auto shot = [&](const std::string& what) {
+    if (!dir) return;
+    w.app.Render();
+    std::vector<uint8_t> px;
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(platform.RenderBackend().ReadPixels(px, pw, ph));
+    platform.SavePng(std::string(dir) + "/world_" + c.world + "_" + what + ".png", px, pw, ph);
+  };
+  const engine::Bounds screen = WumoLibs::Utils::ScreenBounds2D();
+  auto onScreen = [&](const std::string& when) {
+    engine::Bounds b = Union(Sprites(v->node()));
+    EXPECT_GT(b.Min().x, -screen.extents.x) << c.world << " " << when;
+    EXPECT_LT(b.Max().x, screen.extents.x) << c.world << " " << when;
+    EXPECT_GT(b.Min().y, -screen.extents.y) << c.world << " " << when;
+    EXPECT_LT(b.Max().y, screen.extents.y) << c.world << " " << when;
+  };
+  for (int i = 0; i < 60; ++i) {
+    levels[0]->UpdateFrame(5.6f / 60.0f);
+    v->UpdateFrame(5.6f / 60.0f);
+    w.Step();
+  }
+  onScreen("cruising");
+  shot("cruise");
+  ASSERT_TRUE(v->TryMakeAction(VehicleAction::Dance, nullptr));
+  const auto& o = *v->Animator()->Options();
+  w.StepSeconds(0.15f + o.Jump1Duration() + 0.15f + o.Jump2Duration() * 0.5f);
+  onScreen("mid-dance");
+  shot("dance");
+  w.StepSeconds(3);
+  ASSERT_TRUE(v->TryMakeAction(VehicleAction::Flip, nullptr));
+  w.StepSeconds(o.FlipstartTime() + o.FlipDuration() * 0.4f);
+  onScreen("mid-flip");
+  shot("flip");
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, VehicleInWorld,
+                         ::testing::Values(WorldCase{"Safari", "jeep"}, WorldCase{"Jungle", "jeep"},
+                                           WorldCase{"Dino", "jeep"}, WorldCase{"Yard", "jeep"},
+                                           WorldCase{"Farm", "tractor"},
+                                           WorldCase{"Arctic", "helicopter"},
+                                           WorldCase{"Air", "plane"}, WorldCase{"Sea", "ship"},
+                                           WorldCase{"UnderWater", "submarine"}),
+                         [](const auto& info) { return std::string(info.param.world); });
 
 }  // namespace
 }  // namespace popride

@@ -256,6 +256,15 @@ def palm(w, h, leaf_stops, seed=0):
 # --- Worlds ------------------------------------------------------------------------------------
 
 
+def climb(m, v):
+    """A flyer's rise per frame. A recycled flyer enters just below the screen at the right and is
+    carried 40-odd units left at m x the ride's speed before it is recycled again: it must climb
+    about 16 units meanwhile to be seen crossing the sky, even when it enters at the screen's edge.
+    `v` varies it around 0.0045 (1); keep v >= 0.004."""
+    return round(m * 0.037 * v / 0.0045, 4)
+
+
+
 def world_classic():
     L = Landscape("Classic", "classic", "music_classic", classic=True)
     sky_top, sky_low = "#7fcbf7", "#e4f5ff"
@@ -317,11 +326,11 @@ def world_safari():
                                     edge=("#f9dc86", 12), decor=deco)
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
     L.static("Sun", EMOJI + "sun", (-7.5, 4.6), scale=1.2, order=1)
-    L.scrolling("Mesas", "mesas", (1600, 420), -3.6, 0.1, layer="Background", order=2)
+    L.scrolling("Mesas", "mesas", (1600, 420), -4.3, 0.1, layer="Background", order=2)
     L.repositionable("Animals", 0.25, [
         dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=3, flip=f)
-        for n, x, y, s, f in [("giraffe", -16, -1.6, 0.9, True), ("elephant", -6, -2.3, 0.75, True),
-                              ("zebra", 5, -2.4, 0.6, True), ("giraffe", 14, -1.7, 0.8, True)]],
+        for n, x, y, s, f in [("giraffe", -16, -2.6, 0.9, True), ("elephant", -6, -3.2, 0.75, True),
+                              ("zebra", 5, -3.3, 0.6, True), ("giraffe", 14, -2.7, 0.8, True)]],
         layer="Background")
     L.scrolling("Savanna", "savanna", (1200, 330), -5.8, 0.35, layer="Background", order=4)
     L.repositionable("Trees", 0.6, [
@@ -331,7 +340,7 @@ def world_safari():
         dict(name="Bush", sprite="bush", x=x, y=-4.1, order=1) for x in (-13, 3, 11.5, 20)])
     L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Birds", 0.5, [
-        dict(name="Bird", sprite=EMOJI + "eagle", x=x, y=y, scale=0.45, ySpeed=v, order=5,
+        dict(name="Bird", sprite=EMOJI + "eagle", x=x, y=y, scale=0.45, ySpeed=climb(0.5, v), order=5,
              layer="Background", flip=True)
         for x, y, v in [(-6, 2.5, 0.006), (9, 4.5, 0.005), (18, -3, 0.007)]])
     return L, art
@@ -380,7 +389,7 @@ def world_jungle():
                                     edge=("#8fdc6a", 14), decor=deco)
     surface = -7.9 + 3.4 - 0.56
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.scrolling("Hills", "hills", (1600, 460), -3.2, 0.06, layer="Background", order=1)
+    L.scrolling("Hills", "hills", (1600, 460), -1.9, 0.06, layer="Background", order=1)
     L.scrolling("CanopyFar", "canopy_far", (1400, 520), -4.2, 0.2, layer="Background", order=2)
     L.repositionable("Animals", 0.35, [
         dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=3, flip=f, layer="Background")
@@ -407,7 +416,7 @@ def world_jungle():
     L.scrolling("Vines", "vines", (1200, 400), 7.68 + 0.3 - 4.0, 0.85, order=5)
     L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Flyers", 0.5, [
-        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=4, layer="Background",
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=climb(0.5, v), order=4, layer="Background",
              flip=f)
         for n, x, y, s, v, f in [("parrot", -7, 1.5, 0.4, 0.006, True),
                                  ("butterfly", 3, -1.0, 0.3, 0.004, False),
@@ -481,7 +490,7 @@ def world_dino():
              order=3, flip=True)])
     L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Pterosaurs", 0.45, [
-        dict(name="Pterosaur", sprite=s, x=x, y=y, scale=sc, ySpeed=v, order=7, layer="Background")
+        dict(name="Pterosaur", sprite=s, x=x, y=y, scale=sc, ySpeed=climb(0.45, v), order=7, layer="Background")
         for s, x, y, sc, v in [("ptero", -6, 2.5, 0.8, 0.005), ("ptero_green", 8, 4.8, 0.65, 0.004),
                                ("ptero", 18, -0.5, 0.7, 0.006)]])
     return L, art
@@ -538,9 +547,9 @@ def world_yard():
                            ("tulip", 19, 0.4, False)]])
     L.scrolling("Lawn", "lawn", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Flyers", 0.5, [
-        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=7, layer="Background")
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=climb(0.5, v), order=7, layer="Background")
         for n, x, y, s, v in [("butterfly", -6, 0.5, 0.3, 0.004), ("honeybee", 5, 2.5, 0.25, 0.005),
-                              ("kite", 12, 4.0, 0.55, 0.003), ("butterfly", 19, -2.0, 0.28, 0.006)]])
+                              ("kite", 12, 4.0, 0.55, 0.0045), ("butterfly", 19, -2.0, 0.28, 0.006)]])
     return L, art
 
 
@@ -603,7 +612,7 @@ def world_farm():
                            ("sunflower", 17, 0.65, False)]])
     L.scrolling("Road", "road", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Birds", 0.5, [
-        dict(name="Bird", sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=7,
+        dict(name="Bird", sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=climb(0.5, v), order=7,
              layer="Background", flip=True)
         for n, x, y, s, v in [("bird", -5, 2.0, 0.35, 0.005), ("dove", 8, 4.2, 0.35, 0.004),
                               ("bird", 17, -1.0, 0.3, 0.006)]])
@@ -657,7 +666,7 @@ def world_arctic():
              flip=True)])
     L.scrolling("Snow", "snow", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Birds", 0.5, [
-        dict(name="Bird", sprite=EMOJI + "dove", x=x, y=y, scale=s, ySpeed=v, order=6,
+        dict(name="Bird", sprite=EMOJI + "dove", x=x, y=y, scale=s, ySpeed=climb(0.5, v), order=6,
              layer="Background", flip=True)
         for x, y, s, v in [(-4, 3.0, 0.35, 0.005), (9, -1.0, 0.3, 0.006), (18, 4.5, 0.35, 0.004)]])
     return L, art
@@ -684,16 +693,16 @@ def world_air():
                  [(-19, 3.0, 1), (-12, 5.8, 0.8), (-5, 2.0, 0.9), (2, 6.2, 0.8), (8, 3.4, 1),
                   (15, 6.0, 0.9), (21, 1.6, 0.8)], order=3)
     L.flying("Kites", 0.2, [
-        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=4, layer="Background",
+        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=climb(0.2, v), order=4, layer="Background",
              flip=f)
-        for n, x, y, s, v, f in [("kite", -10, 1.0, 0.45, 0.004, False),
-                                 ("parachute", 3, -2.0, 0.5, 0.003, False),
-                                 ("kite", 16, 4.0, 0.4, 0.005, False)]])
+        for n, x, y, s, v, f in [("kite", -10, 1.0, 0.45, 0.007, False),
+                                 ("parachute", 3, -2.0, 0.5, 0.006, False),
+                                 ("kite", 16, 4.0, 0.4, 0.008, False)]])
     clouds_layer(L, "CloudsMid", 0.3, ["cloud_mid", "cloud_long"],
                  [(-17, -1.5, 1), (-7, 4.6, 0.9), (3, -3.0, 1), (12, 2.8, 0.9), (20, -2.2, 1)],
                  order=5)
     L.flying("Birds", 0.55, [
-        dict(name="Bird", sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=v, order=6,
+        dict(name="Bird", sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=climb(0.55, v), order=6,
              layer="Background", flip=True)
         for n, x, y, s, v in [("dove", -3, 3.5, 0.4, 0.006), ("eagle", 8, -1.5, 0.45, 0.005),
                               ("bird", 14, 5.0, 0.35, 0.007), ("dove", 21, 0.5, 0.35, 0.006)]])
@@ -744,7 +753,7 @@ def world_sea():
     # The front waves wash over the ship's hull: drawn on the vehicle's sorting layer, above it.
     L.scrolling("Waves", "sea_front", (1000, 300), -7.9, 1.0, layer="Vehicle", order=100)
     L.flying("Gulls", 0.5, [
-        dict(name="Gull", sprite=EMOJI + "dove", x=x, y=y, scale=s, ySpeed=v, order=8,
+        dict(name="Gull", sprite=EMOJI + "dove", x=x, y=y, scale=s, ySpeed=climb(0.5, v), order=8,
              layer="Background", flip=True)
         for x, y, s, v in [(-3, 2.5, 0.35, 0.005), (10, 4.0, 0.3, 0.006), (19, 0.0, 0.35, 0.004)]])
     return L, art

@@ -267,7 +267,7 @@ def jeep():
          "_specialAnimationOptions": options("jeep", _jumpForce=3.4)},
         {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": STREAK_CURVE},
     ], children=[
-        node("Shadow", (0.02, 0.03), [sprite("shadow", -1)], scale=[1.1, 1]),
+        node("Shadow", (0.02, 0.03), [sprite("shadow", -1)]),
         speed_streak((-2.3, 1.05)),
         pivot,
         node("FrontPoint", (2.4, 1.1)),
@@ -301,7 +301,7 @@ def tractor():
                                              _flipDuration=0.85)},
         {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": STREAK_CURVE},
     ], children=[
-        node("Shadow", (0.05, 0.03), [sprite("shadow", -1)], scale=[1.12, 1]),
+        node("Shadow", (0.05, 0.03), [sprite("shadow", -1)]),
         speed_streak((-2.3, 1.4)),
         pivot,
         node("FrontPoint", (2.35, 1.4)),

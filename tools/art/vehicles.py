@@ -115,7 +115,7 @@ def wheel(name, r, rim, hub):
 
 def shadow():
     defs = rgrad("s", "#2a2440", "#2a2440", 0.5, 0.5, 0.5, 0.45, 0)
-    write("shadow", svg(440, 60, ellipse(220, 30, 218, 29, "url(#s)"), defs))
+    write("shadow", svg(490, 60, ellipse(245, 30, 243, 29, "url(#s)"), defs))
 
 
 # --- Driver ----------------------------------------------------------------------------------------

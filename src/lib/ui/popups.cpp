@@ -49,7 +49,11 @@ void PopUpBase::Init() {
   node()->SetActive(false);
 }
 
-bool PopUpBase::IsShown() const { return node() && node()->ActiveSelf(); }
+bool PopUpBase::IsShown() const {
+  // Some popups (the loading overlay) keep their node and show or hide only the panel.
+  if (!node() || !node()->ActiveSelf()) return false;
+  return !TR_Content || TR_Content->ActiveSelf();
+}
 
 void PopUpBase::Show(bool anim) {
   node()->SetActive(true);

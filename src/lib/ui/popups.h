@@ -57,7 +57,7 @@ class PopUpBase : public engine::Component, public IClickReceiver {
 
   bool OnClickMessage(std::string_view method, engine::Component* sender) override;
 
-  // Shown: the popup's node is active.
+  // Shown: the popup's node and its panel are active.
   bool IsShown() const;
 
   std::string popupID;

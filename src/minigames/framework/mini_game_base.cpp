@@ -142,6 +142,7 @@ void MiniGameBase::Activate(Bounds bounds, std::function<void()> onActivate) {
       minigameID != "BirdEggs")
     SetScale(bounds.extents.x * 2);
   node()->SetActive(true);
+  engine::EmitEvent("minigame_started", {{"minigame", minigameID}});
   if (onActivate) onActivate();
   ChildHelper::Playing();
 }

@@ -43,7 +43,7 @@ struct UIAppTest : ::testing::Test {
     c.seed = seed;
     c.screenWidth = w;
     c.screenHeight = h;
-    c.assetRoots = {POPRIDE_ASSET_DIR};
+    c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
     app = std::make_unique<engine::Engine>(c);
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
       std::string type = ev.value("type", "");

@@ -1,0 +1,408 @@
+// The app's scene flow through the real main scene: splash, lobby, the background load of
+// "GameScene", and the roads into a ride and back, with a stand-in ride controller (data/stub) or
+// the real one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_controller.h"
+#include "app/loader.h"
+#include "app/ride_port.h"
+#include "app/scene_controller.h"
+#include "app/scene_splash.h"
+#include "lib/audio/manager_sounds.h"
+#include "lobby/popup_select.h"
+#include "platform/core/engine.h"
+#include "platform/core/file_store.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/scenes.h"
+#include "platform/core/world.h"
+#include "ride/game_controller.h"
+
+namespace app {
+
+// Records what the app asks of the ride and answers when the test says so.
+class StubRide : public SceneBase, public RidePort {
+ public:
+  engine::Component* RideComponent() override { return this; }
+  SceneBase* AsScene() override { return this; }
+  void Init() override { ++inits; }
+  void Activate(int animType) override {
+    SceneBase::Activate(animType);
+    shows.push_back(animType);
+  }
+  void Hide(int animType) override {
+    SceneBase::Hide(animType);
+    hides.push_back(animType);
+  }
+  void SetCallBacks(ExitCallBack e, FinishCallBack f) override {
+    exit = std::move(e);
+    finish = std::move(f);
+  }
+  void LoadLevel(const std::string& id, std::shared_ptr<engine::Template> vehicle,
+                 std::function<void()> ready) override {
+    levels.push_back(id);
+    hadVehicle.push_back(vehicle != nullptr);
+    onReady = std::move(ready);
+  }
+  void LoadBalloons(const std::string& a, const std::string& b) override {
+    balloons.push_back(a + "/" + b);
+  }
+
+  int inits = 0;
+  std::vector<int> shows, hides;
+  std::vector<std::string> levels, balloons;
+  std::vector<bool> hadVehicle;
+  std::function<void()> onReady;
+  ExitCallBack exit;
+  FinishCallBack finish;
+};
+ENGINE_REGISTER_COMPONENT(app::StubRide);
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kDt = 1.0f / 60.0f;
+
+struct AppRun {
+  // dataRoot: a folder of test assets searched before the game's ("" for none).
+  explicit AppRun(const std::string& dataRoot = "") : store(TempDir()), e(Config(dataRoot)) {
+    engine::Sinks().echoInfoToStderr = false;
+    engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) { events.push_back(ev); });
+    e.SetStore(&store);
+    e.Scenes().LoadSceneAsync("Main");
+  }
+  ~AppRun() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string TempDir() {
+    std::string t = (fs::temp_directory_path() / "popride-flow-XXXXXX").string();
+    if (::mkdtemp(t.data())) dir = t;
+    return dir;
+  }
+  static engine::EngineConfig Config(const std::string& dataRoot) {
+    engine::EngineConfig c;
+    c.screenWidth = 1024;
+    c.screenHeight = 768;
+    c.seed = 11;
+    if (!dataRoot.empty())
+      c.assetRoots = {std::string(POPRIDE_TEST_DATA) + "/" + dataRoot, POPRIDE_BAKED_DIR,
+                      POPRIDE_ASSET_DIR};
+    return c;
+  }
+
+  void Step(float seconds) {
+    for (int i = 0, n = int(seconds / kDt + 0.5f); i < n; ++i) e.Step(kDt);
+  }
+  // Steps until pred holds or `limit` seconds passed; true when it holds.
+  bool StepUntil(const std::function<bool()>& pred, float limit) {
+    for (int i = 0, n = int(limit / kDt); i < n; ++i) {
+      if (pred()) return true;
+      e.Step(kDt);
+    }
+    return pred();
+  }
+  bool InLobby() {
+    SceneBase* s = SceneController::CurrentScene();
+    return s && s->sceneID == AppScenes::LOBBY;
+  }
+  AppScenes Current() {
+    SceneBase* s = SceneController::CurrentScene();
+    return s ? s->sceneID : AppScenes::FINISH;
+  }
+  std::vector<nlohmann::json> Of(const std::string& type) const {
+    std::vector<nlohmann::json> out;
+    for (auto& ev : events)
+      if (ev["type"] == type) out.push_back(ev);
+    return out;
+  }
+  int Sounds(const std::string& name, const std::string& action = "play") const {
+    int n = 0;
+    for (auto& ev : events)
+      n += ev["type"] == "sound" && ev["name"] == name && ev["action"] == action;
+    return n;
+  }
+  int Errors() const {
+    int n = 0;
+    for (auto& ev : events) n += ev["type"] == "log" && ev["level"] == "error";
+    return n;
+  }
+  std::string ErrorText() const {
+    std::string s;
+    for (auto& ev : events)
+      if (ev["type"] == "log" && ev["level"] == "error") s += ev["message"].get<std::string>() + "\n";
+    return s;
+  }
+  // The scene switches so far, as "+LOBBY" / "-SPLASH".
+  std::vector<std::string> Switches() const {
+    std::vector<std::string> out;
+    for (auto& ev : Of("scene"))
+      out.push_back((ev["shown"].get<bool>() ? "+" : "-") + ev["scene"].get<std::string>());
+    return out;
+  }
+  StubRide* Stub() { return e.Scenes().FindComponent<StubRide>("GameScene"); }
+
+  std::string dir;
+  engine::FileStore store;
+  engine::Engine e;
+  std::vector<nlohmann::json> events;
+};
+
+DataGame World(std::string id, std::string title, std::string vehicle) {
+  DataGame g;
+  g.gameID = std::move(id);
+  g.categoryTitle = std::move(title);
+  g.vehicleID = std::move(vehicle);
+  return g;
+}
+DataGame Safari() { return World("Safari", "Safari", "jeep"); }
+
+// --- Start-up and the splash -----------------------------------------------------------------------
+
+TEST(AppFlow, SplashBurstsItsBalloonsAndHandsOverToTheLobbyForGood) {
+  AppRun run("stub");
+  ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 8)) << run.ErrorText();
+  EXPECT_EQ(run.Switches(), (std::vector<std::string>{"+SPLASH", "-SPLASH", "+LOBBY"}));
+  // Five balloons, five bursts with a pop each, then the welcome voice; the splash is gone.
+  EXPECT_EQ(run.Sounds("fx_tx_welcome"), 1);
+  int pops = 0;
+  for (auto& ev : run.Of("sound"))
+    pops += ev["action"] == "play" && ev["name"].get<std::string>().rfind("fx_pop", 0) == 0;
+  EXPECT_EQ(pops, 5);
+  EXPECT_EQ(SceneController::GetScene(AppScenes::SPLASH), nullptr);
+  run.Step(0.1f);
+  std::vector<SceneSplash*> splashes;
+  run.e.Scenes().GetScene("Main")->FindComponents(splashes);
+  EXPECT_TRUE(splashes.empty());
+  // "GameScene" came in once, behind the splash, and its ride controller waits hidden.
+  int gameLoads = 0;
+  for (auto& ev : run.Of("scene_loaded")) gameLoads += ev["name"] == "GameScene";
+  EXPECT_EQ(gameLoads, 1);
+  ASSERT_NE(run.Stub(), nullptr);
+  EXPECT_EQ(run.Stub()->inits, 1);
+  EXPECT_EQ(run.Stub()->hides, (std::vector<int>{-1}));
+  EXPECT_EQ(SceneController::GetScene(AppScenes::GAME), run.Stub());
+  EXPECT_EQ(run.Errors(), 0) << run.ErrorText();
+}
+
+TEST(AppFlow, SplashMusicThenLobbyMusicNeverBothAtOnce) {
+  AppRun run("stub");
+  ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 8));
+  run.Step(1);
+  EXPECT_EQ(run.Sounds("music_splash"), 1);
+  EXPECT_EQ(run.Sounds("music_splash", "stop"), 1);
+  EXPECT_GE(run.Sounds("music_lobby"), 1);
+  // The lobby music starts only when the splash ends.
+  for (auto& ev : run.Of("sound"))
+    if (ev["name"] == "music_lobby") {
+      EXPECT_GT(ev["t"].get<double>(), 3.5);
+      break;
+    }
+}
+
+TEST(AppFlow, AStartIsCountedAndLoggedWithTheAppParameters) {
+  AppRun run("stub");
+  run.Step(0.1f);
+  auto params = run.Of("app_params");
+  ASSERT_EQ(params.size(), 1u);
+  EXPECT_EQ(params[0]["sessionCount"], 1);
+}
+
+// --- Roads into a ride and back ----------------------------------------------------------------------
+
+TEST(AppFlow, AWorldChosenBeforeGameSceneIsInIsDroppedAndTheLobbyStaysUsable) {
+  AppRun run("stub");
+  ASSERT_TRUE(run.StepUntil([] { return AppController::Instance() != nullptr; }, 1));
+  AppController* app = AppController::Instance();
+  ASSERT_FALSE(app->GameLoaded());
+  int dropped = 0;
+  app->CallBackDropped = [&](const DataGame& g) {
+    EXPECT_EQ(g.gameID, "Safari");
+    ++dropped;
+  };
+  DataGame world = Safari();
+  app->OnLobbyMessage("LoadGame", &world);
+  EXPECT_EQ(dropped, 1);
+  EXPECT_EQ(app->DroppedRequests(), 1);
+  EXPECT_FALSE(Loader::IsShowing());
+  EXPECT_FALSE(app->InRide());
+  EXPECT_EQ(run.Of("load_game_dropped").size(), 1u);
+  EXPECT_EQ(run.Sounds("music_splash", "stop"), 0);
+
+  // Once the game scene is in, the same choice starts the ride.
+  ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 8));
+  app->OnLobbyMessage("LoadGame", &world);
+  EXPECT_TRUE(app->InRide());
+  EXPECT_TRUE(Loader::IsShowing());
+  EXPECT_EQ(run.Current(), AppScenes::GAME);
+}
+
+struct InLobby : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 8));
+    app = AppController::Instance();
+    stub = run.Stub();
+    ASSERT_NE(stub, nullptr);
+    world = Safari();
+  }
+  // Into the ride up to the balloon-set popup.
+  void ToSetChoice() {
+    app->OnLobbyMessage("LoadGame", &world);
+    ASSERT_EQ(stub->levels.size(), size_t(++rides));
+    ASSERT_TRUE(stub->onReady);
+    auto ready = std::move(stub->onReady);
+    ready();
+    run.Step(0.1f);
+  }
+  AppRun run{"stub"};
+  AppController* app = nullptr;
+  StubRide* stub = nullptr;
+  DataGame world;
+  int rides = 0;
+};
+
+TEST_F(InLobby, ChoosingAWorldShowsTheOverlayLoadsTheLevelAndAsksForASet) {
+  app->OnLobbyMessage("LoadGame", &world);
+  EXPECT_TRUE(Loader::IsShowing());
+  EXPECT_EQ(run.Current(), AppScenes::GAME);
+  EXPECT_EQ(stub->levels, (std::vector<std::string>{"Safari"}));
+  EXPECT_EQ(stub->hadVehicle, (std::vector<bool>{true}));
+  EXPECT_EQ(run.Switches().back(), "+GAME");
+  run.Step(0.5f);
+  EXPECT_EQ(run.Sounds("music_lobby", "stop"), 1);  // faded out
+  EXPECT_EQ(WumoLibs::ManagerSounds::GetPlayingAudioSource("music_lobby"), nullptr);
+
+  stub->onReady();
+  EXPECT_FALSE(Loader::IsShowing());
+  run.Step(0.2f);
+  ASSERT_NE(popride::PopUp_Select::Instance(), nullptr);
+  EXPECT_TRUE(popride::PopUp_Select::Instance()->IsShown());
+
+  popride::PopUp_Select::Instance()->Trigger_ButtonClick_Play();
+  run.Step(0.5f);
+  EXPECT_EQ(stub->balloons, (std::vector<std::string>{"letters/Safari"}));
+  EXPECT_TRUE(app->InRide());
+}
+
+TEST_F(InLobby, ClosingTheSetPopupReturnsToTheLobbyWithItsMusic) {
+  ToSetChoice();
+  run.Step(0.5f);
+  popride::PopUp_Select::Instance()->Trigger_ButtonClick_Close();
+  run.Step(0.1f);
+  EXPECT_TRUE(run.InLobby());
+  EXPECT_FALSE(app->InRide());
+  EXPECT_TRUE(stub->balloons.empty());
+  run.Step(1.0f);
+  // At volume 1 for the return, then the lobby's own level once it is shown.
+  auto* music = WumoLibs::ManagerSounds::GetPlayingAudioSource("music_lobby");
+  ASSERT_NE(music, nullptr);
+  EXPECT_NEAR(music->Volume(), AppController::Music_Lobby, 0.01);
+  EXPECT_EQ(stub->hides.back(), 0);  // the ride controller clears its level on this hide
+}
+
+TEST_F(InLobby, TheExitControlLeadsBackToTheLobbyAndALateLevelReadyIsIgnored) {
+  app->OnLobbyMessage("LoadGame", &world);
+  ++rides;
+  auto staleReady = stub->onReady;
+  stub->exit(2, "Sizes");
+  EXPECT_TRUE(run.InLobby());
+  EXPECT_EQ(run.Sounds("fx_tx_bye_bye"), 1);
+  auto exits = run.Of("analytics");
+  ASSERT_FALSE(exits.empty());
+  EXPECT_EQ(exits.back()["exitIndex"], 2);
+  EXPECT_EQ(exits.back()["minigameID"], "Sizes");
+  // The level of the ride that was left arrives late: no popup, no overlay change.
+  staleReady();
+  run.Step(0.5f);
+  EXPECT_FALSE(popride::PopUp_Select::Instance()->IsShown());
+  EXPECT_TRUE(run.InLobby());
+}
+
+TEST_F(InLobby, TheFinishCelebratesOnceEvenWhenReportedTwice) {
+  ToSetChoice();
+  popride::PopUp_Select::Instance()->Trigger_ButtonClick_Play();
+  run.Step(0.5f);
+  stub->finish(0);
+  run.Step(0.1f);
+  stub->finish(0);  // during the celebration
+  EXPECT_EQ(run.Current(), AppScenes::GAME);
+  run.Step(1.0f);
+  EXPECT_EQ(run.Sounds("fx_correct2"), 1);
+  EXPECT_EQ(run.Sounds("fx_chearing2"), 1);
+  EXPECT_EQ(run.Sounds("fx_tx_bye_bye"), 1);
+  EXPECT_TRUE(run.InLobby());
+  EXPECT_TRUE(app->FinishedGame());
+  int completes = 0;
+  for (auto& ev : run.Of("analytics")) completes += ev["name"] == "game_complete";
+  EXPECT_EQ(completes, 1);
+
+  // The next ride celebrates again.
+  ToSetChoice();
+  EXPECT_FALSE(app->FinishedGame());
+}
+
+TEST_F(InLobby, ASecondWorldWhileOneIsLoadingIsIgnored) {
+  app->OnLobbyMessage("LoadGame", &world);
+  DataGame other = World("Farm", "Farm", "tractor");
+  app->OnLobbyMessage("LoadGame", &other);
+  EXPECT_EQ(stub->levels, (std::vector<std::string>{"Safari"}));
+  EXPECT_EQ(app->CurrentGame().gameID, "Safari");
+}
+
+TEST_F(InLobby, AWorldWhoseVehicleIsMissingRidesWithoutOne) {
+  DataGame odd = World("Safari", "Safari", "no_such_vehicle");
+  app->OnLobbyMessage("LoadGame", &odd);
+  EXPECT_EQ(stub->hadVehicle, (std::vector<bool>{false}));
+  EXPECT_NE(run.ErrorText().find("No Vehicle!"), std::string::npos);
+}
+
+// --- A game scene that cannot serve ------------------------------------------------------------------
+
+TEST(AppFlow, AGameSceneThatCannotBeLoadedIsLoggedAndTheLobbyStillWorks) {
+  for (const char* root : {"broken", "empty"}) {
+    SCOPED_TRACE(root);
+    AppRun run(root);
+    ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 8));
+    EXPECT_GE(run.Errors(), 1);
+    EXPECT_NE(run.ErrorText().find("GameScene"), std::string::npos) << run.ErrorText();
+    AppController* app = AppController::Instance();
+    EXPECT_FALSE(app->GameLoaded());
+    DataGame world = Safari();
+    app->OnLobbyMessage("LoadGame", &world);
+    EXPECT_TRUE(run.InLobby());
+    EXPECT_FALSE(Loader::IsShowing());
+    EXPECT_EQ(app->DroppedRequests(), 1);
+  }
+}
+
+// --- The real ride controller --------------------------------------------------------------------------
+
+TEST(AppFlow, TheRealRideLoadsAWorldAsksForASetAndClosingGoesBack) {
+  AppRun run;
+  ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 8)) << run.ErrorText();
+  AppController* app = AppController::Instance();
+  ASSERT_TRUE(app->GameLoaded());
+  ASSERT_NE(popride::GameController::Instance(), nullptr);
+  EXPECT_EQ(SceneController::GetScene(AppScenes::GAME), popride::GameController::Instance());
+
+  DataGame world = Safari();
+  app->OnLobbyMessage("LoadGame", &world);
+  EXPECT_TRUE(Loader::IsShowing());
+  ASSERT_TRUE(run.StepUntil([] { return !Loader::IsShowing(); }, 15)) << run.ErrorText();
+  EXPECT_TRUE(run.e.Scenes().IsLoaded("Safari"));
+  ASSERT_TRUE(run.StepUntil([] { return popride::PopUp_Select::Instance()->IsShown(); }, 1));
+
+  popride::PopUp_Select::Instance()->Trigger_ButtonClick_Close();
+  ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 1));
+  ASSERT_TRUE(run.StepUntil([&] { return !run.e.Scenes().IsLoaded("Safari"); }, 1));
+  EXPECT_EQ(popride::GameController::Instance()->Vehicle(), nullptr);
+  EXPECT_EQ(run.Errors(), 0) << run.ErrorText();
+}
+
+}  // namespace
+}  // namespace app

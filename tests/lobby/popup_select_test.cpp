@@ -1,0 +1,151 @@
+#include "lobby/popup_select.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/manager_app.h"
+#include "lib/ui/popups.h"
+#include "lobby_fixture.h"
+
+namespace popride {
+namespace {
+
+using Answer = std::pair<std::string, std::string>;
+
+struct SelectTest : ::testing::Test {
+  testing::UserDir dir;
+  std::unique_ptr<testing::LobbyApp> app;
+  std::vector<Answer> answers;
+
+  void Launch() {
+    app.reset();  // the previous launch's engine goes first, as a restart would
+    app = std::make_unique<testing::LobbyApp>(dir.path, 2048, 1536);
+    app->Step();
+  }
+  void SetUp() override { Launch(); }
+
+  PopUp_Select* Popup() const { return PopUp_Select::Instance(); }
+  void Open() {
+    PopUp_Select::Activate(
+        [this](const std::string& id, const std::string& type) { answers.emplace_back(id, type); });
+    app->StepSeconds(0.3f);
+  }
+  WumoLibs::CheckButtonCustom* Button(const std::string& id) const {
+    for (auto& b : Popup()->arrayButtons)
+      if (b->checkBoxID == id) return b.Get();
+    return nullptr;
+  }
+  std::vector<std::string> Marked() const {
+    std::vector<std::string> m;
+    for (auto& b : Popup()->arrayButtons)
+      if (b->GO_Selected->ActiveSelf()) m.push_back(b->checkBoxID);
+    return m;
+  }
+  // A finger on a UI button.
+  void TapButton(engine::Node* n) {
+    app->Tap(app->Screen(n->Position().xy()));
+  }
+};
+
+TEST_F(SelectTest, OneToggleForEachMainSetEachAnExistingSet) {
+  ASSERT_NE(Popup(), nullptr);
+  std::vector<std::string> ids;
+  for (auto& b : Popup()->arrayButtons) {
+    ids.push_back(b->checkBoxID);
+    EXPECT_TRUE(app->app->GetResources().FileExists("Data/DataLevel_" + b->checkBoxID, ".json"))
+        << b->checkBoxID;
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"letters", "numbers", "colors", "shapes", "pictures"}));
+}
+
+TEST_F(SelectTest, FirstRunMarksLettersAndAChoiceIsRememberedAcrossRuns) {
+  Open();
+  EXPECT_EQ(Marked(), std::vector<std::string>{"letters"});
+  TapButton(Button("shapes")->node());
+  EXPECT_EQ(Marked(), std::vector<std::string>{"shapes"});
+  EXPECT_TRUE(answers.empty());
+  // A second set within the hand-over changes nothing.
+  TapButton(Button("numbers")->node());
+  app->StepSeconds(0.4f);
+  EXPECT_EQ(answers, (std::vector<Answer>{{"shapes", "c"}}));
+  EXPECT_FALSE(Popup()->IsShown());
+  EXPECT_EQ(app->Played("fx_gameready1"), 1);
+
+  Launch();  // a restart: a new engine over the same user folder
+  Open();
+  EXPECT_EQ(WumoLibs::ManagerApp::LocalParams().contentID, "shapes");
+  EXPECT_EQ(Marked(), std::vector<std::string>{"shapes"});
+  // Play starts the marked set.
+  TapButton(Popup()->TR_Content->FindChild("Play"));
+  app->StepSeconds(0.4f);
+  EXPECT_EQ(answers.back(), (Answer{"shapes", "p"}));
+  EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(SelectTest, CloseAnswersAtOnceAndOnlyOnce) {
+  Open();
+  TapButton(Popup()->TR_Content->FindChild("Close"));
+  EXPECT_EQ(answers, (std::vector<Answer>{{"c", ""}}));
+  EXPECT_FALSE(Popup()->IsShown());
+
+  // Closing during a set's hand-over: the child left, so only the close is answered.
+  answers.clear();
+  Open();
+  Popup()->Trigger_ButtonClick_Select(Button("colors"));
+  Popup()->Trigger_ButtonClick_Close();
+  app->StepSeconds(0.5f);
+  EXPECT_EQ(answers, (std::vector<Answer>{{"c", ""}}));
+}
+
+TEST_F(SelectTest, ARememberedSetNoToggleOffersMarksTheFirst) {
+  WumoLibs::ManagerApp::LocalParams().SetContentID("planets");
+  Open();
+  EXPECT_EQ(Marked(), std::vector<std::string>{"letters"});
+  Popup()->Trigger_ButtonClick_Play();
+  app->StepSeconds(0.4f);
+  EXPECT_EQ(answers, (std::vector<Answer>{{"letters", "p"}}));
+}
+
+// The grown-up buttons: the gate stands in front; only three digits in order open anything.
+TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
+  testing::LobbyApp& a = *app;
+  a.lobby->InitItems();
+  a.lobby->Activate(0);
+  a.Step();
+  auto* gate = WumoLibs::PopUp_Parental::Instance();
+  auto* alert = WumoLibs::PopUp_Alert::Instance();
+  ASSERT_NE(gate, nullptr);
+  ASSERT_NE(alert, nullptr);
+  engine::Node* settings = a.lobby->TR_CornerLeft->FindChild("Settings");
+  ASSERT_NE(settings, nullptr);
+
+  // A wrong digit: nothing opens.
+  a.TapWorld(settings->Position().xy());
+  a.StepSeconds(0.3f);
+  ASSERT_TRUE(gate->IsShown());
+  int wrong = 0;
+  for (auto& b : gate->arrayAnswers)
+    if (b->answerValue != gate->Values()[0]) wrong = b->answerValue;
+  for (auto& b : gate->arrayAnswers)
+    if (b->answerValue == wrong) TapButton(b->node());
+  a.StepSeconds(1);
+  EXPECT_FALSE(gate->IsShown());
+  EXPECT_FALSE(alert->IsShown());
+
+  // The right three: the placeholder says what will be there.
+  a.TapWorld(settings->Position().xy());
+  a.StepSeconds(0.3f);
+  for (int v : gate->Values())
+    for (auto& b : gate->arrayAnswers)
+      if (b->answerValue == v) TapButton(b->node());
+  a.StepSeconds(1);
+  EXPECT_FALSE(gate->IsShown());
+  EXPECT_TRUE(alert->IsShown());
+  EXPECT_NE(alert->Text_Message->Text().find("Settings"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace popride
