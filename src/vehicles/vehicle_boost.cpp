@@ -56,7 +56,7 @@ void JeepBoost::EnableEffect() {
   n->SetLocalScale(engine::Vec3{0, _startScale.y, 0});
   n->SetActive(true);
   fx->time = _boostCurve ? WumoLibs::Utils::GetFullTime(_boostCurve->curve) : 0;
-  engine::Ref<WumoLibs::ItemParticleSystem> fxRef(fx);
+  engine::Ref<WumoLibs::ParticleElement> fxRef(fx);
   tw::ScaleX(n, _startScale.x, GrowTime()).OnComplete([fxRef] {
     if (auto* e = fxRef.Get()) e->Play();
   });

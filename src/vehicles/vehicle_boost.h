@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/effects/item_particle_system.h"
+#include "lib/effects/particle_element.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
@@ -40,7 +41,7 @@ class JeepBoost : public VehicleBoost {
   void EnableEffect() override;
   void DisableEffect() override;
 
-  WumoLibs::ItemParticleSystem* Effect() const { return _boostEffect.Get(); }
+  WumoLibs::ParticleElement* Effect() const { return _boostEffect.Get(); }
   engine::Vec3 StartScale() const { return _startScale; }
   // Seconds the streak takes to grow: the time of the curve's third key.
   float GrowTime() const;
@@ -50,7 +51,7 @@ class JeepBoost : public VehicleBoost {
  protected:
   void OnDestroy() override;
 
-  engine::Ref<WumoLibs::ItemParticleSystem> _boostEffect;
+  engine::Ref<WumoLibs::ParticleElement> _boostEffect;
   std::shared_ptr<BoostCurve> _boostCurve;
   engine::Vec3 _startScale{1, 1, 1};
 };

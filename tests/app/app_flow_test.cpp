@@ -248,7 +248,7 @@ struct InLobby : ::testing::Test {
     app = AppController::Instance();
     stub = run.Stub();
     ASSERT_NE(stub, nullptr);
-    world = Safari();
+    world = World("Safari", "Safari", "testcar");  // data/stub/vehicles/testcar
   }
   // Into the ride up to the balloon-set popup.
   void ToSetChoice() {

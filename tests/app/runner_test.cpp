@@ -312,6 +312,25 @@ TEST_F(Binary, ReplayingARecordingReproducesTheRun) {
   EXPECT_EQ(sceneSaw, 3);
 }
 
+// The game itself: the splash, then the lobby, and one launch more in the store per run.
+TEST_F(Binary, TheGameShowsTheSplashThenTheLobbyAndCountsEachLaunch) {
+  for (int run = 1; run <= 2; ++run) {
+    std::string err;
+    const std::string log = P("game" + std::to_string(run) + ".jsonl");
+    ASSERT_EQ(Run("--headless --seconds 6 --user-dir " + P("user") + " --events " + log, &err), 0)
+        << err;
+    std::vector<std::string> shown;
+    int sessions = -1;
+    for (auto& e : ReadEvents(log)) {
+      if (e["type"] == "scene" && e["shown"] == true) shown.push_back(e["scene"]);
+      if (e["type"] == "app_params") sessions = e["sessionCount"];
+      if (e["type"] == "log") EXPECT_NE(e["level"], "error") << e.dump();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"SPLASH", "LOBBY"}));
+    EXPECT_EQ(sessions, run);
+  }
+}
+
 // The window path of the runner, over SDL's dummy video driver (no display needed).
 TEST_F(Binary, WindowedRunOpensAWindowAndDrawsIntoIt) {
   std::string err;

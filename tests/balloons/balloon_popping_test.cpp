@@ -356,6 +356,22 @@ TEST_F(Popping, ANewRideWithoutAHideLosesNoBalloonAndHearsNoOldFlight) {
   EXPECT_EQ(sys->IndexValue(), 0);
 }
 
+TEST_F(Popping, SmileBalloonsTakeANewFaceAndPopSoundEachTime) {
+  Quiet();
+  std::set<const engine::Sprite*> faces;
+  std::set<std::string> taps;
+  for (int i = 0; i < 12; ++i) {
+    ItemBalloon* b = Raise(BalloonType::p_smile, {float(i) - 6, 0});
+    ASSERT_NE(b, nullptr) << i;
+    faces.insert(b->SR_Icon->GetSprite().get());
+    taps.insert(b->soundClipTap);
+  }
+  EXPECT_GE(faces.size(), 3u);
+  EXPECT_GE(taps.size(), 2u);
+  for (auto& t : taps) EXPECT_EQ(t.rfind("fx_pop_simple", 0), 0u) << t;
+  EXPECT_EQ(faces.count(nullptr), 0u);
+}
+
 TEST_F(Popping, KindsWithoutAPoolAreOnlyHidden) {
   Quiet();
   ItemBalloon* b = Raise(BalloonType::p_smile, {0, 0});

@@ -295,6 +295,35 @@ TEST_F(DropTest, TapOverAWrongPlaceIsNotAWrongDrop) {
   EXPECT_EQ(Count("fx_wrong7"), 1);
 }
 
+// Over another item but no place, the highlight stays; in empty space it goes.
+TEST_F(DropTest, HighlightSurvivesOverAnotherItemButNotEmptySpace) {
+  Make({0}, {-4, 4});
+  Ready();
+  ItemDrag* a = game->Dragables()[0].Get();
+  ItemPlace* place = game->Places()[0].Get();
+  const Vec3 other = game->Dragables()[1]->node()->Position();
+  auto& in = app->GetInput();
+  auto at = [&](Vec3 w) { return Screen(w); };
+  Vec3 s = at(a->node()->Position());
+  in.QueueTouchDown(0, s.x, s.y);
+  Step();
+  for (Vec3 w : {place->node()->Position(), other, Vec3{-8, 5, 0}}) {
+    Vec3 p = at(w);
+    in.QueueTouchMove(0, p.x, p.y);
+    Step();
+    if (w.x == place->node()->Position().x) {
+      EXPECT_TRUE(place->IsTouching()) << "over the place";
+    }
+    if (w.x == other.x) {
+      EXPECT_TRUE(place->IsTouching()) << "over another item only";
+    }
+  }
+  EXPECT_FALSE(place->IsTouching()) << "in empty space";
+  EXPECT_EQ(game->HoveredPlace(a), nullptr);
+  in.QueueTouchUp(0, s.x, s.y);
+  Step();
+}
+
 // --- Hint hand -----------------------------------------------------------------------------------
 
 class HelperTest : public CodeGameTest {

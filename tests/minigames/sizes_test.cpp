@@ -73,7 +73,9 @@ TEST_F(SizesTest, BiggestBoxLandsLeftMostWhateverTheAuthoredOrder) {
   std::sort(xAndScale.begin(), xAndScale.end());
   for (size_t i = 0; i < xAndScale.size(); ++i) {
     EXPECT_NEAR(xAndScale[i].first, spots[i], 1e-4) << "the boxes keep the authored spots";
-    if (i) EXPECT_GT(xAndScale[i - 1].second, xAndScale[i].second) << "bigger to the left";
+    if (i) {
+      EXPECT_GT(xAndScale[i - 1].second, xAndScale[i].second) << "bigger to the left";
+    }
   }
   // The template authors them out of order, so the sort is what put them there.
   EXPECT_EQ(g->Places()[0]->placeID, "big");

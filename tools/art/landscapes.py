@@ -832,6 +832,16 @@ WORLDS = {
 }
 
 
+def picture_size(sprite, art):
+    """(width, height) in px of a scene's picture: drawn here (art) or an imported emoji."""
+    short = sprite.rsplit("/", 1)[-1]
+    text = art[short] if sprite.startswith("sprites/landscape/") else open(
+        os.path.join(REPO, "assets", sprite + ".svg")).read()
+    head = text[text.index("<svg"):text.index(">", text.index("<svg"))]
+    num = lambda key: float(head.split(f' {key}="', 1)[1].split('"', 1)[0])
+    return num("width"), num("height")
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -845,6 +855,7 @@ def main():
     args = ap.parse_args()
     for name in args.worlds or WORLDS:
         landscape, art = WORLDS[name]()
+        landscape.size_of = lambda sprite, art=art: picture_size(sprite, art)
         folder = os.path.join(args.out, "sprites", "landscape", landscape.folder)
         for sprite, svg in art.items():
             write(os.path.join(folder, sprite + ".svg"), svg)

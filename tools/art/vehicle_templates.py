@@ -133,10 +133,21 @@ def clips():
     write_json(ANIM + "plane_fly.json", {
         "length": 2.4, "loop": True,
         "tracks": [
-            {"path": "Propeller", "property": "scale.y", "keys": flutter(0.2, 2.4)},
+            {"path": "Propeller", "property": "scale.y", "keys": flutter(0.3, 2.4)},
             {"path": "", "property": "position.y",
              "keys": [[0, 0], [0.8, 0.12], [1.6, -0.04], [2.4, 0]]},
             {"path": "", "property": "rotation", "keys": [[0, 0], [0.8, 2], [1.6, -1], [2.4, 0]]},
+        ]})
+    # The streak breathes, and a fainter echo of it slides off backwards, twice a second.
+    write_json(ANIM + "streak_boom.json", {
+        "length": 0.5, "loop": True,
+        "tracks": [
+            {"path": "Streak", "property": "scale.y", "keys": [[0, 1], [0.25, 0.86], [0.5, 1]]},
+            {"path": "Streak", "property": "position.x",
+             "keys": [[0, 0], [0.25, -0.12], [0.5, 0]]},
+            {"path": "StreakEcho", "property": "position.x", "keys": lin(0, -0.2, 0.5, -1.6)},
+            {"path": "StreakEcho", "property": "alpha",
+             "keys": [[0, 0], [0.1, 0.75], [0.5, 0]]},
         ]})
     write_json(ANIM + "submarine_propeller.json", {
         "length": 0.8, "loop": True,
@@ -208,18 +219,25 @@ def puff(colour, direction, rate, speed, size, life, order=0, gravity=-0.05, con
 
 
 def speed_streak(position):
-    """The wheeled boost: a streak (grows out sideways from the back) and dashes flying off."""
+    """The wheeled boost: a particle element whose clip ("Boom") sweeps two streaks backwards,
+    and dashes flying off while it is shown. It grows out sideways from the back (pivot right)."""
     dashes = {"shape": "box", "boxSize": [0.3, 1.6], "direction": [-1, 0], "rateOverTime": 28,
               "startSpeed": [9, 14], "startSize": [0.5, 0.9], "startLifetime": [0.22, 0.36],
               "startColor": "#ffffffee", "simulationSpace": "local", "maxParticles": 40,
-              "looping": True, "duration": 1,
+              "looping": True, "duration": 1, "playOnAwake": True,
               "colorOverLifetime": [{"time": 0, "color": "#ffffffff"},
                                     {"time": 1, "color": "#ffffff00"}],
               "sprite": SPR + "speed_dash", "sortingOrder": 1}
     return node("BoostFX", position, [
-        {"type": "ParticleSystem", "playOnAwake": False, "sortingLayer": LAYER, **dashes},
-        {"type": "ItemParticleSystem", "time": 0, "autoStopWithAnimation": True}],
-        children=[node("Streak", (0, 0), [sprite("speed_streak", 0, color="#ffffffd8")])])
+        {"type": "Animator", "applyOnStart": True,
+         "states": [{"name": "idle"}, {"name": "boom", "clip": ANIM + "streak_boom"}],
+         "transitions": [{"to": "boom", "trigger": "Boom"}]},
+        {"type": "ParticleElement", "time": 0}],
+        children=[node("Streak", (0, 0), [sprite("speed_streak", 0, color="#ffffffd8")]),
+                  node("StreakEcho", (0, 0), [sprite("speed_streak", 0, color="#ffffff00")],
+                       scale=[0.7, 0.8]),
+                  node("Dashes", (0, 0), [dict({"type": "ParticleSystem", "sortingLayer": LAYER},
+                                               **dashes)])])
 
 
 def vehicle_common(kind, curve, sfx, enter, ease, xoff, vol, width_paths):
@@ -250,6 +268,7 @@ def jeep():
     body = node("Body", (0, 0), [sprite("jeep_body", 8)], children=[
         node("RollBar", (-0.65, 0.65), [sprite("jeep_rollbar", 1)]),
         driver((-0.42, 0.22), 0.82, "hat_safari", 2),
+        node("SteeringWheel", (0.12, 0.28), [sprite("steering_wheel", 7)]),
     ])
     pivot = node("VisualPivot", (0, 1.29), children=[
         body,
@@ -279,6 +298,7 @@ def tractor():
     # Body centre 1.78 above the ground; big wheel (-1.25, -0.90) r 0.88, small (1.45, -1.22).
     body = node("Body", (0, 0), [sprite("tractor_body", 8)], children=[
         driver((-1.1, 0.17), 0.86, "hat_straw", 2, hat_y=0.46),
+        node("SteeringWheel", (-0.5, 0.2), [sprite("steering_wheel", 7)]),
     ])
     pivot = node("VisualPivot", (0, 1.78), children=[
         body,

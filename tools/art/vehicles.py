@@ -201,6 +201,15 @@ def driver_parts():
     write("hat_captain", svg(120, 80, body, defs))
 
 
+def steering_wheel():
+    """A steering wheel seen from the side, on its column; its centre is the wheel's hub."""
+    body = tube("M34 30L60 70", "#5d6170", 9)
+    body += ellipse(30, 26, 9, 24, "none", f'stroke="{INK}" stroke-width="8" '
+                    'transform="rotate(-24 30 26)"')
+    body += circle(30, 26, 5, "#8d93a4")
+    write("steering_wheel", svg(64, 76, body))
+
+
 # --- Jeep ------------------------------------------------------------------------------------------
 
 def jeep(name, colour, stripe):
@@ -505,6 +514,7 @@ def main():
     wheel("tractor_wheel_small", 56, "#ffd04a", "#3f9a48")
     shadow()
     driver_parts()
+    steering_wheel()
     jeep("jeep", "#ffc531", "#3f9a48")
     tractor()
     helicopter()

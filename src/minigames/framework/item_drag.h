@@ -69,6 +69,11 @@ class ItemDrag : public engine::Component {
 
   void KillScaleTween();
   void FinishReturn();
+  static engine::Touch ReleasedTouch() {
+    engine::Touch t;
+    t.fingerId = -1;
+    return t;
+  }
 
   std::vector<engine::Ref<engine::SpriteRenderer>> _renderers;
   engine::Ref<engine::Node> _visualBody;
@@ -77,12 +82,8 @@ class ItemDrag : public engine::Component {
   std::vector<engine::Color> _rendererDefaultColors;
   float _autoScaleTime = 0.1f;
   float _autoScaleValue = 1.1f;
-  engine::Touch _touch = MakeReleasedTouch();
-  static engine::Touch MakeReleasedTouch() {
-    engine::Touch t;
-    t.fingerId = -1;
-    return t;
-  }
+  // The grabbing touch; finger id -1 while no finger holds the item.
+  engine::Touch _touch = ReleasedTouch();
   engine::Vec3 _previousMousePos;
   engine::TweenHandle _scaleTween;
 
