@@ -334,6 +334,8 @@ void AppController::OnRideFinish(float delay) {
 
 void AppController::BackToLobby() {
   _inRide = false;
+  // A ride left before its level was ready (or whose level failed) still has the overlay up.
+  Loader::Hide();
   SceneController::ActivateScene(AppScenes::LOBBY, 0, 0);
 }
 

@@ -268,7 +268,8 @@ bool AutoPlayer::PlanLobby(engine::Engine& e, double time) {
   std::vector<popride::SceneLobby*> lobbies = Live<popride::SceneLobby>(e);
   if (lobbies.empty() || AnyShown(e)) return false;
   popride::SceneLobby* lobby = lobbies.front();
-  if (lobby->LockedClick()) {
+  // Back from a ride that is not checked yet: the next world waits for the check.
+  if (lobby->LockedClick() || _inRide) {
     _nextDecision = time + 0.3;
     return true;
   }

@@ -776,7 +776,21 @@ bool ModifiedBalloonSystem::CreateBalloon_Value(const DataSpawnPoint& p) {
       element->colorSprite = element->arrayBalloonColors.front();
       c = ColorOf(element->colorSprite);
     } else {
-      c = ColorOf(WumoLibs::Utils::GetRandomElement(element->arrayBalloonColors));
+      // The picture must read on its balloon: a red "A" never rides a red balloon when the
+      // element allows another colour.
+      const auto& colors = element->arrayBalloonColors;
+      int others = 0;
+      for (auto col : colors) others += col != element->colorSprite;
+      SavedConent::ColorType pick = WumoLibs::Utils::GetRandomElement(colors);
+      if (others > 0 && others < int(colors.size())) {
+        int k = RandomIndex(others);
+        for (auto col : colors)
+          if (col != element->colorSprite && k-- == 0) {
+            pick = col;
+            break;
+          }
+      }
+      c = ColorOf(pick);
     }
   }
   if (shape) b->SetBodyData(shape->body, shape->cover, shape->stroke, c);

@@ -5,6 +5,7 @@
 #include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
+#include "lib/ui/ui_burst.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -19,6 +20,7 @@ void PopUp_Select::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);
   f("arrayButtons", arrayButtons);
   f("PS_Canfeti", PS_Canfeti);
+  f("UI_Canfeti", UI_Canfeti);
 }
 
 PopUp_Select* PopUp_Select::Instance() { return _instance.Get(); }
@@ -44,10 +46,18 @@ void PopUp_Select::OnDestroy() {
 }
 
 void PopUp_Select::PlaceConfetti(WumoLibs::CheckButtonCustom* button) {
-  if (!PS_Canfeti || !button) return;
+  if (!button) return;
   engine::Vec3 p = button->node()->Position();
-  engine::Vec3 at = PS_Canfeti->node()->Position();
-  PS_Canfeti->node()->SetPosition(engine::Vec3{p.x, p.y, at.z});
+  if (PS_Canfeti) {
+    engine::Vec3 at = PS_Canfeti->node()->Position();
+    PS_Canfeti->node()->SetPosition(engine::Vec3{p.x, p.y, at.z});
+  }
+  if (UI_Canfeti) UI_Canfeti->PlaceAt(p);
+}
+
+void PopUp_Select::PlayConfetti() {
+  if (PS_Canfeti) PS_Canfeti->Play();
+  if (UI_Canfeti) UI_Canfeti->Play();
 }
 
 void PopUp_Select::Show(bool anim) {
@@ -74,6 +84,7 @@ void PopUp_Select::Show(bool anim) {
     first->Select(true);
   }
   PlaceConfetti(_selectedButton.Get());
+  if (UI_Canfeti) UI_Canfeti->Hide();
 }
 
 void PopUp_Select::Hide(bool anim) {
@@ -100,7 +111,7 @@ void PopUp_Select::Trigger_ButtonClick_Select(WumoLibs::CheckButtonCustom* butto
   if (engine::Engine* e = engine::Engine::Current())
     if (engine::KeyValueStore* s = e->Store()) s->Save();
   PlaceConfetti(button);
-  if (PS_Canfeti) PS_Canfeti->Play();
+  PlayConfetti();
   WumoLibs::ManagerSounds::PlayEffect("fx_gameready1");
   std::string id = button->checkBoxID;
   _handOver = engine::StartSequence(
@@ -113,7 +124,7 @@ void PopUp_Select::Trigger_ButtonClick_Select(WumoLibs::CheckButtonCustom* butto
 void PopUp_Select::Trigger_ButtonClick_Play() {
   if (!_canTouch || !_selectedButton) return;
   _canTouch = false;
-  if (PS_Canfeti) PS_Canfeti->Play();
+  PlayConfetti();
   WumoLibs::ManagerSounds::PlayEffect("fx_gameready1");
   std::string id = _selectedButton->checkBoxID;
   _handOver = engine::StartSequence(

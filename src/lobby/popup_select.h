@@ -25,6 +25,7 @@
 
 namespace WumoLibs {
 class ItemParticleSystem;
+class UIBurst;
 }
 
 namespace popride {
@@ -54,12 +55,15 @@ class PopUp_Select : public WumoLibs::PopUpBase {
 
   std::vector<engine::Ref<WumoLibs::CheckButtonCustom>> arrayButtons;
   engine::Ref<WumoLibs::ItemParticleSystem> PS_Canfeti;
+  // The confetti as the child sees it: UI pieces over the popup (world particles draw under it).
+  engine::Ref<WumoLibs::UIBurst> UI_Canfeti;
 
  protected:
   void OnDestroy() override;
 
  private:
   void PlaceConfetti(WumoLibs::CheckButtonCustom* button);
+  void PlayConfetti();
   // Runs the answer once and hides; cancels a pending hand-over.
   void Answer(const std::string& balloonID, const std::string& startType);
 

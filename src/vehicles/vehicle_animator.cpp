@@ -1,5 +1,7 @@
 #include "vehicles/vehicle_animator.h"
 
+#include <string>
+
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -12,6 +14,22 @@ using engine::Ease;
 using engine::LoopType;
 using engine::RotateMode;
 namespace tw = engine::tw;
+
+namespace {
+
+// Authoring slips show up in the log once, when the vehicle is set up; the vehicle still rides.
+void WarnIfMissing(const engine::Component* c, bool present, const char* what) {
+  if (present) return;
+  engine::LogWarning(std::string(c->TypeName()) + " on '" + c->node()->Name() + "' has no " +
+                     what);
+}
+
+void CheckCommon(const VehicleAnimator* a, bool pivot, bool options) {
+  WarnIfMissing(a, pivot, "_visualPivot: it cannot flip or dance");
+  WarnIfMissing(a, options, "_specialAnimationOptions: the flip and dance use the defaults");
+}
+
+}  // namespace
 
 void VehicleAnimator::Fields(engine::FieldVisitor& f) {
   f("_specialAnimationOptions", _specialAnimationOptions);
@@ -47,6 +65,8 @@ void JeepAnimator::Fields(engine::FieldVisitor& f) {
 }
 
 void JeepAnimator::Init() {
+  CheckCommon(this, bool(_visualPivot), bool(_specialAnimationOptions));
+  WarnIfMissing(this, bool(_vehicleBody), "_vehicleBody: the body will not bounce");
   if (auto* body = _vehicleBody.Get()) _defaultSCale = body->LocalScale();
   _defaultShakeSpeed = _shakeSpeed;
   _defaultShakePower = _shakePower;
@@ -92,6 +112,8 @@ void AircraftAnimator::Fields(engine::FieldVisitor& f) {
 }
 
 void AircraftAnimator::Init() {
+  CheckCommon(this, bool(_visualPivot), bool(_specialAnimationOptions));
+  WarnIfMissing(this, bool(_animator), "_animator: its rotor or propeller will stand still");
   if (auto* a = _animator.Get()) a->SetEnabled(false);
   InitSpecialAnimations();
 }
@@ -118,7 +140,11 @@ void SeaShipsAnimator::Fields(engine::FieldVisitor& f) {
   f("_rotateSpeed", _rotateSpeed);
 }
 
-void SeaShipsAnimator::Init() { InitSpecialAnimations(); }
+void SeaShipsAnimator::Init() {
+  CheckCommon(this, bool(_visualPivot), bool(_specialAnimationOptions));
+  WarnIfMissing(this, bool(_body), "_body: the hull will not rock");
+  InitSpecialAnimations();
+}
 
 void SeaShipsAnimator::InitSpecialAnimations() {
   _specialAnimations = std::make_unique<SeaShipSpecialAnimator>(_visualPivot.Get(), node(),
@@ -166,6 +192,8 @@ void SubmarineAnimator::Fields(engine::FieldVisitor& f) {
 }
 
 void SubmarineAnimator::Init() {
+  CheckCommon(this, bool(_visualPivot), bool(_specialAnimationOptions));
+  WarnIfMissing(this, bool(_body), "_body: the hull will not bob");
   if (auto* body = _body.Get()) {
     _yUp = body->Position().y + _yOffset;
     _yDown = body->Position().y - _yOffset;

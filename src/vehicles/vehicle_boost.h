@@ -47,6 +47,7 @@ class JeepBoost : public VehicleBoost {
   float GrowTime() const;
   // Seconds it takes to shrink: the curve's last segment.
   float ShrinkTime() const;
+  const std::shared_ptr<BoostCurve>& GetBoostCurve() const { return _boostCurve; }
 
  protected:
   void OnDestroy() override;

@@ -309,8 +309,10 @@ TEST_F(InLobby, TheExitControlLeadsBackToTheLobbyAndALateLevelReadyIsIgnored) {
   app->OnLobbyMessage("LoadGame", &world);
   ++rides;
   auto staleReady = stub->onReady;
-  stub->exit(2, "Sizes");
+  EXPECT_TRUE(Loader::IsShowing());
+  stub->exit(2, "Sizes");  // before the level was ready (a level that failed to load, say)
   EXPECT_TRUE(run.InLobby());
+  EXPECT_FALSE(Loader::IsShowing());
   EXPECT_EQ(run.Sounds("fx_tx_bye_bye"), 1);
   auto exits = run.Of("analytics");
   ASSERT_FALSE(exits.empty());
@@ -401,6 +403,18 @@ TEST(AppFlow, TheRealRideLoadsAWorldAsksForASetAndClosingGoesBack) {
   ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 1));
   ASSERT_TRUE(run.StepUntil([&] { return !run.e.Scenes().IsLoaded("Safari"); }, 1));
   EXPECT_EQ(popride::GameController::Instance()->Vehicle(), nullptr);
+
+  // Again, this time riding: the set is played, then the child leaves by the exit control.
+  run.Step(0.5f);
+  app->OnLobbyMessage("LoadGame", &world);
+  ASSERT_TRUE(run.StepUntil([] { return popride::PopUp_Select::Instance()->IsShown(); }, 15));
+  popride::PopUp_Select::Instance()->Trigger_ButtonClick_Play();
+  ASSERT_TRUE(run.StepUntil([&] { return !run.Of("ride_start").empty(); }, 2)) << run.ErrorText();
+  run.Step(2);
+  popride::GameController::Instance()->OnExit();
+  EXPECT_TRUE(run.InLobby());
+  ASSERT_TRUE(run.StepUntil([&] { return !run.e.Scenes().IsLoaded("Safari"); }, 1));
+  EXPECT_EQ(run.Sounds("fx_tx_bye_bye"), 1);
   EXPECT_EQ(run.Errors(), 0) << run.ErrorText();
 }
 

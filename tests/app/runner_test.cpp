@@ -316,12 +316,14 @@ TEST_F(Binary, ReplayingARecordingReproducesTheRun) {
 TEST_F(Binary, TheGameShowsTheSplashThenTheLobbyAndCountsEachLaunch) {
   for (int run = 1; run <= 2; ++run) {
     std::string err;
-    const std::string log = P("game" + std::to_string(run) + ".jsonl");
-    ASSERT_EQ(Run("--headless --seconds 6 --user-dir " + P("user") + " --events " + log, &err), 0)
+    const std::string log = "game" + std::to_string(run) + ".jsonl";
+    ASSERT_EQ(Run("--headless --seconds 6 --user-dir " + P("user") + " --events " + P(log.c_str()),
+                  &err),
+              0)
         << err;
     std::vector<std::string> shown;
     int sessions = -1;
-    for (auto& e : ReadEvents(log)) {
+    for (auto& e : ReadEvents(dir / log)) {
       if (e["type"] == "scene" && e["shown"] == true) shown.push_back(e["scene"]);
       if (e["type"] == "app_params") sessions = e["sessionCount"];
       if (e["type"] == "log") EXPECT_NE(e["level"], "error") << e.dump();

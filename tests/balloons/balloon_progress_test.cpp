@@ -209,6 +209,18 @@ TEST_F(Progress, ColourSetsTintBalloonSlotAndMark) {
   EXPECT_EQ(bar->Elements()[size_t(slot)]->Color(), c);
 }
 
+TEST_F(Progress, ALetterNeverRidesABalloonOfItsOwnColour) {
+  Quiet("letters");
+  for (int i = 0; i < 40; ++i) {
+    ItemBalloon* b = Raise(BalloonType::value, {0, 0});
+    ASSERT_NE(b, nullptr);
+    SavedConent::DataElement* e = b->dataElement;
+    EXPECT_NE(b->SR_Body->GetColor(), SavedConent::DataGuid::Instance()->GetColor(e->colorSprite))
+        << e->elementID;
+    sys->Hide(false);  // every balloon back in its pool
+  }
+}
+
 TEST_F(Progress, ShuffledSetsOfferOnlyUnpoppedElementsAndStartAfreshEachRide) {
   Quiet("shapes");
   std::vector<std::string> ids;

@@ -58,7 +58,7 @@ struct BalloonRide : ::testing::Test {
     app.reset();
     events.clear();
     engine::EngineConfig c;
-    c.seed = 99;
+    c.seed = 7;
     app = std::make_unique<engine::Engine>(c);
     app->SetAudioBackend(&audio);
     app->SetStore(store.get());

@@ -85,9 +85,7 @@ struct LobbyApp {
     engine::Instantiate("templates/ui/PopUps", root);
     lobby = l ? l->GetComponent<SceneLobby>() : nullptr;
   }
-  ~LobbyApp() {
-    app.reset();
-  }
+  ~LobbyApp() { app.reset(); }
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) app->Step(kDt);

@@ -45,9 +45,7 @@ struct SelectTest : ::testing::Test {
     return m;
   }
   // A finger on a UI button.
-  void TapButton(engine::Node* n) {
-    app->Tap(app->Screen(n->Position().xy()));
-  }
+  void TapButton(engine::Node* n) { app->Tap(app->Screen(n->Position().xy())); }
 };
 
 TEST_F(SelectTest, OneToggleForEachMainSetEachAnExistingSet) {
@@ -145,6 +143,41 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
   EXPECT_FALSE(gate->IsShown());
   EXPECT_TRUE(alert->IsShown());
   EXPECT_NE(alert->Text_Message->Text().find("Settings"), std::string::npos);
+}
+
+// Wherever a grown-up button sits, the gate opens fully on screen with its arrow on the button.
+TEST(GateLayout, OpensOnScreenNextToEachGrownUpButton) {
+  for (auto [w, h] : {std::pair{2048, 1536}, std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    testing::UserDir dir;
+    testing::LobbyApp a(dir.path, w, h);
+    a.Step();
+    a.lobby->InitItems();
+    a.lobby->Activate(0);
+    a.Step();
+    auto* gate = WumoLibs::PopUp_Parental::Instance();
+    ASSERT_NE(gate, nullptr);
+    engine::Rect screen = a.camera->WorldRect();
+    std::vector<engine::Node*> buttons = {a.lobby->TR_CornerLeft->FindChild("Settings"),
+                                          a.lobby->TR_CornerRight->FindChild("Rate"),
+                                          a.lobby->TR_CornerRight->FindChild("Share")};
+    for (engine::Node* b : buttons) {
+      ASSERT_NE(b, nullptr);
+      a.TapWorld(b->Position().xy());
+      a.StepSeconds(0.4f);
+      ASSERT_TRUE(gate->IsShown()) << b->Name();
+      engine::Vec3 c[4];
+      gate->TR_Content->GetComponent<engine::UIRect>()->GetWorldCorners(c);
+      EXPECT_GE(c[0].x, screen.x - 0.05f) << b->Name() << " " << w;
+      EXPECT_LE(c[2].x, screen.x + screen.w + 0.05f) << b->Name() << " " << w;
+      EXPECT_GE(c[0].y, screen.y) << b->Name() << " " << w;
+      EXPECT_LE(c[2].y, screen.y + screen.h) << b->Name() << " " << w;
+      engine::Node* tip = gate->Image_Arrow->node()->FindChild("Point");
+      EXPECT_NEAR(tip->Position().x, b->Position().x, 0.05f) << b->Name();
+      EXPECT_NEAR(tip->Position().y, b->Position().y, 0.05f) << b->Name();
+      gate->Trigger_TouchBack();
+      a.Step();
+    }
+  }
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST_F(LobbyTest, AFlingGlidesWithShrinkingStepsThenEasesBackAndStops) {
   // The release keeps 70 % of the speed; each frame takes off 2 % of the last drag step.
   ASSERT_GT(steps.size(), 30u);
   EXPECT_NEAR(steps[0], 0.49f * 0.7f, 0.02f);
-  for (int i = 1; i < 20; ++i) EXPECT_NEAR(steps[size_t(i - 1)] - steps[size_t(i)], 0.01f, 0.002f) << i;
+  for (int i = 1; i < 20; ++i)
+    EXPECT_NEAR(steps[size_t(i - 1)] - steps[size_t(i)], 0.01f, 0.002f) << i;
   // Then it comes to rest.
   EXPECT_FALSE(app->lobby->Tracking());
   EXPECT_NEAR(steps.back(), 0, 1e-5);
@@ -272,6 +273,23 @@ TEST_F(LobbyTest, TheBallRollsAgainstTheStripAndJumpsWhenTapped) {
   int jumps = app->Played("fx_cartoonjump1");
   app->Tap(app->Screen(ball->TR_Ball->Position().xy()), 1);
   EXPECT_EQ(app->Played("fx_cartoonjump1"), jumps + 1);
+}
+
+TEST_F(LobbyTest, AnOpenPopupKeepsTheStripStill) {
+  WumoLibs::PopUp_Parental::Activate({0, 0}, [](WumoLibs::PopUpAction) {});
+  app->StepSeconds(0.3f);
+  float x0 = app->Container()->LocalPosition().x;
+  // On the backdrop, away from the gate's panel: the touch closes the gate and nothing else.
+  Vec2 s = app->Screen({-9, -5});
+  app->In().QueueTouchDown(0, s.x, s.y);
+  app->Step();
+  app->In().QueueTouchMove(0, s.x + 200, s.y);
+  app->Step();
+  app->In().QueueTouchUp(0, s.x + 200, s.y);
+  app->StepSeconds(0.6f);
+  EXPECT_FLOAT_EQ(app->Container()->LocalPosition().x, x0);
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_FALSE(WumoLibs::PopUp_Parental::Instance()->IsShown());
 }
 
 TEST_F(LobbyTest, ADragBeforeTheBallRolledInBringsItIn) {

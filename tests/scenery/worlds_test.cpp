@@ -102,6 +102,11 @@ TEST_P(WorldTest, LoadsWithOneLevelManagerItsMarkersMusicAndScenery) {
 
   level->Init();
   EXPECT_TRUE(errors.empty()) << Errors();
+  // With the landscape's own camera off, the screen is the app camera's: recycled flyers wait
+  // below its bottom edge.
+  std::vector<FlyingObjectParallaxElement*> flyers;
+  scene->FindComponents(flyers);
+  for (auto* f : flyers) EXPECT_GT(f->HiddenPointY(), 7.68f + 1) << f->node()->Name();
   if (!classic) {
     // The vehicle and the minigame floor are on screen (a 4:3 screen is the narrowest).
     for (engine::Vec3 p : {level->VehiclePoint(), level->MinigameBottomPoint()}) {

@@ -8,6 +8,7 @@
 #include "lib/time/utils.h"
 #include "platform/core/particles.h"
 #include "ride/game_controller.h"
+#include "platform/core/animation.h"
 #include "vehicle_fixture.h"
 #include "vehicles/vehicle_animator.h"
 #include "vehicles/vehicle_boost.h"
@@ -222,6 +223,65 @@ TEST(VehicleStop, AtOnceDuringADanceLeavesItStandingAfterwards) {
   EXPECT_FALSE(v->IsDoingAction());
   EXPECT_FALSE(v->IsMoving()) << "the dance's end must not undo the stop";
   v->StartVehicle(nullptr);
+  EXPECT_TRUE(v->IsMoving());
+}
+
+}  // namespace
+}  // namespace popride
+
+namespace popride {
+namespace {
+
+// The driver cheers at a boost ("wow") and at a flip or dance ("happy"), then settles to "idle";
+// a clip number outside the three does nothing.
+TEST(VehicleDriver, ReactsToActionsAndSettles) {
+  testing::VehicleWorld w;
+  VehicleBase* v = w.Ready("vehicles/jeep", {-5.5f, -3.0f, 0});
+  ASSERT_NE(v, nullptr);
+  engine::Animator* face = v->Character()->GetAnimator();
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->IsInState("idle"));
+
+  ASSERT_TRUE(v->TryMakeAction(VehicleAction::Boost, nullptr));
+  w.Step(2);
+  EXPECT_TRUE(face->IsInState("wow"));
+  w.StepSeconds(2.2f);
+  EXPECT_TRUE(face->IsInState("idle"));
+
+  ASSERT_TRUE(v->TryMakeAction(VehicleAction::Flip, nullptr));
+  w.Step(2);
+  EXPECT_TRUE(face->IsInState("happy"));
+  w.StepSeconds(2.0f);
+  EXPECT_TRUE(face->IsInState("idle"));
+
+  v->Character()->PlayAnim(ItemChar::CharAnimName(7));
+  w.Step(2);
+  EXPECT_TRUE(face->IsInState("idle"));
+  EXPECT_EQ(ItemChar::TriggerName(ItemChar::CharAnimName(7)), nullptr);
+}
+
+}  // namespace
+}  // namespace popride
+
+namespace popride {
+namespace {
+
+// A template that lost its pivot says so in the log; its actions end at once instead of hanging.
+TEST(VehicleAuthoring, AMissingPivotIsLoggedAndActionsStillEnd) {
+  testing::VehicleWorld w;
+  VehicleBase* v = w.SpawnPath("testvehicles/jeep_nopivot", {-5.5f, -3.0f, 0});
+  ASSERT_NE(v, nullptr);
+  v->Init({-5.5f, -3.0f, 0});
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), 2);
+  v->Activate(nullptr);
+  w.StepSeconds(3);
+  v->StartVehicle(nullptr);
+  bool flipped = false, danced = false;
+  EXPECT_TRUE(v->TryMakeAction(VehicleAction::Flip, [&] { flipped = true; }));
+  EXPECT_TRUE(flipped);
+  EXPECT_TRUE(v->TryMakeAction(VehicleAction::Dance, [&] { danced = true; }));
+  EXPECT_TRUE(danced);
+  EXPECT_FALSE(v->IsDoingAction());
   EXPECT_TRUE(v->IsMoving());
 }
 

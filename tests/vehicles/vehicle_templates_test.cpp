@@ -118,8 +118,10 @@ TEST_P(VehicleTemplate, BuildsWithEveryPartItNeeds) {
     ASSERT_NE(streak, nullptr);
     ASSERT_NE(streak->Effect(), nullptr);
     const engine::Curve& shared = v->GetBoostCurve()->curve;
-    EXPECT_NEAR(streak->GrowTime() + streak->ShrinkTime() > 0 ? streak->ShrinkTime() : -1,
-                shared.EndTime() - shared.KeyTime(shared.KeyCount() - 2), 1e-4);
+    ASSERT_NE(streak->GetBoostCurve(), nullptr);
+    EXPECT_NEAR(streak->GetBoostCurve()->curve.EndTime(), shared.EndTime(), 1e-4);
+    EXPECT_NEAR(streak->ShrinkTime(), shared.EndTime() - shared.KeyTime(shared.KeyCount() - 2),
+                1e-4);
     EXPECT_LT(streak->GrowTime(), 0.5f) << "the streak should be out by the end of the surge";
   } else {
     auto* particles = dynamic_cast<ParticleBoost*>(v->Boost());
@@ -315,6 +317,9 @@ TEST_P(VehicleInWorld, StandsOnScreenAtTheLevelsPoint) {
   w.StepSeconds(0.15f + o.Jump1Duration() + 0.15f + o.Jump2Duration() * 0.5f);
   onScreen("mid-dance");
   shot("dance");
+  w.StepSeconds(o.Jump2Duration() * 0.5f + 0.15f + o.Jump3Duration() * 0.5f);
+  onScreen("top of the last hop");
+  shot("dance_hop3");
   w.StepSeconds(3);
   ASSERT_TRUE(v->TryMakeAction(VehicleAction::Flip, nullptr));
   w.StepSeconds(o.FlipstartTime() + o.FlipDuration() * 0.4f);

@@ -510,6 +510,9 @@ def world_yard():
     art["tree"] = tree_round(300, 400, [(0, "#8ee06a"), (0.6, "#52b848"), (1, "#3a9040")], seed=2)
     art["hedge"] = bush(320, 130, [(0, "#6cc85a"), (1, "#3f9a40")], 4)
     art["fence"] = picket_fence(1000, 150)
+    back = sine_profile(1200, 40, [(1, 8, 0.3), (3, 5, 1.4)])
+    art["lawns"] = hills_strip(1200, 260, back, [(0, "#a6e27e"), (1, "#7ccb62")],
+                               ridge=("#d2f5a8", 10))
     deco = place([(x, 30, lambda xx, y=y, c=c: flower(xx, y, 11, c, "#ffd84a"))
                   for x, y, c in [(60, 110, "#ffffff"), (200, 160, "#ff8fab"), (330, 120, "#ffffff"),
                                   (470, 210, "#c9b8ff"), (600, 130, "#ffe066"), (740, 180, "#ffffff"),
@@ -527,7 +530,9 @@ def world_yard():
     clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
                  [(-18, 4.5, 1), (-8, 5.8, 0.8), (2, 4.2, 1), (11, 5.6, 0.9), (19, 3.8, 0.8)],
                  order=2)
-    L.scrolling("TreesFar", "trees_far", (1400, 360), -2.4, 0.12, layer="Background", order=3)
+    L.scrolling("TreesFar", "trees_far", (1400, 360), -2.4, 0.12, layer="Background", order=2)
+    # The lawns behind the fence, where the houses stand.
+    L.scrolling("Lawns", "lawns", (1200, 260), -5.3, 0.3, layer="Background", order=3)
     L.repositionable("Houses", 0.3, [
         dict(name="House", sprite=s, x=x, y=-2.9 + h / 200 - 0.3, order=4)
         for x, s, h in [(-17, "house_yellow", 400), (-6.5, "house_blue", 380), (4, "house_pink", 420),
@@ -586,7 +591,7 @@ def world_farm():
     L.static("Sun", EMOJI + "sun-with-face", (7.6, 5.1), scale=0.9, order=1)
     clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
                  [(-19, 5.0, 1), (-9, 3.8, 0.9), (0, 5.6, 0.8), (9, 4.2, 1), (18, 5.4, 0.8)], order=2)
-    L.scrolling("FieldsFar", "fields_far", (1600, 360), -2.0, 0.08, layer="Background", order=3)
+    L.scrolling("FieldsFar", "fields_far", (1600, 360), -3.0, 0.08, layer="Background", order=3)
     L.repositionable("Buildings", 0.22, [
         dict(name="Barn", sprite="barn", x=-10, y=-2.6 + 2.2 - 0.5, order=4),
         dict(name="Silo", sprite="silo", x=-7, y=-2.6 + 2.35 - 0.5, order=4),

@@ -6,6 +6,7 @@
 
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
+#include "lib/ui/ui_burst.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
@@ -60,8 +61,10 @@ void PopUpBase::Show(bool anim) {
   engine::TweenManager* tw = Tweens();
   engine::UIImage* back = Image_Back.Get();
   engine::Node* panel = TR_Content.Get();
-  if (back) tw ? (void)tw->Kill(back) : (void)0;
-  if (panel && tw) tw->Kill(panel);
+  if (tw) {
+    if (back) tw->Kill(back);
+    if (panel) tw->Kill(panel);
+  }
   if (anim && tw) {
     if (back) {
       SetAlpha(back, 0);
@@ -177,11 +180,10 @@ void PopUp_Alert::SetMessage(const std::string& message) {
 void PopUp_Alert::Show(bool anim) {
   PopUpBase::Show(anim);
   engine::StopSequence(_autoClose);
-  _autoClose = engine::StartSequence(
-      this, [](engine::Ref<PopUp_Alert> self) -> engine::Task {
-        co_await engine::Wait(kAutoCloseTime);
-        if (self) self->Hide(true);
-      }(engine::Ref<PopUp_Alert>(this)));
+  _autoClose = engine::StartSequence(this, [](engine::Ref<PopUp_Alert> self) -> engine::Task {
+    co_await engine::Wait(kAutoCloseTime);
+    if (self) self->Hide(true);
+  }(engine::Ref<PopUp_Alert>(this)));
 }
 
 void PopUp_Alert::Hide(bool anim) {
@@ -203,6 +205,7 @@ ScopedRng PopUp_Parental::_rng;
 void PopUp_Parental::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);
   f("PS", PS);
+  f("UI_Stars", UI_Stars);
   f("Color_Glow1", Color_Glow1);
   f("Color_Glow2", Color_Glow2);
   f("SP_Idle", SP_Idle);
@@ -296,6 +299,7 @@ void PopUp_Parental::Show(engine::Vec2 p, const std::string&) {
     engine::LogWarning("Parental gate has fewer than three digit buttons; it cannot be passed");
 
   if (PS) PS->Hide();
+  if (UI_Stars) UI_Stars->Hide();
   _index = 0;
   if (Text_Question)
     Text_Question->SetText("TYPE  <color=#c1ff3d>" + digits + "\n <color=#FFFFFF>to Continue");
@@ -422,6 +426,10 @@ void PopUp_Parental::Trigger_ButtonClick(ButtonAnswer* button) {
       if (Image_Back) tw->Kill(Image_Back.Get());
     }
     if (PS) PS->Play();
+    if (UI_Stars) {
+      UI_Stars->PlaceAt(button->node()->Position());
+      UI_Stars->Play();
+    }
     SetFlashColor(engine::Color{1, 1, 1, 1});
     _flash = engine::StartSequence(this, Flash(engine::Ref<PopUp_Parental>(this)));
   } else {

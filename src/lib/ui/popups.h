@@ -36,6 +36,7 @@ class Sprite;
 namespace WumoLibs {
 
 class ItemParticleSystem;
+class UIBurst;
 
 // The result of the parental gate.
 enum class PopUpAction : int {
@@ -151,6 +152,8 @@ class PopUp_Parental : public PopUpBase {
   static std::array<int, 2> ArrowCell(engine::Vec2 screenPoint, engine::Vec2 screenSize);
 
   engine::Ref<ItemParticleSystem> PS;
+  // The celebration over the gate itself (world particles draw under the UI).
+  engine::Ref<UIBurst> UI_Stars;
   engine::Color Color_Glow1{1.0f, 0.93f, 0.35f, 1};
   engine::Color Color_Glow2{0.55f, 1.0f, 0.45f, 1};
   std::shared_ptr<engine::Sprite> SP_Idle;

@@ -48,9 +48,7 @@ void SceneButtonBase::Fields(engine::FieldVisitor& f) {
   f("buttonEnabled", buttonEnabled);
 }
 
-engine::Node* SceneButtonBase::Content() const {
-  return TR_Content ? TR_Content.Get() : node();
-}
+engine::Node* SceneButtonBase::Content() const { return TR_Content ? TR_Content.Get() : node(); }
 
 void SceneButtonBase::Awake() {
   if (engine::Node* c = Content()) _scale = c->LocalScale();

@@ -196,7 +196,8 @@ TEST_F(SceneButtonTest, ACancelledTouchDoesNotReleaseAButton) {
 
 TEST_F(SceneButtonTest, TouchesOverTheUIAreSkippedUnlessFreeOfUI) {
   // A full-screen UI image in front of everything.
-  auto* cover = Rect(canvas, "Cover", {0, 0}, {4000, 2000})->node()->AddComponent<engine::UIImage>();
+  auto* cover =
+      Rect(canvas, "Cover", {0, 0}, {4000, 2000})->node()->AddComponent<engine::UIImage>();
   (void)cover;
   Node* n1 = Button("Plain", {-4, 0});
   auto* plain = n1->AddComponent<ButtonPhysics>();

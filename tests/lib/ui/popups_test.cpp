@@ -47,9 +47,9 @@ struct GateTest : testing::UIAppTest {
     Rect(a4, "Point", {-40, 40}, {1, 1});
     gate->arrayArrows = {a0, a4};
     for (int i = 0; i < 4; ++i) {
-      Node* b = Rect(panel, ("Digit" + std::to_string(i)).c_str(), {-300.0f + 200 * i, -100},
-                     {160, 160})
-                    ->node();
+      Node* b =
+          Rect(panel, ("Digit" + std::to_string(i)).c_str(), {-300.0f + 200 * i, -100}, {160, 160})
+              ->node();
       auto* img = b->AddComponent<engine::UIImage>();
       auto* ba = b->AddComponent<ButtonAnswer>();
       ba->Image_Back = img;
@@ -57,9 +57,8 @@ struct GateTest : testing::UIAppTest {
       buttons.push_back(ba);
       gate->arrayAnswers.push_back(ba);
     }
-    gate->Text_Question = Rect(panel, "Question", {0, 150}, {700, 150})
-                              ->node()
-                              ->AddComponent<engine::UIText>();
+    gate->Text_Question =
+        Rect(panel, "Question", {0, 150}, {700, 150})->node()->AddComponent<engine::UIText>();
     Node* mgr = root->CreateChild("ManagerPopUps");
     mgr->SetActive(false);
     mgr->AddComponent<ManagerPopUps>()->arrayPopUps = {gate};
@@ -238,15 +237,13 @@ TEST(GateArrow, CellsOfTheOuterRing) {
     Vec2 p;
     int row, col;
   } cases[] = {
-      {{500, 100}, 0, 2},   // lower middle: bottom row, own column
-      {{500, 200}, 0, 2},   // inner cell below half: bottom row
-      {{500, 300}, 4, 2},   // inner cell above half: top row
-      {{10, 10}, 0, 0},     // corners
-      {{990, 490}, 4, 4},
-      {{10, 490}, 4, 0},
-      {{990, 10}, 0, 4},
-      {{10, 250}, 2, 0},    // left edge keeps its row
-      {{1200, -50}, 0, 4},  // off screen: clamped
+      {{500, 100}, 0, 2},  // lower middle: bottom row, own column
+      {{500, 200}, 0, 2},  // inner cell below half: bottom row
+      {{500, 300}, 4, 2},  // inner cell above half: top row
+      {{10, 10}, 0, 0},    // corners
+      {{990, 490}, 4, 4},  {{10, 490}, 4, 0},
+      {{990, 10}, 0, 4},   {{10, 250}, 2, 0},  // left edge keeps its row
+      {{1200, -50}, 0, 4},                     // off screen: clamped
   };
   for (const Case& c : cases) {
     auto rc = PopUp_Parental::ArrowCell(c.p, screen);

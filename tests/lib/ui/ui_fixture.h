@@ -47,7 +47,8 @@ struct UIAppTest : ::testing::Test {
     app = std::make_unique<engine::Engine>(c);
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
       std::string type = ev.value("type", "");
-      if (type == "sound" && ev.value("action", "") == "play") sounds.push_back(ev.value("name", ""));
+      if (type == "sound" && ev.value("action", "") == "play")
+        sounds.push_back(ev.value("name", ""));
       if (type == "log") logs.push_back(ev.value("message", ev.dump()));
     });
     root = app->GetWorld().CreateScene("Main")->Root();
