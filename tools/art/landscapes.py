@@ -532,7 +532,7 @@ def world_yard():
                  order=2)
     L.scrolling("TreesFar", "trees_far", (1400, 360), -2.4, 0.12, layer="Background", order=2)
     # The lawns behind the fence, where the houses stand.
-    L.scrolling("Lawns", "lawns", (1200, 260), -5.3, 0.3, layer="Background", order=3)
+    L.scrolling("Lawns", "lawns", (1200, 260), -4.3, 0.3, layer="Background", order=3)
     L.repositionable("Houses", 0.3, [
         dict(name="House", sprite=s, x=x, y=-2.9 + h / 200 - 0.3, order=4)
         for x, s, h in [(-17, "house_yellow", 400), (-6.5, "house_blue", 380), (4, "house_pink", 420),
