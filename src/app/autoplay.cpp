@@ -156,13 +156,17 @@ bool AutoPlayer::PlanSelection(double time) {
     return true;
   }
   // Now and then the child closes the selection instead of choosing.
-  if (_goal.set.empty() && Chance(0.1)) {
-    for (WumoLibs::ScreenButton* b : Live<WumoLibs::ScreenButton>(e)) {
+  const bool close = _goal.closeSelection ? !_closeDone : (_goal.set.empty() && Chance(0.1));
+  if (close) {
+    std::vector<WumoLibs::ScreenButton*> buttons;
+    select->node()->GetComponentsInChildren(buttons);
+    for (WumoLibs::ScreenButton* b : buttons) {
       Vec2 f;
       if (b->node()->Name().find("Close") == std::string::npos) continue;
-      if (!UiToFraction(e, b->node(), f)) continue;
+      if (!b->IsActiveAndEnabled() || !UiToFraction(e, b->node(), f)) continue;
       Tap(time, f);
       ++_counts.closes;
+      _closeDone = true;
       _nextDecision = time + 1.5;
       return true;
     }
@@ -180,11 +184,27 @@ bool AutoPlayer::PlanSelection(double time) {
   return true;
 }
 
+bool AutoPlayer::PlanExit(engine::Engine& e, double time) {
+  popride::ExitSystem2* exit = popride::ExitSystem2::Instance();
+  if (!exit || !exit->IsActiveAndEnabled() || !popride::ExitSystem2::IsInteractive || !exit->TR_X)
+    return false;
+  Vec2 f;
+  if (!WorldToFraction(e, exit->TR_X->Position(), f, 0.0f)) return false;
+  Tap(time, f);
+  Tap(time + 0.3, f);
+  ++_counts.exits;
+  _exitDone = true;
+  _rideDecisions = 0;
+  _nextDecision = time + 2.5;
+  return true;
+}
+
 bool AutoPlayer::PlanMinigame(engine::Engine& e, double time) {
   std::vector<popride::ItemDrag*> drags;
   for (popride::ItemDrag* d : Live<popride::ItemDrag>(e))
     if (d->state == popride::ItemDrag::Ready) drags.push_back(d);
   if (drags.empty()) return false;
+  if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
   std::vector<popride::ItemPlace*> places = Live<popride::ItemPlace>(e);
   popride::ItemDrag* drag = drags[size_t(Below(int(drags.size())))];
   popride::ItemPlace* right = nullptr;
@@ -224,17 +244,11 @@ bool AutoPlayer::PlanRide(engine::Engine& e, double time) {
   ++_rideDecisions;
 
   // Now and then a grown-up ends the ride early: the X, tapped twice.
-  if (riding && _goal.exits && _rideDecisions > 20 && Chance(0.004)) {
-    Vec2 f;
-    if (exit->TR_X && WorldToFraction(e, exit->TR_X->Position(), f, 0.0f)) {
-      Tap(time, f);
-      Tap(time + 0.3, f);
-      ++_counts.exits;
-      _rideDecisions = 0;
-      _nextDecision = time + 2.5;
-      return true;
-    }
-  }
+  if (riding && _goal.exitIn == "ride" && !_exitDone && _ridePops >= 5 && PlanExit(e, time))
+    return true;
+  if (riding && _goal.exits && _goal.exitIn.empty() && _rideDecisions > 20 && Chance(0.004) &&
+      PlanExit(e, time))
+    return true;
   if (reachable.empty()) {
     _nextDecision = time + 0.2;
     return true;
@@ -260,6 +274,7 @@ bool AutoPlayer::PlanRide(engine::Engine& e, double time) {
                              [](const auto& a, const auto& b) { return a.second.y < b.second.y; });
   Tap(time, it->second);
   ++_counts.balloonTaps;
+  ++_ridePops;
   _nextDecision = time + Between(0.3, 0.8);
   return true;
 }
@@ -290,6 +305,7 @@ bool AutoPlayer::PlanLobby(engine::Engine& e, double time) {
   Tap(time, onScreen[size_t(Below(int(onScreen.size())))]);
   ++_counts.worldTaps;
   _rideDecisions = 0;
+  _ridePops = 0;
   _nextDecision = time + 2.0;
   return true;
 }

@@ -32,6 +32,10 @@ class AutoPlayer {
     std::string world;  // a world's gameID: fling the strip until it shows, then tap it
     std::string set;    // a main set's id in the set selection
     bool exits = true;  // whether it ever leaves a ride early through the X
+    // Leaves the first ride on purpose: "ride" after a few pops, "minigame" at its first
+    // minigame; "" leaves it to chance (when exits is set).
+    std::string exitIn;
+    bool closeSelection = false;  // closes the first set selection instead of choosing
   };
 
   AutoPlayer(uint64_t seed, Goal goal)
@@ -67,6 +71,8 @@ class AutoPlayer {
   bool PlanLobby(engine::Engine& engine, double time);
 
   void Tap(double t, engine::Vec2 screenFraction);
+  // The X, tapped twice; false when it is not there to tap.
+  bool PlanExit(engine::Engine& engine, double time);
   // Down at a, moves to b in `steps` steps over `seconds`, up at b.
   void Drag(double t, engine::Vec2 a, engine::Vec2 b, double seconds, int steps);
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(_rng) < p; }
@@ -79,6 +85,8 @@ class AutoPlayer {
   double _nextDecision = 0.5;  // let the first frames settle
   const void* _skippedBalloon = nullptr;
   int _rideDecisions = 0;
+  int _ridePops = 0;
+  bool _exitDone = false, _closeDone = false;
   Counts _counts;
   bool _inRide = false;
   double _lobbyBackAt = -1;

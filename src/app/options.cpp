@@ -105,9 +105,10 @@ std::string CheckCombinations(const Options& o) {
     return "--at is after the end of the run";
   if (o.headless && o.fullscreen) return "--fullscreen has no meaning with --headless";
   if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
-  if (!o.autoplay &&
-      (!o.playWorld.empty() || !o.playSet.empty() || o.playNoExit || o.playRides > 0))
-    return "--play-world, --play-set, --play-no-exit and --play-rides need --autoplay";
+  if (!o.autoplay && (!o.playWorld.empty() || !o.playSet.empty() || o.playNoExit ||
+                      o.playRides > 0 || !o.playExit.empty() || o.playCloseSelection))
+    return "the --play- options need --autoplay";
+  if (o.playNoExit && !o.playExit.empty()) return "give --play-exit or --play-no-exit, not both";
   if (!o.record.empty() && o.record == o.script)
     return "--record would overwrite the --script it replays";
   return {};
@@ -195,6 +196,18 @@ const std::vector<OptionSpec>& OptionTable() {
          o.playRides = int(n);
          return {};
        }},
+      {"--play-exit", "WHERE",
+       "with --autoplay: leave the first ride through the X, in the \"ride\" or at its first "
+       "\"minigame\"",
+       false,
+       [](Options& o, std::string_view v) -> std::string {
+         if (v != "ride" && v != "minigame") return "--play-exit wants ride or minigame";
+         o.playExit = std::string(v);
+         return {};
+       }},
+      {"--play-close-selection", nullptr,
+       "with --autoplay: close the first set selection instead of choosing", false,
+       Flag(&Options::playCloseSelection)},
       {"--play-no-exit", nullptr, "with --autoplay: never leave a ride early", false,
        Flag(&Options::playNoExit)},
       {"--scene", "NAME",

@@ -37,6 +37,8 @@ struct Options {
   std::string playSet;      // --play-set: the set it picks ("": any)
   bool playNoExit = false;  // --play-no-exit: it never leaves a ride early
   int playRides = 0;        // --play-rides: end the run after that many rides (0: no limit)
+  std::string playExit;     // --play-exit: "ride" or "minigame": leave the first ride there
+  bool playCloseSelection = false;  // --play-close-selection: close the first set selection
 };
 
 struct OptionSpec {

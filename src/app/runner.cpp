@@ -245,7 +245,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   std::vector<ScriptTouch> autoTouches;
   if (options.autoplay)
     autoPlayer = std::make_unique<AutoPlayer>(
-        seed, AutoPlayer::Goal{options.playWorld, options.playSet, !options.playNoExit});
+        seed, AutoPlayer::Goal{options.playWorld, options.playSet, !options.playNoExit,
+                               options.playExit, options.playCloseSelection});
   bool shotPending = !options.screenshot.empty();
   int status = kExitOk;
   std::vector<uint8_t> pixels;

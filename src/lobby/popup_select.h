@@ -26,7 +26,7 @@
 namespace WumoLibs {
 class ItemParticleSystem;
 class UIBurst;
-}
+}  // namespace WumoLibs
 
 namespace popride {
 

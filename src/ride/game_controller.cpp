@@ -600,6 +600,10 @@ void GameController::OnExit() {
 }
 
 void GameController::ClearGame() {
+  // Killing tweens and hiding the parts runs their callbacks; one of them may switch scenes and
+  // so ask for this again while it is under way.
+  if (_clearing) return;
+  _clearing = true;
   // The lobby's switch hides this scene every time; only a ride that was there is worth a line.
   if (!_levelID.empty() || _isActivated) engine::EmitEvent("ride_cleared", {{"world", _levelID}});
   auto* e = engine::Engine::Current();
@@ -651,6 +655,7 @@ void GameController::ClearGame() {
   _indexMiniGame = 0;
   _curveTime = 0;
   _speed = 0;
+  _clearing = false;
 }
 
 }  // namespace popride

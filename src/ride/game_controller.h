@@ -196,6 +196,7 @@ class GameController : public app::SceneBase {
   bool _finishPending = false;
   ElementList _pendingFinishElements;
   bool _initDone = false;
+  bool _clearing = false;
   // The scene root's children when Init ran: what the ride may leave; anything else placed at the
   // root during a ride (a minigame, its detached celebration) is removed by ClearGame.
   std::vector<engine::Ref<engine::Node>> _authoredRootNodes;

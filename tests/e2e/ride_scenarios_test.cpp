@@ -155,6 +155,50 @@ INSTANTIATE_TEST_SUITE_P(EveryWorld, FullRide, ::testing::ValuesIn(EveryWorldAnd
                            return std::string(i.param.world) + "_" + i.param.set;
                          });
 
+// Leaving early through the X, in the middle of the ride or at a minigame: back to the lobby,
+// with the lobby music, and nothing of the ride left.
+TEST_F(Scenario, EarlyExitsReturnToTheLobbyAndClearTheRide) {
+  struct Case {
+    const char* where;
+    bool inMinigame;
+  };
+  for (const Case c : {Case{"ride", false}, Case{"minigame", true}}) {
+    SCOPED_TRACE(c.where);
+    Played r = Play(std::string("--seed 3 --play-rides 1 --play-world Farm --play-set pictures "
+                                "--play-exit ") +
+                    c.where);
+    ExpectCleanRide(r, std::string("exit in the ") + c.where);
+    const auto exits = r.Of("ride_exit");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_TRUE(r.Of("ride_finish").empty());
+    EXPECT_EQ(exits[0].value("world", ""), "Farm");
+    const auto started = r.Of("minigame_started");
+    EXPECT_EQ(started.size(), c.inMinigame ? 1u : 0u);
+    EXPECT_TRUE(r.Of("minigame_finished").empty()) << "the minigame was left, not solved";
+    const int exit = r.Find("ride_exit");
+    EXPECT_GE(r.Find("sound", size_t(exit), "music_lobby"), 0) << "no lobby music after the exit";
+    EXPECT_EQ(r.ScenesShown().back(), "LOBBY");
+  }
+}
+
+// Closing the set selection goes back to the map with nothing started; the next world chosen
+// rides normally.
+TEST_F(Scenario, ClosingTheSetSelectionStartsNoRide) {
+  Played r = Play("--seed 4 --play-rides 1 --play-world Arctic --play-set numbers "
+                  "--play-no-exit --play-close-selection");
+  ExpectCleanRide(r, "selection closed first");
+  const auto answers = r.Of("lobby_set");
+  ASSERT_GE(answers.size(), 2u);
+  EXPECT_EQ(answers[0].value("set", ""), "c") << answers[0].dump();
+  const int firstRide = r.Find("ride_start");
+  ASSERT_GE(firstRide, 0);
+  for (size_t i = 0; i < size_t(firstRide); ++i)
+    EXPECT_NE(r.events[i].value("type", ""), "ride_level_loaded") << "a ride began before a set";
+  EXPECT_EQ(r.Of("ride_start").size(), 1u);
+  EXPECT_EQ(r.Of("ride_start")[0].value("set", ""), "numbers");
+  EXPECT_EQ(r.Of("ride_finish").size(), 1u);
+}
+
 // Several rides in one process, with early exits and closed selections left to chance: each
 // ride is cleared completely, whatever way it ended.
 TEST_F(Scenario, RidesInARowWithEarlyExitsLeaveNothingBehind) {

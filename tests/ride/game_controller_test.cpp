@@ -507,6 +507,24 @@ TEST_F(RideExit, ClearGameLeavesNothingBehind) {
   EXPECT_EQ(gc->IndexMiniGame(), 0);
 }
 
+TEST_F(RideExit, ClearingAgainFromInsideAClearIsHarmless) {
+  StartRide();
+  gc->OnStatus(SetElements(3), BS_Status::MG_TIME);
+  Seconds(2.1f);
+  ASSERT_NE(Minigame(), nullptr);
+  // Something hidden by the clear switches scenes, which clears the ride again.
+  Minigame()->onHide = [this] { gc->Hide(0); };
+  gc->Hide(0);
+  Seconds(1);
+  EXPECT_EQ(EventsOf("ride_cleared").size(), 1u);
+  EXPECT_EQ(gc->Vehicle(), nullptr);
+  EXPECT_TRUE(MinigamesOnScreen().empty());
+  EXPECT_FALSE(engine.Scenes().IsLoaded("RideTestLand"));
+  gc->Activate(0);
+  StartRide();  // and the next ride is fine
+  EXPECT_TRUE(gc->IsActivated());
+}
+
 TEST_F(RideExit, HideWithMinusOneOnlyHides) {
   StartRide();
   gc->Hide(-1);

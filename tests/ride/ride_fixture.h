@@ -97,7 +97,10 @@ class FakeMinigame : public MinigameManager {
     node()->SetActive(true);
   }
   void SetData(const Elements& e) override { data = e; }
-  void Hide() override { hidden = true; }
+  void Hide() override {
+    hidden = true;
+    if (onHide) onHide();
+  }
   // What the minigame's closing sequence does when it is won.
   void Finish() {
     if (callback_finish) callback_finish();
@@ -107,6 +110,7 @@ class FakeMinigame : public MinigameManager {
   engine::Bounds bounds;
   Elements data;
   bool hidden = false;
+  std::function<void()> onHide;
 
  protected:
   void Deactivate() override {}

@@ -123,7 +123,9 @@ TEST(VehicleStop, DuringADanceWaitsForItThenBrakes) {
   v->StopVehicle(true, [&] { stopped = w.Now() - t0; });
   float lowest = 0;
   Ride(w, v, 4.0f, kCruise, [&](double t) {
-    if (danceEnd < 0) EXPECT_LT(stopped, 0) << "stopped before the dance ended, at " << t;
+    if (danceEnd < 0) {
+      EXPECT_LT(stopped, 0) << "stopped before the dance ended, at " << t;
+    }
     lowest = std::min(lowest, v->node()->LocalRotation());
   });
   EXPECT_NEAR(danceEnd, 3.5, 1.5 * kFrame);

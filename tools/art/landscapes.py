@@ -325,7 +325,7 @@ def world_safari():
                                                     (1, "#c07d34")],
                                     edge=("#f9dc86", 12), decor=deco)
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun", (-7.5, 4.6), scale=1.2, order=1)
+    L.static("Sun", EMOJI + "sun", (7.0, 4.4), scale=1.2, order=1)
     L.scrolling("Mesas", "mesas", (1600, 420), -4.3, 0.1, layer="Background", order=2)
     L.repositionable("Animals", 0.25, [
         dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=3, flip=f)
@@ -526,7 +526,7 @@ def world_yard():
                                   edge=("#b8f090", 12), decor=deco, wave=[(2, 4, 0.3), (5, 2, 1.1)])
     surface = -7.9 + 3.4 - 0.56
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun-with-face", (-7.8, 5.2), scale=0.9, order=1)
+    L.static("Sun", EMOJI + "sun-with-face", (7.4, 4.6), scale=0.9, order=1)
     clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
                  [(-18, 4.5, 1), (-8, 5.8, 0.8), (2, 4.2, 1), (11, 5.6, 0.9), (19, 3.8, 0.8)],
                  order=2)
@@ -733,7 +733,7 @@ def world_sea():
                                   waves=4, amp=22)
     art["lighthouse"] = lighthouse()
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun", (-7.6, 5.0), scale=1.0, order=1)
+    L.static("Sun", EMOJI + "sun", (7.2, 4.6), scale=1.0, order=1)
     clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
                  [(-18, 5.0, 1), (-9, 3.4, 0.8), (0, 5.6, 1), (9, 4.0, 0.9), (18, 5.8, 0.8)], order=2)
     L.repositionable("Islands", 0.08, [
