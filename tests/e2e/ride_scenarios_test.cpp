@@ -181,19 +181,21 @@ TEST_F(Scenario, EarlyExitsReturnToTheLobbyAndClearTheRide) {
   }
 }
 
-// Closing the set selection goes back to the map with nothing started; the next world chosen
-// rides normally.
+// The set selection shows over the loaded world. Closing it clears that world and goes back to
+// the map with no ride started; the next world chosen rides normally.
 TEST_F(Scenario, ClosingTheSetSelectionStartsNoRide) {
   Played r = Play("--seed 4 --play-rides 1 --play-world Arctic --play-set numbers "
                   "--play-no-exit --play-close-selection");
   ExpectCleanRide(r, "selection closed first");
-  const auto answers = r.Of("lobby_set");
-  ASSERT_GE(answers.size(), 2u);
-  EXPECT_EQ(answers[0].value("set", ""), "c") << answers[0].dump();
+  const int cleared = r.Find("ride_cleared");
   const int firstRide = r.Find("ride_start");
-  ASSERT_GE(firstRide, 0);
-  for (size_t i = 0; i < size_t(firstRide); ++i)
-    EXPECT_NE(r.events[i].value("type", ""), "ride_level_loaded") << "a ride began before a set";
+  ASSERT_GE(cleared, 0) << "the world shown behind the selection was not cleared";
+  ASSERT_GT(firstRide, cleared) << "a ride started before the selection was closed";
+  const int hidden = r.Find("scene", size_t(cleared));
+  ASSERT_GE(hidden, 0);
+  EXPECT_EQ(r.events[size_t(hidden)].value("scene", ""), "GAME");
+  EXPECT_FALSE(r.events[size_t(hidden)].value("shown", true)) << "the ride is hidden again";
+  EXPECT_EQ(r.Of("ride_level_loaded").size(), 2u) << "the world loads again for the ride";
   EXPECT_EQ(r.Of("ride_start").size(), 1u);
   EXPECT_EQ(r.Of("ride_start")[0].value("set", ""), "numbers");
   EXPECT_EQ(r.Of("ride_finish").size(), 1u);
