@@ -22,6 +22,7 @@
 #include "platform/core/input.h"
 #include "platform/core/render_types.h"
 #include "platform/headless/audio_record.h"
+#include "platform/headless/headless_platform.h"
 #include "ride/exit_system2.h"
 
 namespace {
@@ -75,14 +76,14 @@ struct Game {
   std::vector<app::ScriptTouch> touches;
   double firstFrameMs = 0, gameSceneMs = -1;
 
-  Game() {
+  explicit Game(engine::IRenderBackend* render = nullptr) {
     const auto t0 = Clock::now();
     engine::EngineConfig config;
     config.screenWidth = backend.Width();
     config.screenHeight = backend.Height();
     config.seed = 1;
     engine = std::make_unique<engine::Engine>(config);
-    engine->SetRenderBackend(&backend);
+    engine->SetRenderBackend(render ? render : &backend);
     engine->SetAudioBackend(&audio);
     app::StartFirstScene(*engine);
     // The main scene asked for in the first frame is built at the end of the second, which
@@ -147,16 +148,15 @@ void BM_RideFrame(benchmark::State& state) {
   // Into the lobby, then into a ride, then ten seconds of riding so balloons, effects and the
   // scenery are all under way.
   for (int i = 0; i < 60 * 20 && !g.Riding(); ++i) g.Frame();
-  const double lobbyMb = ResidentMb();
   for (int i = 0; i < 60 * 60 && !g.Riding(); ++i) g.Frame();
   if (!g.Riding()) {
     state.SkipWithError("the player never got into a ride");
     return;
   }
-  for (int i = 0; i < 60 * 10; ++i) g.Frame();
+  for (int i = 0; i < 60 * 30; ++i) g.Frame();
 
   double updateNs = 0, renderNs = 0;
-  long long allocs = 0, frames = 0;
+  long long allocs = 0, frames = 0, quiet = 0;
   for (auto _ : state) {
     g.Touches();
     const long long a0 = bench::Allocations();
@@ -166,6 +166,7 @@ void BM_RideFrame(benchmark::State& state) {
     g.engine->Render();
     const auto t2 = Clock::now();
     allocs += bench::Allocations() - a0;
+    if (bench::Allocations() == a0) ++quiet;
     updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     renderNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     ++frames;
@@ -174,10 +175,28 @@ void BM_RideFrame(benchmark::State& state) {
   state.counters["update_us"] = updateNs / n / 1000.0;
   state.counters["render_us"] = renderNs / n / 1000.0;
   state.counters["allocs_per_frame"] = double(allocs) / n;
-  state.counters["lobby_mb"] = lobbyMb;
-  state.counters["ride_mb"] = ResidentMb();
+  // Frames that allocated nothing; the others are mostly pooled objects woken for the first time.
+  state.counters["quiet_frames_pct"] = 100.0 * double(quiet) / n;
 }
-BENCHMARK(BM_RideFrame)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RideFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+// Memory with real textures: the software renderer of the headless platform keeps every picture
+// in memory as a window's renderer would.
+void BM_Memory(benchmark::State& state) {
+  double lobbyMb = 0, rideMb = 0;
+  for (auto _ : state) {
+    engine::HeadlessPlatform platform(2048, 1536);
+    Game g(&platform.RenderBackend());
+    for (int i = 0; i < 60 * 20 && !g.Riding(); ++i) g.Frame();
+    lobbyMb = ResidentMb();
+    for (int i = 0; i < 60 * 60 && !g.Riding(); ++i) g.Frame();
+    for (int i = 0; i < 60 * 10; ++i) g.Frame();
+    rideMb = ResidentMb();
+  }
+  state.counters["lobby_mb"] = lobbyMb;
+  state.counters["ride_mb"] = rideMb;
+}
+BENCHMARK(BM_Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

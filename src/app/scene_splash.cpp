@@ -17,7 +17,17 @@ void SceneSplash::Fields(engine::FieldVisitor& f) {
   f("arrayParticles", arrayParticles);
 }
 
+namespace {
+engine::Task FinishLate(engine::Ref<SceneSplash> self) {
+  co_await engine::Wait(SceneSplash::kFinishTimeout);
+  if (!self || self->Finished()) co_return;
+  engine::LogError("splash: the animation did not reach its end; going on to the lobby");
+  self->Trigger_Animation_Finish();
+}
+}  // namespace
+
 void SceneSplash::Start() {
+  _timeout = engine::StartSequence(this, FinishLate(this));
   engine::Camera* cam = AppController::MainCamera();
   if (!cam) return;
   const engine::Vec3 corner = cam->ViewportToWorldPoint({1, 1, 0});
@@ -43,6 +53,7 @@ void SceneSplash::Trigger_Animation_BalloonTap(engine::Node* tr) {
 void SceneSplash::Trigger_Animation_Finish() {
   if (_finished) return;
   _finished = true;
+  engine::StopSequence(_timeout);
   WumoLibs::ManagerSounds::PlayEffect("fx_tx_welcome");
   Report("Finish");
 }

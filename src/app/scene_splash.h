@@ -15,6 +15,7 @@
 #include "app/scene_base.h"
 #include "platform/core/animation.h"
 #include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace engine {
 class Node;
@@ -30,6 +31,8 @@ class SceneSplash : public SceneBase, public engine::IAnimationEventReceiver {
  public:
   static constexpr float kArtWidth = 10.24f;
   static constexpr float kScreenShare = 0.62227f;
+  // An animation that never reaches its end (a broken clip) must not keep the child on the splash.
+  static constexpr float kFinishTimeout = 10.0f;
 
   void Fields(engine::FieldVisitor& f) override;
 
@@ -51,6 +54,7 @@ class SceneSplash : public SceneBase, public engine::IAnimationEventReceiver {
  private:
   int _indexParticle = 0;
   bool _finished = false;
+  engine::SequenceHandle _timeout;
 };
 
 }  // namespace app

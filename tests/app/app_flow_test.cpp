@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "app/app_controller.h"
+#include "app/app_links.h"
 #include "app/loader.h"
 #include "app/ride_port.h"
 #include "app/scene_controller.h"
 #include "app/scene_splash.h"
 #include "lib/audio/manager_sounds.h"
+#include "lib/ui/popups.h"
+#include "lib/ui/screen_buttons.h"
 #include "lobby/popup_select.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_store.h"
@@ -363,6 +366,40 @@ TEST_F(InLobby, AWorldWhoseVehicleIsMissingRidesWithoutOne) {
   EXPECT_NE(run.ErrorText().find("No Vehicle!"), std::string::npos);
 }
 
+TEST_F(InLobby, GrownUpButtonsOpenOnlyBehindAPassedGate) {
+  AppLinks& links = Links();
+  const auto saved = links.openSettings;
+  int opened = 0;
+  links.openSettings = [&] { ++opened; };
+  auto* gate = WumoLibs::PopUp_Parental::Instance();
+  ASSERT_NE(gate, nullptr);
+  auto answer = [&](bool right) {
+    for (int i = 0; i < 3; ++i) {
+      const int want = gate->Values()[size_t(i)];
+      for (auto& b : gate->arrayAnswers)
+        if (b && (b->answerValue == want) == right) {
+          gate->Trigger_ButtonClick(b.Get());
+          break;
+        }
+      if (!right) break;
+    }
+  };
+  engine::Node* button = run.e.Scenes().GetScene("Main")->Root()->FindDeep("Lobby");
+  app->Trigger_ButtonClick_Settings(button);
+  run.Step(0.2f);
+  EXPECT_TRUE(gate->IsShown());
+  answer(false);
+  run.Step(1);
+  EXPECT_EQ(opened, 0);
+
+  app->Trigger_ButtonClick_Settings(button);
+  run.Step(0.2f);
+  answer(true);
+  run.Step(1);
+  EXPECT_EQ(opened, 1);
+  links.openSettings = saved;
+}
+
 // --- A game scene that cannot serve ------------------------------------------------------------------
 
 TEST(AppFlow, AGameSceneThatCannotBeLoadedIsLoggedAndTheLobbyStillWorks) {
@@ -415,6 +452,18 @@ TEST(AppFlow, TheRealRideLoadsAWorldAsksForASetAndClosingGoesBack) {
   EXPECT_TRUE(run.InLobby());
   ASSERT_TRUE(run.StepUntil([&] { return !run.e.Scenes().IsLoaded("Safari"); }, 1));
   EXPECT_EQ(run.Sounds("fx_tx_bye_bye"), 1);
+
+  // And once more to the end: the ride's finish report brings the celebration and the lobby.
+  run.Step(0.5f);
+  app->OnLobbyMessage("LoadGame", &world);
+  ASSERT_TRUE(run.StepUntil([] { return popride::PopUp_Select::Instance()->IsShown(); }, 15));
+  popride::PopUp_Select::Instance()->Trigger_ButtonClick_Play();
+  ASSERT_TRUE(run.StepUntil([&] { return run.Of("ride_start").size() == 2; }, 2));
+  run.Step(1);
+  popride::GameController::Instance()->callBack_Finish(0);
+  ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 2));
+  EXPECT_EQ(run.Sounds("fx_correct2"), 1);
+  ASSERT_TRUE(run.StepUntil([&] { return !run.e.Scenes().IsLoaded("Safari"); }, 1));
   EXPECT_EQ(run.Errors(), 0) << run.ErrorText();
 }
 

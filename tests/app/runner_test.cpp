@@ -68,6 +68,7 @@ TEST(Options, GoodCommandLines) {
          EXPECT_TRUE(o.fullscreen);
        }},
       {{"-h"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+      {{"--scene", "TestScene"}, [](const Options& o) { EXPECT_EQ(o.scene, "TestScene"); }},
   };
   for (const auto& c : cases) {
     ParseResult r = ParseOptions(c.args);
@@ -104,6 +105,9 @@ TEST(Options, BadCommandLinesNameTheProblem) {
       {{"--headless=yes"}, "takes no value"},
       {{"--script", "t.txt", "--record", "t.txt"}, "overwrite"},
       {{"--user-dir="}, "must not be empty"},
+      {{"--scene", "../scenes/Main"}, "--scene wants"},
+      {{"--scene", ""}, "--scene wants"},
+      {{"--scene", "TestScene", "--world", "Safari"}, "not both"},
   };
   for (const auto& [args, message] : cases) {
     ParseResult r = ParseOptions(args);

@@ -194,6 +194,19 @@ TEST_F(Parts, SplashScalesToTheScreenAndPlaysOneBurstPerBalloon) {
   splash->Trigger_Animation_Finish();
   splash->Trigger_Animation_Finish();
   EXPECT_EQ(messages, (std::vector<std::string>{"Finish"}));
+  Step(SceneSplash::kFinishTimeout + 1);
+  EXPECT_EQ(messages.size(), 1u);  // the safety net stands down once finished
+}
+
+TEST_F(Parts, ASplashWhoseAnimationNeverEndsStillFinishesWithAnError) {
+  auto* splash = root->CreateChild("Splash")->AddComponent<SceneSplash>();
+  int finishes = 0;
+  splash->CallBack = [&](AppScenes, const std::string& m) { finishes += m == "Finish"; };
+  Step(SceneSplash::kFinishTimeout - 0.5f);
+  EXPECT_EQ(finishes, 0);
+  Step(1);
+  EXPECT_EQ(finishes, 1);
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 1);
 }
 
 TEST_F(Parts, AWorldLoadsItsVehicleOrSaysNoVehicle) {

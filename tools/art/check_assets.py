@@ -25,6 +25,9 @@ LENGTH = re.compile(r"^\s*([0-9]*\.?[0-9]+)\s*(px)?\s*$")
 URL_REF = re.compile(r"url\(\s*['\"]?#([^)'\"\s]+)['\"]?\s*\)")
 
 
+MAX_TEXTURE_BYTES = 12_000_000
+
+
 def svg_files(root):
     for d, _, files in os.walk(root):
         for f in sorted(files):
@@ -198,6 +201,11 @@ def main():
                 continue
             if blank:
                 report(rel, ["bakes to a fully transparent picture"])
+            # Every picture stays in memory while the game runs: a big smooth picture (a sky, a
+            # gradient) bakes at a low zoom in bake.json and is drawn scaled up.
+            if w * h * 4 > MAX_TEXTURE_BYTES:
+                report(rel, [f"bakes to {w}x{h} ({w * h * 4 / 1e6:.0f} MB in memory); give it a "
+                             f"lower zoom in bake.json"])
             if sizes[rel]:
                 zoom = zoom_for(rel, zooms, args.default_zoom)
                 want = (sizes[rel][0] * zoom, sizes[rel][1] * zoom)

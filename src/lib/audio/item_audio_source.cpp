@@ -31,7 +31,7 @@ void ItemAudioSource::ApplyOutput() {
 }
 
 void ItemAudioSource::Emit(const char* action) const {
-  if (!dataSound) return;
+  if (!dataSound || !engine::EventsWanted()) return;
   engine::EmitEvent("sound",
                     {{"name", dataSound->soundName},
                      {"action", action},
@@ -59,11 +59,13 @@ void ItemAudioSource::Start(std::shared_ptr<DataSound> ds, AUDIO_TYPE type, floa
   engine::AudioClip* clip = dataSound->sound.get();
   float length = clip ? clip->Length() : 0;
   _playTime = type == AUDIO_TYPE::EFFECT ? length + kEffectTail : -1;
-  nlohmann::json ev = {{"name", dataSound->soundName},
-                       {"action", "play"},
-                       {"kind", type == AUDIO_TYPE::BACKGROUND ? "background" : "effect"}};
-  if (timeDelay > 0) ev["delay"] = timeDelay;
-  engine::EmitEvent("sound", std::move(ev));
+  if (engine::EventsWanted()) {
+    nlohmann::json ev = {{"name", dataSound->soundName},
+                         {"action", "play"},
+                         {"kind", type == AUDIO_TYPE::BACKGROUND ? "background" : "effect"}};
+    if (timeDelay > 0) ev["delay"] = timeDelay;
+    engine::EmitEvent("sound", std::move(ev));
+  }
   if (!s) return;
   s->SetVolume(_volume * GlobalVolume());
   s->loop = loop;

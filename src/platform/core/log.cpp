@@ -35,6 +35,8 @@ void Log(LogLevel level, std::string_view message) {
     EmitEvent("log", {{"level", LevelName(level)}, {"message", std::string(message)}});
 }
 
+bool EventsWanted() { return !g_sinks.listeners.empty(); }
+
 void EmitEvent(std::string_view type, nlohmann::json fields) {
   if (g_sinks.listeners.empty()) return;
   nlohmann::json e = nlohmann::json::object();

@@ -21,6 +21,9 @@ inline void LogError(std::string_view m) { Log(LogLevel::Error, m); }
 
 // Records one event; a no-op unless a sink is installed.
 void EmitEvent(std::string_view type, nlohmann::json fields = nlohmann::json::object());
+// Whether anything listens to events. Per-frame callers check it before building the fields,
+// so a run without an event log allocates nothing for them.
+bool EventsWanted();
 
 struct EventSinks {
   // Each receives the full event object (with "t", "frame", "type").
