@@ -125,6 +125,11 @@ struct Game {
     Touches();
     engine->Frame(1.0f / 60.0f);
   }
+  // A frame that is not drawn (the software renderer is slow at this size).
+  void StepOnly() {
+    Touches();
+    engine->Step(1.0f / 60.0f);
+  }
   bool Riding() const {
     popride::ExitSystem2* x = popride::ExitSystem2::Instance();
     return x && x->IsActiveAndEnabled();
@@ -187,10 +192,12 @@ void BM_Memory(benchmark::State& state) {
   for (auto _ : state) {
     engine::HeadlessPlatform platform(2048, 1536);
     Game g(&platform.RenderBackend());
-    for (int i = 0; i < 60 * 20 && !g.Riding(); ++i) g.Frame();
+    // Drawn once a second, so every picture on screen is loaded as it would be.
+    for (int i = 0; i < 60 * 20 && !g.Riding(); ++i) i % 60 ? g.StepOnly() : g.Frame();
+    g.Frame();
     lobbyMb = ResidentMb();
-    for (int i = 0; i < 60 * 60 && !g.Riding(); ++i) g.Frame();
-    for (int i = 0; i < 60 * 10; ++i) g.Frame();
+    for (int i = 0; i < 60 * 60 && !g.Riding(); ++i) i % 60 ? g.StepOnly() : g.Frame();
+    for (int i = 0; i < 60 * 20; ++i) i % 60 ? g.StepOnly() : g.Frame();
     rideMb = ResidentMb();
   }
   state.counters["lobby_mb"] = lobbyMb;
