@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -196,6 +197,12 @@ void BM_Memory(benchmark::State& state) {
     for (int i = 0; i < 60 * 20 && !g.Riding(); ++i) i % 60 ? g.StepOnly() : g.Frame();
     g.Frame();
     lobbyMb = ResidentMb();
+    size_t bytes = 0;
+    for (const auto& [file, n] : platform.Backend().TextureBytes()) bytes += n;
+    state.counters["lobby_texture_mb"] = double(bytes) / (1024.0 * 1024.0);
+    if (std::getenv("POPRIDE_BENCH_TEXTURES"))
+      for (const auto& [file, n] : platform.Backend().TextureBytes())
+        std::fprintf(stderr, "%8.2f MB  %s\n", double(n) / (1024.0 * 1024.0), file.c_str());
     for (int i = 0; i < 60 * 60 && !g.Riding(); ++i) i % 60 ? g.StepOnly() : g.Frame();
     for (int i = 0; i < 60 * 20; ++i) i % 60 ? g.StepOnly() : g.Frame();
     rideMb = ResidentMb();

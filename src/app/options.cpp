@@ -105,6 +105,8 @@ std::string CheckCombinations(const Options& o) {
     return "--at is after the end of the run";
   if (o.headless && o.fullscreen) return "--fullscreen has no meaning with --headless";
   if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
+  if (!o.set.empty() && o.world.empty()) return "--set needs --world";
+  if (!o.world.empty() && o.autoplay) return "give --world or --autoplay, not both";
   if (!o.autoplay && (!o.playWorld.empty() || !o.playSet.empty() || o.playNoExit ||
                       o.playRides > 0 || !o.playExit.empty() || o.playCloseSelection))
     return "the --play- options need --autoplay";
@@ -174,6 +176,15 @@ const std::vector<OptionSpec>& OptionTable() {
        "a player that uses only touches plays the game: worlds, sets, balloons, minigames "
        "(repeatable with --seed)",
        false, Flag(&Options::autoplay)},
+      {"--set", "ID",
+       "with --world: ride that world with this balloon set at once (letters, numbers, colors, "
+       "shapes, pictures), as if chosen on the map",
+       false,
+       [](Options& o, std::string_view v) -> std::string {
+         if (!SavedConent::DataLevel::IsPlainId(v)) return "--set wants a set id";
+         o.set = std::string(v);
+         return {};
+       }},
       {"--play-world", "ID", "with --autoplay: the world the player goes for", false,
        [](Options& o, std::string_view v) -> std::string {
          popride::LevelName level;

@@ -31,6 +31,7 @@ struct Options {
   // OptionTable().
   std::string settingsUrl;  // --settings-url: remote settings server ("": the build's, or none)
   std::string world;        // --world: a world id whose landscape opens straight away ("": none)
+  std::string set;          // --set: with --world, ride that world with this set at once
   std::string scene;        // --scene: a scene to open instead of the main scene ("": Main)
   bool autoplay = false;    // --autoplay: a touch player plays the game (autoplay.h)
   std::string playWorld;    // --play-world: the world the player goes for ("": any)

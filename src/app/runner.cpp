@@ -12,6 +12,7 @@
 #include <random>
 
 #include "app/autoplay.h"
+#include "app/quick_ride.h"
 #include "app/world_preview.h"
 #include "platform/core/app_events.h"
 #include "platform/core/audio.h"
@@ -229,7 +230,9 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   if (endTime > 0 && script.EndTime() > endTime + kTouchTimeTolerance)
     engine::LogWarning("the script goes on after the end of the run; its last touches are dropped");
 
-  if (!options.world.empty()) {
+  if (!options.world.empty() && !options.set.empty()) {
+    StartQuickRide(e, options.world, options.set);
+  } else if (!options.world.empty()) {
     StartWorldPreview(e, options.world);
   } else if (!options.scene.empty()) {
     e.Scenes().LoadSceneAsync(options.scene);

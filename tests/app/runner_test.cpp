@@ -108,6 +108,14 @@ TEST(Options, BadCommandLinesNameTheProblem) {
       {{"--scene", "../scenes/Main"}, "--scene wants"},
       {{"--scene", ""}, "--scene wants"},
       {{"--scene", "TestScene", "--world", "Safari"}, "not both"},
+      {{"--set", "letters"}, "--set needs --world"},
+      {{"--world", "Safari", "--set", "../letters"}, "--set wants"},
+      {{"--world", "Safari", "--autoplay"}, "not both"},
+      {{"--play-world", "Safari"}, "need --autoplay"},
+      {{"--autoplay", "--play-world", "Mars"}, "--play-world wants"},
+      {{"--autoplay", "--play-rides", "0"}, "--play-rides"},
+      {{"--autoplay", "--play-exit", "lobby"}, "--play-exit wants"},
+      {{"--autoplay", "--play-exit", "ride", "--play-no-exit"}, "not both"},
   };
   for (const auto& [args, message] : cases) {
     ParseResult r = ParseOptions(args);
@@ -330,7 +338,9 @@ TEST_F(Binary, TheGameShowsTheSplashThenTheLobbyAndCountsEachLaunch) {
     for (auto& e : ReadEvents(dir / log)) {
       if (e["type"] == "scene" && e["shown"] == true) shown.push_back(e["scene"]);
       if (e["type"] == "app_params") sessions = e["sessionCount"];
-      if (e["type"] == "log") EXPECT_NE(e["level"], "error") << e.dump();
+      if (e["type"] == "log") {
+        EXPECT_NE(e["level"], "error") << e.dump();
+      }
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"SPLASH", "LOBBY"}));
     EXPECT_EQ(sessions, run);
@@ -338,6 +348,29 @@ TEST_F(Binary, TheGameShowsTheSplashThenTheLobbyAndCountsEachLaunch) {
 }
 
 // The window path of the runner, over SDL's dummy video driver (no display needed).
+// A world and a set on the command line go straight into that ride, past the map and the
+// selection, and it plays as if chosen there.
+TEST_F(Binary, WorldAndSetStartThatRide) {
+  std::string err;
+  ASSERT_EQ(Run("--headless --seed 2 --world Classic --set colors --seconds 20 --events " +
+                    P("events.jsonl"),
+                &err),
+            0)
+      << err;
+  int rides = 0;
+  for (auto& e : ReadEvents(dir / "events.jsonl")) {
+    if (e["type"] == "ride_start") {
+      ++rides;
+      EXPECT_EQ(e["world"], "Classic");
+      EXPECT_EQ(e["set"], "colors");
+    }
+    if (e["type"] == "log") {
+      EXPECT_NE(e["level"], "error") << e.dump();
+    }
+  }
+  EXPECT_EQ(rides, 1);
+}
+
 TEST_F(Binary, WindowedRunOpensAWindowAndDrawsIntoIt) {
   std::string err;
   ASSERT_EQ(Run("--scene TestScene --size 320x240 --frames 20 --user-dir " + P("user") +

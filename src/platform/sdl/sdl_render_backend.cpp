@@ -93,6 +93,18 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& file, int* width, int
   return AddTexture(t, file);
 }
 
+std::vector<std::pair<std::string, size_t>> SdlRenderBackend::TextureBytes() const {
+  std::vector<std::pair<std::string, size_t>> out;
+  for (const Slot& s : _slots) {
+    if (!s.texture) continue;
+    int w = 0, h = 0;
+    SDL_QueryTexture(s.texture, nullptr, nullptr, &w, &h);
+    out.emplace_back(s.file.empty() ? "(text)" : s.file, size_t(w) * size_t(h) * 4);
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return out;
+}
+
 TTF_Font* SdlRenderBackend::Font(const std::string& file, int pixelSize) {
   auto key = std::make_pair(file, pixelSize);
   if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;

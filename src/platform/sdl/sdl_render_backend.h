@@ -45,6 +45,8 @@ class SdlRenderBackend : public IRenderBackend {
   int LiveTextureCount() const;
   // Draw calls and triangles since the last BeginFrame.
   int DrawCalls() const { return _drawCalls; }
+  // Pixel memory of the live textures (4 bytes a pixel), the largest first: what a picture costs.
+  std::vector<std::pair<std::string, size_t>> TextureBytes() const;
   int Triangles() const { return _triangles; }
 
  private:
