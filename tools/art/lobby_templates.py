@@ -1,0 +1,368 @@
+#!/usr/bin/python3
+"""Writes the lobby and popup templates (and the lobby's development scene) as JSON."""
+
+import json
+import os
+
+A = os.environ.get("OUT_ASSETS", os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets"))
+
+# id, title, vehicle emoji (None: no vehicle), flip, friend emoji, balloon colour, vehicleID
+WORLDS = [
+    ("Classic", "Classic", None, False, "balloon", "#ff5a5f", ""),
+    ("Safari", "Safari", "sport-utility-vehicle", True, "giraffe", "#ffb11f", "jeep"),
+    ("Jungle", "Jungle", "sport-utility-vehicle", True, "monkey", "#2fc28a", "jeep"),
+    ("Dino", "Dinosaurs", "sport-utility-vehicle", True, "sauropod", "#ff7043", "jeep"),
+    ("Yard", "Yard", "sport-utility-vehicle", True, "dog", "#7b8ff7", "jeep"),
+    ("Farm", "Farm", "tractor", True, "cow", "#e0483e", "tractor"),
+    ("Arctic", "Arctic", "helicopter", True, "penguin", "#4fb6e8", "helicopter"),
+    ("Air", "Sky", "airplane", False, "bird", "#ff8fb1", "plane"),
+    ("Sea", "Sea", "ship", True, "dolphin", "#1f86c8", "ship"),
+    ("UnderWater", "Under Water", "submarine", False, "tropical-fish", "#ffd23f", "submarine"),
+]
+
+
+def sr(sprite, order, layer="Default", **kw):
+    d = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer, "sortingOrder": order}
+    d.update(kw)
+    return d
+
+
+def dump(rel, obj):
+    path = os.path.join(A, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(obj, f, indent=1)
+        f.write("\n")
+
+
+def sparkle_burst(name, count, colour1, colour2, order, speed=(3, 6), size=(0.25, 0.5)):
+    return {
+        "name": name,
+        "active": False,
+        "components": [{"type": "ItemParticleSystem", "time": 1.2, "autoStopWithAnimation": True}],
+        "children": [{
+            "name": "Sparks",
+            "components": [{
+                "type": "ParticleSystem", "duration": 0.5, "looping": False, "playOnAwake": False,
+                "maxParticles": count, "startLifetime": [0.5, 0.9], "startSpeed": list(speed),
+                "startSize": list(size), "startRotation": [0, 360], "angularVelocity": [-200, 200],
+                "startColorMode": "randomBetweenTwo", "startColor": colour1, "startColor2": colour2,
+                "gravity": 0.3, "rateOverTime": 0, "bursts": [{"time": 0, "count": count}],
+                "shape": "circle", "radius": 0.4,
+                "colorOverLifetime": [{"time": 0, "color": "#ffffffff"}, {"time": 0.7, "color": "#ffffffff"},
+                                      {"time": 1, "color": "#ffffff00"}],
+                "simulationSpace": "world", "sprite": "sprites/balloons/sparkle",
+                "sortingLayer": "Effects", "sortingOrder": order}]}]}
+
+
+def item_template():
+    # One world on the strip; the world's pictures and record come from the placing overrides.
+    balloon = {
+        "name": "Balloon",
+        "position": [1.62, 1.38],
+        "children": [
+            {"name": "String", "position": [0, 0.62], "scale": 1.4,
+             "components": [sr("sprites/balloons/balloon_string", 13)]},
+            {"name": "Stroke", "position": [0, 1.24], "scale": 0.95,
+             "components": [sr("sprites/balloons/simple_stroke", 14, color="#ff5a5f")]},
+            {"name": "Body", "position": [0, 1.24], "scale": 0.95,
+             "components": [sr("sprites/balloons/simple_body", 15, color="#ff5a5f")]},
+            {"name": "Cover", "position": [0, 1.24], "scale": 0.95,
+             "components": [sr("sprites/balloons/simple_cover", 16)]},
+        ],
+    }
+    return {
+        "name": "ItemMap",
+        "components": [
+            {"type": "BoxCollider2D", "size": [4.3, 4.4], "offset": [0, 0.05]},
+            {"type": "ItemMap", "TR_Content": "Content", "SC_ItemThumb": "Content/Thumb",
+             "Text_Name": "Content/Name", "PS_Unlock": "Unlock",
+             "_buttonCollider2D": ".", "doScale": True, "freeOfUI": False},
+        ],
+        "children": [
+            {"name": "Road", "position": [0, -2.2], "components": [sr("sprites/lobby/road", 1, "Scenery")]},
+            {"name": "Content", "children": [
+                {"name": "Thumb", "position": [0, 0.25],
+                 "components": [{"type": "ItemThumb", "TR_ItemBalloon": "Content/Thumb/Balloon",
+                                 "SR_Thumb": "Content/Thumb/Card"}],
+                 "children": [
+                     {"name": "Card", "components": [sr("sprites/lobby/card_Classic", 10)]},
+                     {"name": "Friend", "position": [1.05, -0.55], "scale": 0.5,
+                      "components": [sr("sprites/emoji/balloon", 11)]},
+                     {"name": "Vehicle", "position": [-0.6, -0.7], "scale": 0.62,
+                      "components": [sr("sprites/emoji/automobile", 12)]},
+                     balloon,
+                 ]},
+                {"name": "Name", "position": [0, -1.55], "components": [sr("sprites/lobby/plate_Classic", 17)]},
+            ]},
+            sparkle_burst("Unlock", 24, "#fff3a0", "#ffffff", 30),
+        ],
+    }
+
+
+def lobby_template():
+    items = []
+    for i, (wid, title, vehicle, flip, friend, colour, vehicle_id) in enumerate(WORLDS):
+        ov = {
+            "": {"ItemMap": {
+                "dataGame": {"gameID": wid, "categoryTitle": title, "vehicleID": vehicle_id},
+                "onClick": [{"target": ".", "method": "Trigger_ButtonClick_Map_To_Game"}]}},
+            "Content/Thumb/Card": {"SpriteRenderer": {"sprite": f"sprites/lobby/card_{wid}"}},
+            "Content/Name": {"SpriteRenderer": {"sprite": f"sprites/lobby/plate_{wid}"}},
+            "Content/Thumb/Friend": {"SpriteRenderer": {"sprite": f"sprites/emoji/{friend}"}},
+            "Content/Thumb/Balloon/Stroke": {"SpriteRenderer": {"color": colour}},
+            "Content/Thumb/Balloon/Body": {"SpriteRenderer": {"color": colour}},
+        }
+        if vehicle is None:
+            # The classic world has no vehicle: a bunch of balloons instead.
+            ov["Content/Thumb/Vehicle"] = {"active": False}
+            ov["Content/Thumb/Friend"] = {"SpriteRenderer": {"sprite": "sprites/emoji/balloon"},
+                                         "position": [-0.3, -0.2], "scale": 0.75}
+        else:
+            sprite = "sprites/lobby/submarine" if vehicle == "submarine" else f"sprites/emoji/{vehicle}"
+            ov["Content/Thumb/Vehicle"] = {"SpriteRenderer": {"sprite": sprite, "flipX": flip}}
+            if vehicle == "submarine":
+                ov["Content/Thumb/Vehicle"]["scale"] = 0.9
+            if vehicle in ("airplane", "helicopter"):
+                ov["Content/Thumb/Vehicle"]["position"] = [-0.6, -0.2]
+        items.append({"template": "templates/lobby/ItemMap", "name": f"Item_{wid}", "overrides": ov})
+
+    def button(name, sprite, x, method):
+        return {"name": name, "position": [x, -1.02],
+                "components": [{"type": "CircleCollider2D", "radius": 0.8},
+                               {"type": "ButtonPhysics", "TR_Content": f"{name}_PATH", "doScale": True,
+                                "onClick": [{"target": ".", "method": method}]}],
+                "children": [{"name": "Content", "components": [sr(sprite, 5, "Foreground")]}]}
+
+    left = button("Settings", "sprites/lobby/btn_settings", 1.25, "Trigger_ButtonClick_Settings")
+    left["components"][1]["TR_Content"] = "Top/CornerLeft/Settings/Content"
+    rate = button("Rate", "sprites/lobby/btn_rate", -1.25, "Trigger_ButtonClick_Rate")
+    rate["components"][1]["TR_Content"] = "Top/CornerRight/Rate/Content"
+    share = button("Share", "sprites/lobby/btn_share", -3.15, "Trigger_ButtonClick_Share")
+    share["components"][1]["TR_Content"] = "Top/CornerRight/Share/Content"
+
+    balls = [
+        {"name": "Soccer", "scale": 0.86, "components": [sr("sprites/emoji/soccer-ball", 3, "Scenery")]},
+        {"name": "Basket", "scale": 0.86, "components": [sr("sprites/emoji/basketball", 3, "Scenery")]},
+        {"name": "Beach", "scale": 1.0, "components": [sr("sprites/lobby/beach_ball", 3, "Scenery")]},
+    ]
+    ball_line = {
+        "name": "BallLine",
+        "active": False,
+        "components": [{"type": "BallLine", "TR_Ball": "BallLine/Ball", "TR_BallBody": "BallLine/Ball/Body",
+                        "SC_Stars": "BallLine/Ball/Stars",
+                        "arrayBalls": ["BallLine/Ball/Body/Soccer", "BallLine/Ball/Body/Basket",
+                                       "BallLine/Ball/Body/Beach"]}],
+        "children": [{
+            "name": "Ball", "position": [-6, -5.6],
+            "components": [{"type": "CircleCollider2D", "radius": 1.1},
+                           {"type": "TapPhysics", "CallBack_Tap": [{"target": "BallLine", "method": "Trigger_Tap_Ball"}]}],
+            "children": [{"name": "Body", "children": balls},
+                         sparkle_burst("Stars", 30, "#ffe066", "#ffffff", 31, (4, 8), (0.3, 0.6))]}],
+    }
+    return {
+        "name": "Lobby",
+        "active": False,
+        "components": [{
+            "type": "SceneLobby", "sceneID": "LOBBY", "GO_Content": ".",
+            "arrayItems": [f"Map/Items/Item_{w[0]}" for w in WORLDS],
+            "SC_BallLine": "BallLine", "TR_MapItemsContainer": "Map/Items",
+            "SR_TopPanelBack": "Top/Panel", "TR_CornerLeft": "Top/CornerLeft",
+            "TR_CornerRight": "Top/CornerRight"}],
+        "children": [
+            {"name": "Backdrop", "components": [sr("sprites/lobby/backdrop", 0, "Background")]},
+            {"name": "Map", "children": [{"name": "Items", "position": [0, -1.324], "children": items}]},
+            ball_line,
+            {"name": "Top", "children": [
+                {"name": "Panel", "position": [0, 6.6],
+                 "components": [sr("sprites/lobby/top_panel", 0, "Foreground", drawMode="Tiled", size=[23, 2.153159])]},
+                {"name": "CornerLeft", "position": [-10.24, 7.68], "children": [left]},
+                {"name": "CornerRight", "position": [10.24, 7.68], "children": [rate, share]},
+            ]},
+        ],
+    }
+
+
+# --- Popups (UI canvas units: 1536 high) -----------------------------------------------------------
+
+def rect(name, pos=(0, 0), size=(100, 100), anchor=None, comps=None, children=None, active=True, **kw):
+    r = {"type": "UIRect", "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if anchor == "stretch":
+        r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
+    n = {"name": name, "components": [r] + (comps or [])}
+    if not active:
+        n["active"] = False
+    if children:
+        n["children"] = children
+    n.update(kw)
+    return n
+
+
+def image(sprite=None, color=None, raycast=True):
+    d = {"type": "UIImage"}
+    if sprite:
+        d["sprite"] = sprite
+    if color:
+        d["color"] = color
+    if not raycast:
+        d["raycastTarget"] = False
+    return d
+
+
+def text(t, size, color="#3a3f5c", align="MiddleCenter", font="fonts/Andika-Bold"):
+    return {"type": "UIText", "text": t, "fontSize": size, "color": color, "alignment": align,
+            "font": font, "raycastTarget": False}
+
+
+def click(target, method):
+    return [{"target": target, "method": method}]
+
+
+CONFETTI = ["#ff5a5f", "#ffb11f", "#2fc28a", "#4fb6e8", "#7b8ff7", "#ff8fb1"]
+
+
+def burst(name, path, count, sprite, size, colours, dist, time=0.7):
+    pieces = []
+    for i in range(count):
+        img = image(sprite, colours[i % len(colours)], raycast=False)
+        pieces.append(rect(f"P{i}", (0, 0), size, comps=[img]))
+    return rect(name, size=(10, 10), comps=[
+        {"type": "UIBurst", "arrayPieces": [f"{path}/P{i}" for i in range(count)],
+         "distance": list(dist), "time": time}], children=pieces)
+
+
+def popups_template():
+    # The alert.
+    alert = rect("Alert", anchor="stretch", active=False, comps=[
+        {"type": "PopUp_Alert", "popupID": "alert", "Image_Back": "Alert/Back", "TR_Content": "Alert/Panel",
+         "Text_Message": "Alert/Panel/Message", "showTime": 0.15, "hideTime": 0.12}],
+        children=[
+            rect("Back", anchor="stretch", comps=[image("sprites/ui/dim", color="#ffffff99")]),
+            rect("Panel", size=(1000, 520), comps=[image("sprites/ui/panel_alert")], children=[
+                rect("Message", (0, 20), (840, 340), comps=[text("", 64)]),
+                rect("Close", (440, 200), (150, 150), comps=[
+                    image("sprites/ui/btn_close"),
+                    {"type": "ButtonScale", "onClick": click("Alert", "Trigger_ButtonClick_Close")}]),
+            ]),
+        ])
+
+    # The parental gate: its node is authored inactive and it has its own show and hide.
+    arrows = []
+    xs = {0: -330, 1: -165, 2: 0, 3: 165, 4: 330}
+    ys = {1: -150, 2: 0, 3: 150}
+    for col in range(5):
+        arrows.append(("Back_Arrow_0_%d" % col, (xs[col], -352), 0))    # below, pointing down
+        arrows.append(("Back_Arrow_4_%d" % col, (xs[col], 352), 180))   # above, pointing up
+    for row in (1, 2, 3):
+        arrows.append(("Back_Arrow_%d_0" % row, (-502, ys[row]), -90))  # left, pointing left
+        arrows.append(("Back_Arrow_%d_4" % row, (502, ys[row]), 90))    # right, pointing right
+    arrow_nodes = []
+    for name, pos, rot in arrows:
+        arrow_nodes.append(rect(name, pos, (120, 96), active=False, rotation=rot,
+                                comps=[image("sprites/ui/arrow", raycast=False)],
+                                children=[rect("Point", (0, -46), (2, 2))]))
+    digits = []
+    for i in range(4):
+        x = -300 + 200 * i
+        digits.append(rect(f"Digit{i}", (x, -135), (180, 180), comps=[
+            image("sprites/ui/digit_idle"),
+            {"type": "ButtonAnswer", "Image_Back": f"Parental/Panel/Digit{i}",
+             "Text_Answer": f"Parental/Panel/Digit{i}/Value", "scaleTotal": 0.12,
+             "onClick": click("Parental", "Trigger_ButtonClick")}],
+            children=[rect("Value", (0, 8), (180, 180), comps=[text(str(i + 1), 110, "#3a3f5c")])]))
+    parental = rect("Parental", anchor="stretch", active=False, comps=[
+        {"type": "PopUp_Parental", "popupID": "parental", "Image_Back": "Parental/Back",
+         "TR_Content": "Parental/Panel", "Back": "Parental/Panel/Arrows",
+         "Image_Arrow": "Parental/Panel/Arrows/Back_Arrow_0_2",
+         "arrayArrows": [f"Parental/Panel/Arrows/{a[0]}" for a in arrows],
+         "arrayAnswers": [f"Parental/Panel/Digit{i}" for i in range(4)],
+         "Text_Question": "Parental/Panel/Question",
+         "SP_Idle": "sprites/ui/digit_idle", "SP_Correct": "sprites/ui/digit_correct",
+         "SP_Wrong": "sprites/ui/digit_wrong",
+         "Color_Glow1": "#fff3a0", "Color_Glow2": "#b8ffb0", "UI_Stars": "Parental/Panel/Stars"}],
+        children=[
+            rect("Back", anchor="stretch", comps=[image("sprites/ui/dim", color="#ffffffa6")]),
+            rect("Panel", size=(900, 620), comps=[image("sprites/ui/panel_gate")], children=[
+                rect("Arrows", size=(900, 620), children=arrow_nodes),
+                rect("Lock", (-340, 240), (80, 93), comps=[image("sprites/ui/padlock", raycast=False)]),
+                rect("Title", (20, 245), (600, 90), comps=[text("For grown-ups", 62, "#ffffff")]),
+                rect("Question", (0, 75), (820, 210), comps=[text("", 68, "#ffffff")]),
+                *digits,
+                rect("Close", (400, 255), (120, 120), comps=[
+                    image("sprites/ui/btn_close"),
+                    {"type": "ButtonScale", "onClick": click("Parental", "Trigger_ButtonClick_Close")}]),
+                burst("Stars", "Parental/Panel/Stars", 14, "sprites/ui/star_small", (56, 56), ["#ffffff"], (140, 300), 0.6),
+            ]),
+        ])
+
+    # The balloon set selection.
+    sets = [
+        ("letters", [("sprites/letters/A", (-40, 20), (150, 158)), ("sprites/letters/B", (62, -52), (84, 89))]),
+        ("numbers", [("sprites/numbers/1", (-62, 30), (74, 105)), ("sprites/numbers/2", (10, -10), (80, 113)),
+                     ("sprites/numbers/3", (70, 40), (74, 105))]),
+        ("colors", [("sprites/emoji/artist-palette", (0, 0), (210, 210))]),
+        ("shapes", [("sprites/shapes/star", (-40, 40), (140, 130)), ("sprites/shapes/circle", (60, -50), (100, 100)),
+                    ("sprites/shapes/triangle", (-60, -60), (100, 90))]),
+        ("pictures", [("sprites/emoji/cat", (-30, 20), (170, 170)), ("sprites/emoji/red-apple", (70, -60), (100, 100))]),
+    ]
+    toggles = []
+    for i, (sid, pics) in enumerate(sets):
+        x = -680 + 340 * i
+        base = f"Select/Panel/Sets/{sid}"
+        pic_nodes = [rect(f"Pic{j}", pos, size, comps=[image(sp, raycast=False), ]) for j, (sp, pos, size) in enumerate(pics)]
+        for pn in pic_nodes:
+            pn["components"][1]["preserveAspect"] = True
+        toggles.append(rect(sid, (x, 70), (300, 300), comps=[
+            image("sprites/ui/toggle_idle"),
+            {"type": "CheckButtonCustom", "checkBoxID": sid, "GO_Idle": f"{base}/Idle",
+             "GO_Selected": f"{base}/Selected", "scaleTotal": 0.12,
+             "onClick": click("Select", "Trigger_ButtonClick_Select")}],
+            children=[
+                rect("Idle", size=(300, 300), children=pic_nodes),
+                rect("Selected", (0, 0), (340, 340), active=False, comps=[image("sprites/ui/toggle_selected", raycast=False)]),
+            ]))
+    select = rect("Select", anchor="stretch", active=False, comps=[
+        {"type": "PopUp_Select", "popupID": "select", "Image_Back": "Select/Back", "TR_Content": "Select/Panel",
+         "arrayButtons": [f"Select/Panel/Sets/{s[0]}" for s in sets], "showTime": 0.2, "hideTime": 0.1,
+         "UI_Canfeti": "Select/Panel/Confetti"}],
+        children=[
+            rect("Back", anchor="stretch", comps=[image("sprites/ui/dim", color="#ffffff99")]),
+            rect("Panel", size=(1840, 1060), comps=[image("sprites/ui/panel_select")], children=[
+                rect("Sets", size=(1840, 400), children=toggles),
+                rect("Play", (0, -330), (280, 280), comps=[
+                    image("sprites/ui/btn_play"),
+                    {"type": "ButtonScale", "onClick": click("Select", "Trigger_ButtonClick_Play")}]),
+                rect("Close", (850, 460), (150, 150), comps=[
+                    image("sprites/ui/btn_close"),
+                    {"type": "ButtonScale", "onClick": click("Select", "Trigger_ButtonClick_Close")}]),
+                burst("Confetti", "Select/Panel/Confetti", 22, "sprites/ui/confetti", (40, 24), CONFETTI, (160, 340)),
+            ]),
+        ])
+
+    return {
+        "name": "PopUps",
+        "components": [{"type": "UICanvas", "sortingOrder": 50},
+                       {"type": "ManagerPopUps", "arrayPopUps": ["Select", "Alert", "Parental"]}],
+        "children": [select, alert, parental],
+    }
+
+
+def lobby_test_scene():
+    return {"children": [
+        {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 7.68,
+                                                 "backgroundColor": "#8fd0fa", "isMain": True}]},
+        {"name": "Managers", "children": [
+            {"name": "ManagerApp", "components": [{"type": "ManagerApp"}]},
+            {"template": "templates/ManagerSounds"},
+            {"name": "ManagerTime", "components": [{"type": "ManagerTime"}]}]},
+        {"template": "templates/lobby/Lobby", "name": "Lobby", "active": True,
+         "overrides": {"": {"SceneLobby": {"autoActivate": True}}}},
+        {"template": "templates/ui/PopUps", "name": "PopUps"},
+    ]}
+
+
+dump("templates/lobby/ItemMap.json", item_template())
+dump("templates/lobby/Lobby.json", lobby_template())
+dump("templates/ui/PopUps.json", popups_template())
+dump("scenes/LobbyTest.json", lobby_test_scene())
+print("ok")
