@@ -106,6 +106,8 @@ std::string CheckCombinations(const Options& o) {
   if (o.headless && o.fullscreen) return "--fullscreen has no meaning with --headless";
   if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
   if (!o.set.empty() && o.world.empty()) return "--set needs --world";
+  if (o.preview && o.world.empty()) return "--preview needs --world";
+  if (o.preview && !o.set.empty()) return "give --preview or --set, not both";
   if (!o.world.empty() && o.autoplay) return "give --world or --autoplay, not both";
   if (!o.autoplay && (!o.playWorld.empty() || !o.playSet.empty() || o.playNoExit ||
                       o.playRides > 0 || !o.playExit.empty() || o.playCloseSelection))
@@ -160,7 +162,7 @@ const std::vector<OptionSpec>& OptionTable() {
          return {};
        }},
       {"--world", "ID",
-       "open that world's landscape straight away, scrolling at cruising speed (Classic, "
+       "ride that world straight away, with the set chosen last or --set (Classic, "
        "Safari, Jungle, Dino, Yard, Farm, Arctic, Air, Sea, UnderWater)",
        false,
        [](Options& o, std::string_view v) -> std::string {
@@ -176,6 +178,9 @@ const std::vector<OptionSpec>& OptionTable() {
        "a player that uses only touches plays the game: worlds, sets, balloons, minigames "
        "(repeatable with --seed)",
        false, Flag(&Options::autoplay)},
+      {"--preview", nullptr,
+       "with --world: only that world's landscape, scrolling at cruising speed, with its music",
+       false, Flag(&Options::preview)},
       {"--set", "ID",
        "with --world: ride that world with this balloon set at once (letters, numbers, colors, "
        "shapes, pictures), as if chosen on the map",

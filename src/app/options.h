@@ -32,6 +32,7 @@ struct Options {
   std::string settingsUrl;  // --settings-url: remote settings server ("": the build's, or none)
   std::string world;        // --world: a world id whose landscape opens straight away ("": none)
   std::string set;          // --set: with --world, ride that world with this set at once
+  bool preview = false;     // --preview: with --world, only the landscape, scrolling
   std::string scene;        // --scene: a scene to open instead of the main scene ("": Main)
   bool autoplay = false;    // --autoplay: a touch player plays the game (autoplay.h)
   std::string playWorld;    // --play-world: the world the player goes for ("": any)

@@ -1,6 +1,7 @@
 #include "app/quick_ride.h"
 
 #include "app/app_controller.h"
+#include "app/manager_app.h"
 #include "app/runner.h"
 #include "app/scene_controller.h"
 #include "lib/ui/screen_buttons.h"
@@ -51,6 +52,8 @@ void QuickRide::Update() {
 
   popride::PopUp_Select* select = popride::PopUp_Select::Instance();
   if (!select || !select->IsShown() || !select->CanTouch()) return;
+  // No set given: the one the child chose last (what the selection has marked).
+  if (set.empty()) set = WumoLibs::ManagerApp::LocalParams().contentID;
   for (const auto& b : select->arrayButtons)
     if (b && b->checkBoxID == set) {
       select->Trigger_ButtonClick_Select(b.Get());

@@ -1,4 +1,5 @@
-// `popride --world ID --set SET`: straight into a ride. The game starts as always (splash,
+// `popride --world ID [--set SET]`: straight into a ride (without --set, with the set chosen
+// last). The game starts as always (splash,
 // lobby, "GameScene" in the background); as soon as the lobby is up this component asks for the
 // world the way the lobby's map does, then answers the set selection with the set, so the ride
 // runs as a child would play it, without the taps in between.
@@ -17,7 +18,7 @@ namespace app {
 class QuickRide : public engine::Component {
  public:
   std::string world;
-  std::string set;
+  std::string set;  // "": the set chosen last
 
   int Step() const { return _step; }
 

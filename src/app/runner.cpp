@@ -230,10 +230,10 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   if (endTime > 0 && script.EndTime() > endTime + kTouchTimeTolerance)
     engine::LogWarning("the script goes on after the end of the run; its last touches are dropped");
 
-  if (!options.world.empty() && !options.set.empty()) {
-    StartQuickRide(e, options.world, options.set);
-  } else if (!options.world.empty()) {
+  if (!options.world.empty() && options.preview) {
     StartWorldPreview(e, options.world);
+  } else if (!options.world.empty()) {
+    StartQuickRide(e, options.world, options.set);
   } else if (!options.scene.empty()) {
     e.Scenes().LoadSceneAsync(options.scene);
   } else {

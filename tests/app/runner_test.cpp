@@ -109,6 +109,8 @@ TEST(Options, BadCommandLinesNameTheProblem) {
       {{"--scene", ""}, "--scene wants"},
       {{"--scene", "TestScene", "--world", "Safari"}, "not both"},
       {{"--set", "letters"}, "--set needs --world"},
+      {{"--preview"}, "--preview needs --world"},
+      {{"--world", "Safari", "--preview", "--set", "letters"}, "not both"},
       {{"--world", "Safari", "--set", "../letters"}, "--set wants"},
       {{"--world", "Safari", "--autoplay"}, "not both"},
       {{"--play-world", "Safari"}, "need --autoplay"},
