@@ -113,7 +113,7 @@ TEST_P(VehicleTemplate, BuildsWithEveryPartItNeeds) {
     auto* jeep = dynamic_cast<JeepAnimator*>(v->Animator());
     ASSERT_NE(jeep, nullptr);
     EXPECT_NE(jeep->ShadowNode(), nullptr);
-    // The streak's own curve keeps the shared boost's times: it winds down with the boost.
+    // The streak follows the shared boost: fully out when the surge ends, winding down with it.
     auto* streak = dynamic_cast<JeepBoost*>(v->Boost());
     ASSERT_NE(streak, nullptr);
     ASSERT_NE(streak->Effect(), nullptr);

@@ -248,19 +248,9 @@ def vehicle_common(kind, curve, sfx, enter, ease, xoff, vol, width_paths):
             "_frontPoint": "FrontPoint"}
 
 
+# The shared boost curve (authored with the ride): its third key ends the surge, which is when
+# the speed streak has fully grown.
 CURVE = "Data/BoostCurve"
-# The streak grows over the time of its curve's third key, so its curve has a key inside the
-# surge; otherwise it keeps the shared curve's times (0.3 s surge, winding down from 1.5 s to 2 s).
-STREAK_CURVE = ANIM + "streak_curve"
-
-
-def streak_curve():
-    write_json(STREAK_CURVE + ".json", {"curve": {"keys": [
-        {"time": 0.0, "value": 0.0, "inTangent": 0.0, "outTangent": 5.0},
-        {"time": 0.15, "value": 0.7, "inTangent": 4.0, "outTangent": 4.0},
-        {"time": 0.3, "value": 1.0, "inTangent": 0.0, "outTangent": 0.0},
-        {"time": 1.5, "value": 1.0, "inTangent": 0.0, "outTangent": 0.0},
-        {"time": 2.0, "value": 0.0, "inTangent": 0.0, "outTangent": 0.0}]}})
 
 
 def jeep():
@@ -284,7 +274,7 @@ def jeep():
          "_shakePower": 0.035, "_boostShakePowerMultiplier": 1.6,
          "_boostShakeSpeedMultiplier": 0.6, "_shadow": "Shadow", "_visualPivot": "VisualPivot",
          "_specialAnimationOptions": options("jeep", _jumpForce=3.4)},
-        {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": STREAK_CURVE},
+        {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": CURVE},
     ], children=[
         node("Shadow", (0.02, 0.03), [sprite("shadow", -1)]),
         speed_streak((-2.3, 1.05)),
@@ -319,7 +309,7 @@ def tractor():
          "_boostShakeSpeedMultiplier": 0.6, "_shadow": "Shadow", "_visualPivot": "VisualPivot",
          "_specialAnimationOptions": options("tractor", _jumpForce=3.0, _jumpDuration=1.05,
                                              _flipDuration=0.85)},
-        {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": STREAK_CURVE},
+        {"type": "JeepBoost", "_boostEffect": "BoostFX", "_boostCurve": CURVE},
     ], children=[
         node("Shadow", (0.05, 0.03), [sprite("shadow", -1)]),
         speed_streak((-2.3, 1.4)),
@@ -465,7 +455,6 @@ def submarine():
 
 def main():
     clips()
-    streak_curve()
     jeep()
     tractor()
     helicopter()
