@@ -820,28 +820,25 @@ bool ModifiedBalloonSystem::CreateBalloon_Secondary(const DataSpawnPoint& p) {
   return true;
 }
 
-bool ModifiedBalloonSystem::CreateBalloon_Weather(const DataSpawnPoint& p) {
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_Weathers, false);
+bool ModifiedBalloonSystem::RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& pool,
+                                        const DataSpawnPoint& p) {
+  ItemBalloon* b = TakeFromPool(pool, false);
   if (!b) return false;
   DressSpecial(b);
   Rise(b, p);
   return true;
+}
+
+bool ModifiedBalloonSystem::CreateBalloon_Weather(const DataSpawnPoint& p) {
+  return RiseSpecial(arrayBalloonLibs_Weathers, p);
 }
 
 bool ModifiedBalloonSystem::CreateBalloon_PopFun(const DataSpawnPoint& p) {
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_PopFun, false);
-  if (!b) return false;
-  DressSpecial(b);
-  Rise(b, p);
-  return true;
+  return RiseSpecial(arrayBalloonLibs_PopFun, p);
 }
 
 bool ModifiedBalloonSystem::CreateBalloon_VehicleAction(const DataSpawnPoint& p) {
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_VehicleAction, false);
-  if (!b) return false;
-  DressSpecial(b);
-  Rise(b, p);
-  return true;
+  return RiseSpecial(arrayBalloonLibs_VehicleAction, p);
 }
 
 bool ModifiedBalloonSystem::CreateBalloon_Smiles(const DataSpawnPoint& p) {

@@ -272,6 +272,9 @@ class ModifiedBalloonSystem : public engine::Component {
   ItemBalloon* TakeFromPool(std::vector<engine::Ref<ItemBalloon>>& pool, bool first);
   void Rise(ItemBalloon* b, const DataSpawnPoint& p);
   void DressSpecial(ItemBalloon* b);
+  // A special balloon of that pool, dressed from its kind, rising from p; false when the pool is
+  // empty.
+  bool RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& pool, const DataSpawnPoint& p);
   SavedConent::DataElement* NextValueElement();
   void UpdateSparkle();
   void HideInstant();
