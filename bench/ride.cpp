@@ -6,10 +6,15 @@
 // drawing (culling, sorting, building the vertex lists), not a rasteriser.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +45,36 @@ double ResidentMb() {
   long pages = 0, resident = 0;
   in >> pages >> resident;
   return double(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+// Where the resident memory is (POPRIDE_BENCH_SMAPS=1): the heap as malloc sees it, then every
+// mapping's resident size summed by what it maps, the largest first.
+void PrintMemoryBreakdown(const char* when) {
+  const struct mallinfo2 mi = mallinfo2();
+  std::fprintf(stderr, "-- %s: heap in use %.1f MB, heap free %.1f MB, mmapped %.1f MB\n", when,
+               double(mi.uordblks) / 1048576.0, double(mi.fordblks) / 1048576.0,
+               double(mi.hblkhd) / 1048576.0);
+  std::ifstream in("/proc/self/smaps");
+  std::map<std::string, double> kb;
+  std::string line, name;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+      std::istringstream f(line);
+      std::string range, perms, off, dev, inode;
+      f >> range >> perms >> off >> dev >> inode;
+      std::getline(f, name);
+      name.erase(0, name.find_first_not_of(' '));
+      if (name.empty()) name = "(anonymous)";
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kb[name] += std::stod(line.substr(4));
+    }
+  }
+  std::vector<std::pair<double, std::string>> rows;
+  for (const auto& [n, k] : kb) rows.emplace_back(k, n);
+  std::sort(rows.rbegin(), rows.rend());
+  for (const auto& [k, n] : rows)
+    if (k >= 256) std::fprintf(stderr, "%8.1f MB  %s\n", k / 1024.0, n.c_str());
 }
 
 class NullBackend final : public engine::IRenderBackend {
@@ -203,9 +238,14 @@ void BM_Memory(benchmark::State& state) {
     if (std::getenv("POPRIDE_BENCH_TEXTURES"))
       for (const auto& [file, n] : platform.Backend().TextureBytes())
         std::fprintf(stderr, "%8.2f MB  %s\n", double(n) / (1024.0 * 1024.0), file.c_str());
+    if (std::getenv("POPRIDE_BENCH_SMAPS")) {
+      std::fprintf(stderr, "-- riding at the lobby figure: %d\n", int(g.Riding()));
+      PrintMemoryBreakdown("lobby");
+    }
     for (int i = 0; i < 60 * 60 && !g.Riding(); ++i) i % 60 ? g.StepOnly() : g.Frame();
     for (int i = 0; i < 60 * 20; ++i) i % 60 ? g.StepOnly() : g.Frame();
     rideMb = ResidentMb();
+    if (std::getenv("POPRIDE_BENCH_SMAPS")) PrintMemoryBreakdown("ride");
   }
   state.counters["lobby_mb"] = lobbyMb;
   state.counters["ride_mb"] = rideMb;

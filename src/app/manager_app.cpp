@@ -21,7 +21,6 @@ namespace {
 
 // Class-wide values, owned by one Engine: a new Engine finds them fresh.
 struct ClassState {
-  uint64_t engineSerial = 0;
   engine::Ref<ManagerApp> instance;
   DataServerParams serverParams;
   DataLocalParams localParams;
@@ -30,16 +29,7 @@ struct ClassState {
   std::string goOutFromWhere;
 };
 
-ClassState& State() {
-  static ClassState state;
-  engine::Engine* e = engine::Engine::Current();
-  uint64_t serial = e ? e->Serial() : 0;
-  if (state.engineSerial != serial) {
-    state = ClassState{};
-    state.engineSerial = serial;
-  }
-  return state;
-}
+ClassState& State() { return engine::PerEngine<ClassState>(); }
 
 engine::KeyValueStore* Store() {
   engine::Engine* e = engine::Engine::Current();

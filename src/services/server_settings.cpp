@@ -21,22 +21,12 @@ using nlohmann::json;
 namespace {
 
 struct ClassState {
-  uint64_t engineSerial = 0;
   engine::Ref<ManagerServer> instance;
   RemoteSettingsConfig config{POPRIDE_SETTINGS_URL, {}};
   ServerSettingsReceivers receivers;
 };
 
-ClassState& State() {
-  static ClassState state;
-  engine::Engine* e = engine::Engine::Current();
-  uint64_t serial = e ? e->Serial() : 0;
-  if (state.engineSerial != serial) {
-    state = ClassState{};
-    state.engineSerial = serial;
-  }
-  return state;
-}
+ClassState& State() { return engine::PerEngine<ClassState>(); }
 
 bool IsIdChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||

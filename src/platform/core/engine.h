@@ -132,4 +132,20 @@ class Engine {
   Engine* _previous = nullptr;
 };
 
+// Class-wide values that start fresh with every Engine (each test builds a new app, and nothing
+// may survive from the last one): the T of the current engine, made anew on first use after the
+// engine changed.
+template <class T>
+T& PerEngine() {
+  static T state;
+  static uint64_t serial = 0;
+  const Engine* e = Engine::Current();
+  const uint64_t now = e ? e->Serial() : 0;
+  if (serial != now) {
+    state = T{};
+    serial = now;
+  }
+  return state;
+}
+
 }  // namespace engine

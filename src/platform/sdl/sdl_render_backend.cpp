@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/log.h"
 
@@ -15,6 +18,13 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 25
 }  // namespace
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : _renderer(renderer) {
+#if defined(__GLIBC__)
+  // A picture is decoded into one large buffer, copied into its texture and the buffer freed.
+  // With glibc's sliding mmap threshold those buffers land in the heap after the first free and
+  // leave holes the heap never gives back (about 30 MB after the lobby). A fixed threshold keeps
+  // every picture-sized block in its own mapping, returned to the system when it is freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) == 0)
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0;
