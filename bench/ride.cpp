@@ -111,6 +111,7 @@ struct Game {
   app::AutoPlayer player{1, app::AutoPlayer::Goal{"Safari", "letters", false}};
   std::vector<app::ScriptTouch> touches;
   double firstFrameMs = 0, gameSceneMs = -1;
+  bool touching = true;  // false: the player keeps its hands off (the lobby figure)
 
   explicit Game(engine::IRenderBackend* render = nullptr) {
     const auto t0 = Clock::now();
@@ -136,6 +137,7 @@ struct Game {
 
   void Touches() {
     touches.clear();
+    if (!touching) return;
     player.Tick(*engine, engine->Time().time + 1.0 / 60.0, touches);
     const engine::Vec2 s = engine->ScreenSize();
     engine::Input& in = engine->GetInput();
@@ -223,28 +225,37 @@ BENCHMARK(BM_RideFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
 // Memory with real textures: the software renderer of the headless platform keeps every picture
 // in memory as a window's renderer would.
+// The live textures' pixel memory in MB; with POPRIDE_BENCH_TEXTURES=1 every one is listed.
+double TextureMb(engine::HeadlessPlatform& platform, const char* when) {
+  const bool list = std::getenv("POPRIDE_BENCH_TEXTURES") != nullptr;
+  if (list) std::fprintf(stderr, "-- textures in the %s\n", when);
+  size_t bytes = 0;
+  for (const auto& [file, n] : platform.Backend().TextureBytes()) {
+    bytes += n;
+    if (list) std::fprintf(stderr, "%8.2f MB  %s\n", double(n) / (1024.0 * 1024.0), file.c_str());
+  }
+  return double(bytes) / (1024.0 * 1024.0);
+}
+
 void BM_Memory(benchmark::State& state) {
   double lobbyMb = 0, rideMb = 0;
   for (auto _ : state) {
     engine::HeadlessPlatform platform(2048, 1536);
     Game g(&platform.RenderBackend());
+    // The lobby as a child first sees it: the splash played out, "GameScene" in, nothing tapped
+    // yet (the player taps a world within seconds, and then the figure would be a ride's).
     // Drawn once a second, so every picture on screen is loaded as it would be.
-    for (int i = 0; i < 60 * 20 && !g.Riding(); ++i) i % 60 ? g.StepOnly() : g.Frame();
+    g.touching = false;
+    for (int i = 0; i < 60 * 8; ++i) i % 60 ? g.StepOnly() : g.Frame();
     g.Frame();
     lobbyMb = ResidentMb();
-    size_t bytes = 0;
-    for (const auto& [file, n] : platform.Backend().TextureBytes()) bytes += n;
-    state.counters["lobby_texture_mb"] = double(bytes) / (1024.0 * 1024.0);
-    if (std::getenv("POPRIDE_BENCH_TEXTURES"))
-      for (const auto& [file, n] : platform.Backend().TextureBytes())
-        std::fprintf(stderr, "%8.2f MB  %s\n", double(n) / (1024.0 * 1024.0), file.c_str());
-    if (std::getenv("POPRIDE_BENCH_SMAPS")) {
-      std::fprintf(stderr, "-- riding at the lobby figure: %d\n", int(g.Riding()));
-      PrintMemoryBreakdown("lobby");
-    }
+    g.touching = true;
+    state.counters["lobby_texture_mb"] = TextureMb(platform, "lobby");
+    if (std::getenv("POPRIDE_BENCH_SMAPS")) PrintMemoryBreakdown("lobby");
     for (int i = 0; i < 60 * 60 && !g.Riding(); ++i) i % 60 ? g.StepOnly() : g.Frame();
     for (int i = 0; i < 60 * 20; ++i) i % 60 ? g.StepOnly() : g.Frame();
     rideMb = ResidentMb();
+    state.counters["ride_texture_mb"] = TextureMb(platform, "ride");
     if (std::getenv("POPRIDE_BENCH_SMAPS")) PrintMemoryBreakdown("ride");
   }
   state.counters["lobby_mb"] = lobbyMb;

@@ -222,7 +222,7 @@ void VehicleBase::PerformBoost(Callback onComplete) {
   engine::StartSequence(this, effectEnd(self, SecondToLastKeyTime(_boostCurve)));
 }
 
-void VehicleBase::PerformDance(Callback onComplete) {
+void VehicleBase::PerformSpecial(bool flip, Callback onComplete) {
   SetMovingOff();
   _isDoingAction = true;
   PlayDriverAnimation(ItemChar::CharAnimName::happy);
@@ -231,28 +231,19 @@ void VehicleBase::PerformDance(Callback onComplete) {
     _isDoingAction = false;
     if (onComplete) onComplete();
   };
-  if (auto* a = _customAnimator.Get()) {
-    a->PerformDance(std::move(done));
-  } else {
+  VehicleAnimator* a = _customAnimator.Get();
+  if (!a) {
     done();
+  } else if (flip) {
+    a->PerformFlip(std::move(done));
+  } else {
+    a->PerformDance(std::move(done));
   }
 }
 
-void VehicleBase::PerformFlip(Callback onComplete) {
-  SetMovingOff();
-  _isDoingAction = true;
-  PlayDriverAnimation(ItemChar::CharAnimName::happy);
-  auto done = [this, onComplete = std::move(onComplete)] {
-    if (!_stopRequested) SetMovingOn();
-    _isDoingAction = false;
-    if (onComplete) onComplete();
-  };
-  if (auto* a = _customAnimator.Get()) {
-    a->PerformFlip(std::move(done));
-  } else {
-    done();
-  }
-}
+void VehicleBase::PerformDance(Callback onComplete) { PerformSpecial(false, std::move(onComplete)); }
+
+void VehicleBase::PerformFlip(Callback onComplete) { PerformSpecial(true, std::move(onComplete)); }
 
 Vec3 VehicleBase::FrontPoint() const {
   if (Node* f = _frontPoint.Get()) return f->Position();

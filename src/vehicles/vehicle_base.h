@@ -88,6 +88,8 @@ class VehicleBase : public engine::Component {
   void MoveDuringBoost();
   void DoBrake(Callback onComplete);
   void DoBeep();
+  // A flip or a dance by the animator: the vehicle stands still for it, the driver is happy.
+  void PerformSpecial(bool flip, Callback onComplete);
 
   // Authored.
   float _xOffset = 2.5f;
