@@ -4,6 +4,10 @@
 //
 // Render submission goes to a backend that keeps nothing: what is measured is the game's side of
 // drawing (culling, sorting, building the vertex lists), not a rasteriser.
+//
+// Looking into the figures: POPRIDE_BENCH_ALLOCS=1 prints the call stack of every allocation in
+// the measured ride frames, POPRIDE_BENCH_TEXTURES=1 lists the live textures by size and
+// POPRIDE_BENCH_SMAPS=1 splits the resident memory by mapping (BM_Memory).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +31,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/render_types.h"
-#include "platform/headless/audio_record.h"
+#include "platform/core/audio.h"
 #include "platform/headless/headless_platform.h"
 #include "ride/exit_system2.h"
 
@@ -103,10 +107,63 @@ class NullBackend final : public engine::IRenderBackend {
   engine::TextureId _next = 0;
 };
 
+// Sound that keeps nothing, as the render backend above draws nothing: clip lengths are real
+// (from the OGG headers, so effects end when they would), but no call is recorded, so what is
+// counted is the game's own work (the recording backend of the tests logs every call).
+class NullAudioBackend final : public engine::IAudioBackend {
+ public:
+  engine::AudioClipHandle LoadClip(const std::string& file, float& lengthSeconds) override {
+    engine::OggVorbisInfo info;
+    if (!engine::ReadOggVorbisInfo(file, info)) return 0;
+    lengthSeconds = float(info.Seconds());
+    _lengths.push_back(info.Seconds());
+    return engine::AudioClipHandle(_lengths.size());
+  }
+  void FreeClip(engine::AudioClipHandle) override {}
+  int OpenChannel() override {
+    for (size_t i = 0; i < _channels.size(); ++i)
+      if (!_channels[i].open) {
+        _channels[i] = Channel{true};
+        return int(i);
+      }
+    _channels.push_back(Channel{true});
+    return int(_channels.size() - 1);
+  }
+  void CloseChannel(int c) override {
+    if (Valid(c)) _channels[size_t(c)] = Channel{};
+  }
+  void Play(int c, engine::AudioClipHandle clip, bool loop, float) override {
+    if (!Valid(c) || clip == 0 || clip > _lengths.size()) return;
+    _channels[size_t(c)] = Channel{true, true, loop, Now() + _lengths[clip - 1]};
+  }
+  void Stop(int c) override {
+    if (Valid(c)) _channels[size_t(c)].playing = false;
+  }
+  void SetVolume(int, float) override {}
+  bool IsPlaying(int c) const override {
+    if (!Valid(c)) return false;
+    const Channel& ch = _channels[size_t(c)];
+    return ch.playing && (ch.loop || Now() < ch.end);
+  }
+
+ private:
+  struct Channel {
+    bool open = false, playing = false, loop = false;
+    double end = 0;
+  };
+  bool Valid(int c) const { return c >= 0 && size_t(c) < _channels.size(); }
+  static double Now() {
+    engine::Engine* e = engine::Engine::Current();
+    return e ? e->Time().time : 0.0;
+  }
+  std::vector<double> _lengths;
+  std::vector<Channel> _channels;
+};
+
 // The game, started as the program starts it, with its own touch player.
 struct Game {
   NullBackend backend;
-  engine::RecordingAudioBackend audio;
+  NullAudioBackend audio;
   std::unique_ptr<engine::Engine> engine;
   app::AutoPlayer player{1, app::AutoPlayer::Goal{"Safari", "letters", false}};
   std::vector<app::ScriptTouch> touches;
@@ -200,14 +257,20 @@ void BM_RideFrame(benchmark::State& state) {
 
   double updateNs = 0, renderNs = 0;
   long long allocs = 0, frames = 0, quiet = 0;
+  const bool trace = std::getenv("POPRIDE_BENCH_ALLOCS") != nullptr;
   for (auto _ : state) {
     g.Touches();
+    if (trace) {
+      std::fprintf(stderr, "== frame %lld\n", frames);
+      bench::g_traceAllocations = true;
+    }
     const long long a0 = bench::Allocations();
     const auto t0 = Clock::now();
     g.engine->Step(1.0f / 60.0f);
     const auto t1 = Clock::now();
     g.engine->Render();
     const auto t2 = Clock::now();
+    bench::g_traceAllocations = false;
     allocs += bench::Allocations() - a0;
     if (bench::Allocations() == a0) ++quiet;
     updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();

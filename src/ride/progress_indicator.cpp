@@ -1,5 +1,6 @@
 #include "ride/progress_indicator.h"
 
+#include <algorithm>
 #include <string>
 
 #include "lib/audio/manager_sounds.h"
@@ -27,11 +28,19 @@ engine::TweenManager* Tweens() {
 
 // --- IndicatorElement ----------------------------------------------------------------------------
 
-void IndicatorElement::Fields(engine::FieldVisitor& f) { f("SR", SR); }
+void IndicatorElement::Fields(engine::FieldVisitor& f) {
+  f("SR", SR);
+  f("fitSize", fitSize);
+}
 
 void IndicatorElement::SetData(const std::string& id, std::shared_ptr<engine::Sprite> sp) {
   elementID = id;
   if (SR) {
+    if (fitSize > 0 && SR->node() != node()) {
+      const engine::Vec2 s = sp ? sp->SizeUnits() : engine::Vec2{0, 0};
+      const float side = std::max(s.x, s.y);
+      SR->node()->SetLocalScale(side > fitSize ? fitSize / side : 1.0f);
+    }
     SR->SetSprite(std::move(sp));
     SR->SetColor(kWaiting);
   }

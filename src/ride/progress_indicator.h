@@ -29,6 +29,10 @@ class IndicatorElement : public engine::Component {
   void Disable();
 
   engine::Ref<engine::SpriteRenderer> SR;
+  // Authored: the largest side a picture may take, world units before the bar's scale (0: every
+  // picture at its own size). Pictures come in many sizes; a bigger one is shrunk to it, so it
+  // never covers its neighbours. Needs SR on a child node: the slot's own scale is the bar's.
+  float fitSize = 0;
   std::string elementID;
   bool active = false;
   engine::Color Color() const { return _color; }

@@ -220,6 +220,23 @@ TEST_F(ProgressBar, ResumedLetterSetShowsTheFirstTwelveFilled) {
   }
 }
 
+// Every set's pictures, once placed, stay inside their own slot: none is wider than the spacing
+// of its set, however big the picture was drawn.
+TEST_F(ProgressBar, EveryPictureFitsItsSlot) {
+  for (const char* id : {"letters", "numbers", "shapes", "pictures", "Safari", "Sea"}) {
+    auto set = SavedConent::DataLevel::Load(id);
+    ASSERT_NE(set, nullptr) << id;
+    bar->SetData(set->arrayElements, set->spaceX, 0);
+    for (size_t i = 0; i < set->arrayElements.size(); ++i) {
+      const IndicatorElement* s = bar->Elements()[i].Get();
+      ASSERT_NE(s->SR->GetSprite(), nullptr);
+      const engine::Vec2 size = s->SR->GetSprite()->SizeUnits();
+      const float shown = std::max(size.x, size.y) * s->SR->node()->LocalScale().x * bar->scale;
+      EXPECT_LE(shown, set->spaceX + 1e-4f) << id << " " << s->elementID;
+    }
+  }
+}
+
 TEST_F(ProgressBar, ShowSlidesInThenPopsTheSlotsUpInOrder) {
   bar->SetData(Elements(5), 1.0f, 0);
   bar->Show();
