@@ -1,6 +1,7 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "balloons/item_balloon.h"
@@ -151,8 +152,10 @@ bool AutoPlayer::PlanSelection(double time) {
   popride::PopUp_Select* select = popride::PopUp_Select::Instance();
   if (!select || !select->IsShown()) return false;
   engine::Engine& e = *engine::Engine::Current();
-  if (!select->CanTouch()) {
-    _nextDecision = time + 0.2;
+  // A finger aims at where a button is: wait until the panel has popped in to its full size.
+  const engine::Node* panel = select->TR_Content.Get();
+  if (!select->CanTouch() || (panel && std::abs(panel->LocalScale().y - 1.0f) > 0.02f)) {
+    _nextDecision = time + 0.1;
     return true;
   }
   // Now and then the child closes the selection instead of choosing.

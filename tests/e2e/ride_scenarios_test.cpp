@@ -181,11 +181,7 @@ TEST_F(Scenario, EarlyExitsReturnToTheLobbyAndClearTheRide) {
   }
 }
 
-// The set selection shows over the loaded world. Closing it clears that world and goes back to
-// the map with no ride started; the next world chosen rides normally.
-TEST_F(Scenario, ClosingTheSetSelectionStartsNoRide) {
-  Played r = Play("--seed 4 --play-rides 1 --play-world Arctic --play-set numbers "
-                  "--play-no-exit --play-close-selection");
+void ExpectSelectionClosedThenRide(const Played& r) {
   ExpectCleanRide(r, "selection closed first");
   const int cleared = r.Find("ride_cleared");
   const int firstRide = r.Find("ride_start");
@@ -199,6 +195,18 @@ TEST_F(Scenario, ClosingTheSetSelectionStartsNoRide) {
   EXPECT_EQ(r.Of("ride_start").size(), 1u);
   EXPECT_EQ(r.Of("ride_start")[0].value("set", ""), "numbers");
   EXPECT_EQ(r.Of("ride_finish").size(), 1u);
+}
+
+// The set selection shows over the loaded world. Closing it clears that world and goes back to
+// the map with no ride started; the next world chosen rides normally.
+TEST_F(Scenario, ClosingTheSetSelectionStartsNoRide) {
+  for (const char* world : {"Arctic", "Safari"}) {
+    SCOPED_TRACE(world);
+    Played r = Play(std::string("--seed 1 --play-rides 1 --play-set numbers --play-no-exit "
+                                "--play-close-selection --play-world ") +
+                    world);
+    ExpectSelectionClosedThenRide(r);
+  }
 }
 
 // Several rides in one process, with early exits and closed selections left to chance: each
