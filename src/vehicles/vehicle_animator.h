@@ -24,10 +24,11 @@ class VehicleAnimator : public engine::Component {
 
   virtual void Init() = 0;
   virtual void StartMovingAnimation(Callback onDistincCycle, Callback onComplete) = 0;
-  virtual void UpdateFrame(Callback additiveAction) = 0;
-  virtual void SwitchToBoost(Callback onComplete) = 0;
-  virtual void SwitchFromBoost(Callback onComplete) = 0;
-  virtual void StopMovingAnimation(Callback onComplete) = 0;
+  // Kinds without a moving-state animation leave these as they are.
+  virtual void UpdateFrame(Callback additiveAction) {}
+  virtual void SwitchToBoost(Callback onComplete) {}
+  virtual void SwitchFromBoost(Callback onComplete) {}
+  virtual void StopMovingAnimation(Callback onComplete) {}
   virtual void PerformFlip(Callback onComplete);
   virtual void PerformDance(Callback onComplete);
 
@@ -54,7 +55,6 @@ class JeepAnimator : public VehicleAnimator {
   void Fields(engine::FieldVisitor& f) override;
   void Init() override;
   void StartMovingAnimation(Callback onDistinctCycle, Callback onComplete) override;
-  void UpdateFrame(Callback additiveAction) override {}
   void SwitchToBoost(Callback onComplete) override;
   void SwitchFromBoost(Callback onComplete) override;
   void StopMovingAnimation(Callback onComplete) override;
@@ -88,10 +88,6 @@ class AircraftAnimator : public VehicleAnimator {
   void Fields(engine::FieldVisitor& f) override;
   void Init() override;
   void StartMovingAnimation(Callback onDistincCycle, Callback onComplete) override;
-  void UpdateFrame(Callback additiveAction) override {}
-  void SwitchToBoost(Callback onComplete) override {}
-  void SwitchFromBoost(Callback onComplete) override {}
-  void StopMovingAnimation(Callback onComplete) override {}
 
   engine::Animator* ClipAnimator() const { return _animator.Get(); }
 
@@ -107,10 +103,6 @@ class SeaShipsAnimator : public VehicleAnimator {
   void Fields(engine::FieldVisitor& f) override;
   void Init() override;
   void StartMovingAnimation(Callback onDistincCycle, Callback onComplete) override;
-  void UpdateFrame(Callback additiveAction) override {}
-  void SwitchToBoost(Callback onComplete) override {}
-  void SwitchFromBoost(Callback onComplete) override {}
-  void StopMovingAnimation(Callback onComplete) override {}
 
   engine::Node* Body() const { return _body.Get(); }
   engine::Node* Steer() const { return _steer.Get(); }
@@ -134,10 +126,6 @@ class SubmarineAnimator : public VehicleAnimator {
   void Fields(engine::FieldVisitor& f) override;
   void Init() override;
   void StartMovingAnimation(Callback onDistincCycle, Callback onComplete) override;
-  void UpdateFrame(Callback additiveAction) override {}
-  void SwitchToBoost(Callback onComplete) override {}
-  void SwitchFromBoost(Callback onComplete) override {}
-  void StopMovingAnimation(Callback onComplete) override {}
 
   void MoveAnim();
   void StopAnim();

@@ -90,8 +90,12 @@ TEST_F(WeatherTest, SnowAndCandyStartAtOnceAndTheirSoundsFadeOnTime) {
     weather->PlayWeather(c.type, {0, 0, 0});
     ASSERT_EQ(Times(c.sfx).size(), 1u);
     EXPECT_NEAR(Times(c.sfx)[0], t0, 0.001);
-    if (c.type == BalloonType::w_snow) EXPECT_TRUE(weather->PS_Weather_Snow->IsOn());
-    if (c.type == BalloonType::w_candy) EXPECT_EQ(candy->State(), 1);
+    if (c.type == BalloonType::w_snow) {
+      EXPECT_TRUE(weather->PS_Weather_Snow->IsOn());
+    }
+    if (c.type == BalloonType::w_candy) {
+      EXPECT_EQ(candy->State(), 1);
+    }
     while (Now() - t0 < c.soundFor - 0.05) Step();
     const float full = Volume(c.sfx);
     if (full < 0) continue;  // the clip is shorter than the weather: nothing left to fade
@@ -179,7 +183,9 @@ TEST_F(WeatherTest, CandyRainStopsStartingCandiesAndHidesWhenTheLastHasFallen) {
     if (candy->State() != 0) {
       // While it rains no candy is below the bottom line.
       for (auto& c : candy->arrayItemCandy)
-        if (c->active) EXPECT_GT(c->node()->Position().y, CandyRain::kBottom);
+        if (c->active) {
+          EXPECT_GT(c->node()->Position().y, CandyRain::kBottom);
+        }
     }
   }
   EXPECT_EQ(candy->State(), 0);

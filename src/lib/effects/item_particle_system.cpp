@@ -23,9 +23,13 @@ void ItemParticleSystem::Fields(engine::FieldVisitor& f) {
 }
 
 void ItemParticleSystem::Awake() {
+  // Pooled effects first wake mid-ride: one scratch list serves every wake, so only
+  // arrayParticles itself is allocated here.
+  static thread_local std::vector<engine::ParticleSystem*> found, below;
   if (arrayParticles.empty()) {
-    std::vector<engine::ParticleSystem*> found;
+    found.clear();
     node()->GetComponentsInChildren<engine::ParticleSystem>(found, true);
+    arrayParticles.reserve(found.size());
     for (auto* ps : found) arrayParticles.emplace_back(ps);
   }
   // A system that started on its own would show before anyone asked for the effect. Systems on
@@ -33,7 +37,7 @@ void ItemParticleSystem::Awake() {
   for (auto& ref : arrayParticles) {
     engine::ParticleSystem* ps = ref.Get();
     if (!ps) continue;
-    std::vector<engine::ParticleSystem*> below;
+    below.clear();
     ps->node()->GetComponentsInChildren<engine::ParticleSystem>(below, true);
     for (auto* s : below) s->settings.playOnAwake = false;
     if (!_isOn) ps->Stop(true, engine::StopBehavior::StopEmittingAndClear);

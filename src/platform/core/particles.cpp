@@ -124,8 +124,10 @@ void ParticleSystem::EnsurePool() {
 
 void ParticleSystem::Awake() {
   EnsurePool();
-  std::stable_sort(settings.colorOverLifetime.begin(), settings.colorOverLifetime.end(),
-                   [](const GradientKey& a, const GradientKey& b) { return a.time < b.time; });
+  // stable_sort takes a buffer from the heap even for keys already in order, as authored ones are.
+  const auto byTime = [](const GradientKey& a, const GradientKey& b) { return a.time < b.time; };
+  if (!std::is_sorted(settings.colorOverLifetime.begin(), settings.colorOverLifetime.end(), byTime))
+    std::stable_sort(settings.colorOverLifetime.begin(), settings.colorOverLifetime.end(), byTime);
 }
 
 void ParticleSystem::OnEnable() {

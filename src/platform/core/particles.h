@@ -157,6 +157,9 @@ class ParticleSystem : public Component, public IWorldDrawable {
   bool IsStopped() const { return !_playing && _alive == 0; }
   int ParticleCount() const { return _alive; }
   int Capacity() const { return int(_pool.size()); }
+  // Sizes the particle pool for settings.maxParticles now; otherwise the first wake does it, which
+  // for a pooled effect is in the middle of a ride. Copies made from templates call it.
+  void ReservePool() { EnsurePool(); }
   const Particle& GetParticle(int i) const { return _pool[size_t(i)]; }
   // Seconds into the current emission cycle.
   float Time() const { return _time; }
