@@ -240,7 +240,9 @@ TEST_F(WeatherTest, StopAllEndsEveryWeatherAndNothingStartsLater) {
   weather->PlayWeather(BalloonType::w_candy, {0, 0, 0});
   StepSeconds(0.5f);
   for (auto& c : candy->arrayItemCandy)
-    if (c->active) EXPECT_GT(c->node()->Position().y, 5);
+    if (c->active) {
+      EXPECT_GT(c->node()->Position().y, 5);
+    }
   weather->PlayWeather(BalloonType::w_rain, {0, 0, 0});
   StepSeconds(0.5f);
   EXPECT_EQ(Times("fx_raining").size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/particles.h"
 #include "platform/core/registry.h"
 #include "platform/core/resources.h"
 
@@ -349,6 +350,10 @@ std::unique_ptr<Node> CloneNode(const Node& source) {
     if (!CopyFields(*from, *to, &map, tape))
       LogError(std::string("Clone: the fields of a ") + from->TypeName() + " on '" +
                from->node()->Name() + "' did not replay into its copy");
+  // Copies are made while loading (pools, scenes, minigames): their particle pools are sized
+  // here rather than on the first wake, mid-ride.
+  for (auto& [from, to] : pairs)
+    if (auto* ps = dynamic_cast<ParticleSystem*>(to)) ps->ReservePool();
   return root;
 }
 
