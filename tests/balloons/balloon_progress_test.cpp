@@ -247,7 +247,8 @@ TEST_F(Progress, LettersResumeFromTheTwelfth) {
     store->SetInt("index_letters", c.stored);
     Quiet("letters");
     EXPECT_EQ(sys->IndexValue(), c.start) << c.stored;
-    for (int i = 0; i < 26; ++i) EXPECT_EQ(bar->CheckElementDone(i), i < c.start) << c.stored << " slot " << i;
+    for (int i = 0; i < 26; ++i)
+      EXPECT_EQ(bar->CheckElementDone(i), i < c.start) << c.stored << " slot " << i;
     ItemBalloon* b = Raise(BalloonType::value, {0, 0});
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->elementID, std::string(1, char('A' + c.start)));
@@ -274,7 +275,9 @@ TEST_F(Progress, MissingSetsFallBack) {
   Seconds(60, 5.6f);
   EXPECT_EQ(CountEvents("balloon_spawned") > 0, true);
   for (auto& e : events)
-    if (e.value("type", "") == "balloon_spawned") EXPECT_NE(e.value("kind", ""), "secondary");
+    if (e.value("type", "") == "balloon_spawned") {
+      EXPECT_NE(e.value("kind", ""), "secondary");
+    }
 
   // onComplete hands over both sets' minigames.
   sys->Hide(false);

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -237,8 +236,9 @@ TEST_F(ParallaxTest, AStripWithoutAWidthLogsAndGetsNoSpeedButStillCounts) {
     auto* layer = C<ScrollingParallaxLayer>(path);
     MaterialPropertyBlock block;
     Vec4 mm;
-    if (layer->Material()->GetPropertyBlock(C<engine::SpriteRenderer>(path), block))
+    if (layer->Material()->GetPropertyBlock(C<engine::SpriteRenderer>(path), block)) {
       EXPECT_FALSE(block.TryGetVector(ShaderPropertyID("_MinMax"), mm)) << path;
+    }
   }
   controller->UpdateFrame(1.5f);
   EXPECT_FLOAT_EQ(C<ScrollingParallaxLayer>("Scenery/Loose")->Counter(), 1.5f);

@@ -237,7 +237,9 @@ TEST_F(RenderTest, ScrollingAndTiledSpritesRepeatSeamlessly) {
       float endU = expectedU(s.x1);
       EXPECT_NEAR(std::fmod(s.u1, 1.0f), endU < 1e-4f ? 0.0f : endU, 1e-4);
       EXPECT_GT(s.u1, s.u0);
-      if (i > 0) EXPECT_NEAR(spans[i - 1].x1, s.x0, 1e-3) << "no gap or overlap";
+      if (i > 0) {
+        EXPECT_NEAR(spans[i - 1].x1, s.x0, 1e-3) << "no gap or overlap";
+      }
     }
   }
 }

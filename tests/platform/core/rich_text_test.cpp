@@ -13,7 +13,7 @@ struct R {
   std::optional<Color> color;
 };
 
-void PrintTo(const R& r, std::ostream* os) {
+[[maybe_unused]] void PrintTo(const R& r, std::ostream* os) {
   *os << "'" << r.text << "'@" << r.line;
   if (r.color)
     *os << " (" << r.color->r << "," << r.color->g << "," << r.color->b << "," << r.color->a << ")";

@@ -83,7 +83,9 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileAndThePointerAndLoadNothing) {
     Write("templates/t.json", c.file);
     EXPECT_EQ(Res().Load<Template>("templates/t"), nullptr) << c.file;
     EXPECT_TRUE(log.Contains(c.error)) << "want: " << c.error << "\ngot:\n" << log.All();
-    if (c.alsoLogged) EXPECT_TRUE(log.Contains(c.alsoLogged)) << log.All();
+    if (c.alsoLogged) {
+      EXPECT_TRUE(log.Contains(c.alsoLogged)) << log.All();
+    }
   }
 }
 
