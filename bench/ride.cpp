@@ -165,7 +165,7 @@ struct Game {
   NullBackend backend;
   NullAudioBackend audio;
   std::unique_ptr<engine::Engine> engine;
-  app::AutoPlayer player{1, app::AutoPlayer::Goal{"Safari", "letters", false}};
+  app::AutoPlayer player{1, app::AutoPlayer::Goal{"Safari", "letters", false, "", false}};
   std::vector<app::ScriptTouch> touches;
   double firstFrameMs = 0, gameSceneMs = -1;
   bool touching = true;  // false: the player keeps its hands off (the lobby figure)
@@ -320,6 +320,19 @@ void BM_Memory(benchmark::State& state) {
     rideMb = ResidentMb();
     state.counters["ride_texture_mb"] = TextureMb(platform, "ride");
     if (std::getenv("POPRIDE_BENCH_SMAPS")) PrintMemoryBreakdown("ride");
+    // The lobby again after the child leaves the ride through the X: what a second ride starts
+    // from. A player that leaves takes over.
+    g.player = app::AutoPlayer(2, app::AutoPlayer::Goal{"Safari", "letters", true, "ride", false});
+    auto* app = app::AppController::Instance();
+    int left = 0;
+    for (; left < 60 * 600 && app && app->InRide(); ++left) left % 60 ? g.StepOnly() : g.Frame();
+    if (std::getenv("POPRIDE_BENCH_SMAPS"))
+      std::fprintf(stderr, "-- left the ride after %.1f s\n", left / 60.0);
+    g.touching = false;
+    for (int i = 0; i < 60 * 5; ++i) i % 60 ? g.StepOnly() : g.Frame();
+    g.Frame();
+    state.counters["lobby_again_mb"] = app && !app->InRide() ? ResidentMb() : -1;
+    state.counters["lobby_again_texture_mb"] = TextureMb(platform, "lobby after the ride");
   }
   state.counters["lobby_mb"] = lobbyMb;
   state.counters["ride_mb"] = rideMb;

@@ -46,8 +46,11 @@ void ItemBalloon::Fields(engine::FieldVisitor& f) {
 void ItemBalloon::CollectSprites() {
   if (_spritesCollected) return;
   _spritesCollected = true;
-  std::vector<engine::SpriteRenderer*> found;
+  // A pooled balloon's first rise is mid-ride: one scratch list for all of them, one reserve.
+  static thread_local std::vector<engine::SpriteRenderer*> found;
+  found.clear();
   node()->GetComponentsInChildren<engine::SpriteRenderer>(found, true);
+  _sprites.reserve(_sprites.size() + found.size());
   for (auto* sr : found) _sprites.push_back({sr, sr->SortingOrder()});
 }
 

@@ -42,24 +42,19 @@ void Utils::StartFloatingInTheAir(engine::Node* node) {
   engine::TweenManager& tweens = engine::Engine::Current()->Tweens();
   const engine::Vec3 pivot = node->LocalPosition();
   const float sx = RandomSign(), sy = RandomSign(), d = RandomSign();
-  const engine::Ref<engine::Node> ref(node);
   // Each endless leg starts when its first leg completes; a kill by target never completes, so
-  // StopFloatingInAir also prevents the endless legs.
-  tweens.MoveLocalX(node, pivot.x - 0.035f * sx, 0.55f).Bind(node).OnComplete([ref, pivot, sx] {
-    if (engine::Node* n = ref.Get())
-      engine::tw::MoveLocalX(n, pivot.x + 0.035f * sx, 1.1f)
-          .SetEase(Ease::InOutQuad)
-          .SetLoops(-1, LoopType::Yoyo);
+  // StopFloatingInAir also prevents the endless legs. The first legs are bound to the node, so
+  // their callbacks only run while it lives: a plain pointer and one float keep each callback
+  // small enough for std::function to hold without the heap (this runs for every balloon).
+  const float xTo = pivot.x + 0.035f * sx, yTo = pivot.y - 0.2f * sy, rTo = 8 * d;
+  tweens.MoveLocalX(node, pivot.x - 0.035f * sx, 0.55f).Bind(node).OnComplete([node, xTo] {
+    engine::tw::MoveLocalX(node, xTo, 1.1f).SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
   });
-  tweens.MoveLocalY(node, pivot.y + 0.2f * sy, 0.7f).Bind(node).OnComplete([ref, pivot, sy] {
-    if (engine::Node* n = ref.Get())
-      engine::tw::MoveLocalY(n, pivot.y - 0.2f * sy, 1.4f)
-          .SetEase(Ease::Linear)
-          .SetLoops(-1, LoopType::Yoyo);
+  tweens.MoveLocalY(node, pivot.y + 0.2f * sy, 0.7f).Bind(node).OnComplete([node, yTo] {
+    engine::tw::MoveLocalY(node, yTo, 1.4f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
   });
-  tweens.RotateLocal(node, -8 * d, 0.5f).Bind(node).OnComplete([ref, d] {
-    if (engine::Node* n = ref.Get())
-      engine::tw::RotateLocal(n, 8 * d, 1).SetEase(Ease::InSine).SetLoops(-1, LoopType::Yoyo);
+  tweens.RotateLocal(node, -8 * d, 0.5f).Bind(node).OnComplete([node, rTo] {
+    engine::tw::RotateLocal(node, rTo, 1).SetEase(Ease::InSine).SetLoops(-1, LoopType::Yoyo);
   });
 }
 

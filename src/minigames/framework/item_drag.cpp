@@ -221,8 +221,9 @@ void ItemDrag::CheckConditions() {
       if (place->placeID == objectID) {
         ManagerSounds::PlayEffect("fx_drop2");
         MiniGameBase::TouchUpSimpleProduct();
-        engine::EmitEvent("minigame_drop",
-                          {{"item", objectID}, {"place", place->placeID}, {"accepted", true}});
+        if (engine::EventsWanted())  // the fields are built only for a listener
+          engine::EmitEvent("minigame_drop",
+                            {{"item", objectID}, {"place", place->placeID}, {"accepted", true}});
         place->Take(this);
         return;
       }
@@ -234,9 +235,10 @@ void ItemDrag::CheckConditions() {
   state = Returning;
   const int r = MiniGameBase::TouchUpProduct(this);
   if (r < 0) return;
-  engine::EmitEvent("minigame_drop", {{"item", objectID},
-                                      {"place", firstWrong ? firstWrong->placeID : ""},
-                                      {"accepted", false}});
+  if (engine::EventsWanted())
+    engine::EmitEvent("minigame_drop", {{"item", objectID},
+                                        {"place", firstWrong ? firstWrong->placeID : ""},
+                                        {"accepted", false}});
   if (r == 1 && wrong >= 1) {
     ManagerSounds::PlayEffect("fx_wrong7");
     ShakeAndBack();

@@ -107,7 +107,15 @@ void Engine::Step(float dt) {
   ++_time.frame;
 }
 
-void Engine::Render() { _renderer->Render(); }
+void Engine::Render() {
+  // After a scene comes or goes, pictures no longer drawn (the splash, a world's layers back in
+  // the lobby) are given back; a picture drawn again later is loaded again.
+  if (_scenes && _scenes->Changes() != _sceneChangesSeen) {
+    _sceneChangesSeen = _scenes->Changes();
+    _renderer->ReleaseUndrawnTextures(kTextureSweepSeconds);
+  }
+  _renderer->Render();
+}
 
 void Engine::Frame(float dt) {
   Step(dt);

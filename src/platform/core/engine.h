@@ -121,6 +121,9 @@ class Engine {
   std::unique_ptr<Physics2D> _physics;
   std::unique_ptr<UILayer> _ui;
   std::unique_ptr<Renderer> _renderer;
+  // Seconds after a scene change in which a picture must be drawn to keep its texture.
+  static constexpr double kTextureSweepSeconds = 2.0;
+  uint64_t _sceneChangesSeen = 0;
   std::unique_ptr<World> _world;
   std::unique_ptr<SceneManager> _scenes;
   Ref<Camera> _mainCamera;

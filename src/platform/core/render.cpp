@@ -144,8 +144,8 @@ Renderer::~Renderer() {
   // runner has not already taken it away.
   IRenderBackend* b = _engine.RenderBackend();
   if (b && b == _textureOwner)
-    for (auto& [file, id] : _textureByFile)
-      if (id != kNoTexture) b->FreeTexture(id);
+    for (auto& [file, entry] : _textureByFile)
+      if (entry.id != kNoTexture) b->FreeTexture(entry.id);
 }
 
 void Renderer::LoadSortingLayers() {
@@ -226,7 +226,7 @@ CameraView Renderer::CurrentView() const {
 TextureId Renderer::TextureFor(const Sprite& s) {
   IRenderBackend* b = _engine.RenderBackend();
   if (!b) return kNoTexture;
-  if (s.texture != kNoTexture) return s.texture;
+  if (s.texture != kNoTexture && s.textureEpoch == _textureEpoch) return s.texture;
   if (s.file.empty()) return kNoTexture;
   _textureOwner = b;
   auto it = _textureByFile.find(s.file);
@@ -235,13 +235,42 @@ TextureId Renderer::TextureFor(const Sprite& s) {
     TextureId id = b->LoadTexture(s.file, &w, &h);
     if (id == kNoTexture)
       LogError("cannot load texture '" + s.file + "' of sprite '" + s.path + "'");
-    it = _textureByFile.emplace(s.file, id).first;
+    it = _textureByFile.emplace(s.file, TextureEntry{id, _textureEpoch}).first;
   }
-  s.texture = it->second;
+  it->second.epoch = _textureEpoch;
+  s.texture = it->second.id;
+  s.textureEpoch = _textureEpoch;
   return s.texture;
 }
 
+void Renderer::ReleaseUndrawnTextures(double seconds) {
+  // Unique across renderers, so a sprite drawn by two never takes one's epoch for the other's.
+  static uint32_t lastEpoch = 0;
+  _textureEpoch = ++lastEpoch;
+  _sweepEnd = _engine.Time().time + std::max(seconds, 0.0);
+  _sweepFramesDrawn = 0;
+}
+
+void Renderer::FinishTextureSweep() {
+  _sweepEnd = -1;
+  IRenderBackend* b = _engine.RenderBackend();
+  if (!b || b != _textureOwner) return;  // the textures belong to a backend that is gone
+  for (auto it = _textureByFile.begin(); it != _textureByFile.end();) {
+    // A file that failed to load stays, so its error is not logged again every frame.
+    if (it->second.epoch != _textureEpoch && it->second.id != kNoTexture) {
+      b->FreeTexture(it->second.id);
+      it = _textureByFile.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void Renderer::Render() {
+  // Between frames, so no batch of this frame holds a freed texture.
+  if (_sweepEnd >= 0 && _sweepFramesDrawn > 0 && _engine.Time().time >= _sweepEnd)
+    FinishTextureSweep();
+  if (_sweepEnd >= 0) ++_sweepFramesDrawn;
   _backend = _engine.RenderBackend();
   _view = CurrentView();
   _vertices.clear();

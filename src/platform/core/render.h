@@ -133,6 +133,12 @@ class Renderer final : public WorldDrawList {
   // The backend texture of a sprite, loaded on first use and cached on the sprite; 0 without a
   // backend or when the file cannot be loaded.
   TextureId TextureFor(const Sprite& s);
+  // Frees, once `seconds` of game time have passed (and a frame was rendered in them), the
+  // texture of every image not drawn since; one drawn again later is loaded again. A new call
+  // starts the wait again.
+  void ReleaseUndrawnTextures(double seconds);
+  // Images with a texture held now.
+  int LoadedTextureCount() const { return int(_textureByFile.size()); }
 
   // --- WorldDrawList (also used by the UI pass) -----------------------------------------------
   void AddSprite(const Sprite& sprite, const Affine2D& worldFromLocal, Color color,
@@ -173,7 +179,17 @@ class Renderer final : public WorldDrawList {
   std::vector<Order> _order;
   std::vector<Rect> _maskRects;
   std::vector<Rect> _regionA, _regionB, _regionC;
-  std::unordered_map<std::string, TextureId> _textureByFile;
+  struct TextureEntry {
+    TextureId id = kNoTexture;
+    uint32_t epoch = 0;  // the last epoch it was drawn in
+  };
+  void FinishTextureSweep();
+  std::unordered_map<std::string, TextureEntry> _textureByFile;
+  // Bumped when a sweep starts, so every sprite looks its texture up once more (which marks it
+  // drawn) and none keeps an id that is freed.
+  uint32_t _textureEpoch = 0;
+  double _sweepEnd = -1;  // game time the sweep under way ends; -1: none
+  int _sweepFramesDrawn = 0;
   IRenderBackend* _textureOwner = nullptr;  // the backend the cached textures belong to
 
   std::vector<Vertex> _vertices;

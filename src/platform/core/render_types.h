@@ -31,6 +31,7 @@ struct Sprite {
   Vec2 pivot{0.5f, 0.5f};     // 0..1 inside pixelRect
   float pixelsPerUnit = 200;  // baked at twice the 100 px/unit reference
   mutable TextureId texture = kNoTexture;
+  mutable uint32_t textureEpoch = 0;  // the renderer's epoch `texture` was looked up in
 
   Vec2 SizeUnits() const { return {pixelRect.w / pixelsPerUnit, pixelRect.h / pixelsPerUnit}; }
 };

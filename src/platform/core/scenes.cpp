@@ -130,6 +130,7 @@ Scene* SceneManager::Build(const std::string& name) {
 }
 
 void SceneManager::NotifyLoaded(Scene* s) {
+  ++_changes;
   EmitEvent("scene_loaded", {{"name", s->Name()}});
   std::vector<int> ids;
   for (auto& l : _listeners)
@@ -150,6 +151,7 @@ void SceneManager::NotifyLoaded(Scene* s) {
 }
 
 void SceneManager::NotifyUnloaded(const std::string& name) {
+  ++_changes;
   EmitEvent("scene_unloaded", {{"name", name}});
   std::vector<int> ids;
   for (auto& l : _listeners)

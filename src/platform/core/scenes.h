@@ -56,6 +56,8 @@ class SceneManager {
   // dropped once that component is gone. Returns an id for Remove.
   int AddSceneLoaded(LoadedCallback cb, Component* owner = nullptr);
   int AddSceneUnloaded(UnloadedCallback cb, Component* owner = nullptr);
+  // Scenes loaded and unloaded so far: the engine frees pictures nobody draws after a change.
+  uint64_t Changes() const { return _changes; }
   void Remove(int id);
 
   // Frame step 7: completes the requests made before this frame.
@@ -65,6 +67,7 @@ class SceneManager {
   Scene* LoadSceneNow(const std::string& name);
 
  private:
+  uint64_t _changes = 0;
   struct Request {
     enum Kind { Load, Unload } kind;
     std::string name;

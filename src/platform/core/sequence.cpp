@@ -284,4 +284,60 @@ void StopAllSequences(const Component* owner) {
   if (Engine* e = Engine::Current()) e->Sequences().StopAllSequences(owner);
 }
 
+// --- Coroutine frames ------------------------------------------------------------------------------
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseFrames = false;  // the sanitizer should see every frame's end
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kReuseFrames = false;
+#else
+constexpr bool kReuseFrames = true;
+#endif
+#else
+constexpr bool kReuseFrames = true;
+#endif
+
+// Frames up to 1 KiB, in 64-byte classes; a freed frame holds the link to the next free one,
+// so keeping it costs nothing. Plain pointers: nothing to destroy at thread exit, when late
+// frames may still be freed.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 16;
+struct FreeFrame {
+  FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+
+}  // namespace
+
+namespace detail {
+
+void* TaskPromise::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (!kReuseFrames || c == 0 || c > kFrameClasses) return ::operator new(size);
+  if (FreeFrame* f = t_freeFrames[c - 1]) {
+    t_freeFrames[c - 1] = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameGrain);
+}
+
+void TaskPromise::operator delete(void* frame, std::size_t size) noexcept {
+  if (!frame) return;
+  const std::size_t c = FrameClass(size);
+  if (!kReuseFrames || c == 0 || c > kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = t_freeFrames[c - 1];
+  t_freeFrames[c - 1] = f;
+}
+
+}  // namespace detail
+
 }  // namespace engine

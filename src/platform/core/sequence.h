@@ -35,6 +35,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -160,6 +161,11 @@ struct TaskPromise {
     return {std::move(op)};
   }
   TaskAwaiter await_transform(Task&& t) noexcept;
+
+  // Sequences start and end all through a ride (every effect that stops itself runs one), so
+  // their frames are kept for reuse, per thread and by size, instead of going back to the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
 };
 
 }  // namespace detail
