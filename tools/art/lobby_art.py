@@ -6,11 +6,17 @@
 Sizes are reference pixels (100 px = 1 world unit; for UI sprites the rectangle they fill sets
 the size, so only the aspect matters). Name plates carry the world names as outlines of Andika
 Bold, so the SVGs do not need the font. Needs python3-fonttools and fonts-sil-andika.
+
+The world cards carry the vehicle the child rides in that world, put together from the ride's own
+parts (assets/sprites/vehicles/*.svg, placed as assets/vehicles/<id>.json places them), so run
+vehicles.py and vehicle_templates.py first when those change.
 """
 
+import json
 import math
 import os
 import random
+import re
 import sys
 
 from fontTools.pens.svgPathPen import SVGPathPen
@@ -20,7 +26,8 @@ from fontTools.ttLib import TTFont
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from svgkit import fmt, shade, star_points, rounded_polygon  # noqa: E402
 
-OUT = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets")
+ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets")
+OUT = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else ASSETS
 FONT = TTFont("/usr/share/fonts/truetype/andika/Andika-Bold.ttf")
 GLYPHS = FONT.getGlyphSet()
 CMAP = FONT.getBestCmap()
@@ -165,7 +172,81 @@ def road():
 CW, CH, RIM = 430, 330, 14
 
 
-def card(world, sky, layers, extras=""):
+# --- The ride's vehicle, put together from its parts for a world card -----------------------------
+
+# Where each card shows its vehicle, in card pixels: the box the map's old emoji vehicles filled
+# (left, top, right, bottom). Ground vehicles stand on its bottom edge; flyers and the submarine
+# float in its middle.
+VEHICLE_BOX = {
+    "jeep": (86, 190, 224, 304),
+    "tractor": (85, 185, 224, 300),
+    "helicopter": (90, 130, 225, 254),
+    "plane": (86, 116, 224, 254),
+    "ship": (86, 176, 225, 304),
+    "submarine": (47, 171, 245, 288),
+}
+VEHICLE_GROUNDED = {"jeep", "tractor", "ship"}
+
+
+def _node_sprites(node, x, y, s, out):
+    """Every SpriteRenderer under `node` as (order, x, y, scale, sprite), in tree order."""
+    px, py = node.get("position", [0, 0])
+    sc = node.get("scale", 1)
+    sc = sc[0] if isinstance(sc, list) else sc
+    x, y = x + px * s, y + py * s
+    s = s * sc
+    if node.get("active", True) is False:
+        return
+    for c in node.get("components", []):
+        if c.get("type") == "SpriteRenderer" and c.get("enabled", True):
+            out.append((c.get("sortingOrder", 0), x, y, s, c["sprite"]))
+    for ch in node.get("children", []):
+        _node_sprites(ch, x, y, s, out)
+
+
+def _svg_part(rel):
+    """(width, height, inner markup) of one of the vehicles' SVGs."""
+    with open(os.path.join(ASSETS, rel + ".svg")) as f:
+        text = f.read()
+    m = re.match(r'\s*<svg[^>]*width="([0-9.]+)"[^>]*height="([0-9.]+)"[^>]*viewBox="0 0 [0-9.]+ [0-9.]+"[^>]*>(.*)</svg>\s*$',
+                 text, re.S)
+    if not m:
+        raise SystemExit(f"{rel}.svg: expected a plain <svg width height viewBox=\"0 0 w h\">")
+    return float(m.group(1)), float(m.group(2)), m.group(3)
+
+
+def vehicle_group(vehicle_id):
+    """The vehicle as the ride shows it (its VisualPivot: body, wheels, driver; no shadow or
+    effects), facing right, fitted into its VEHICLE_BOX of the card."""
+    with open(os.path.join(ASSETS, "vehicles", vehicle_id + ".json")) as f:
+        template = json.load(f)
+    pivot = next(ch for ch in template["children"] if ch["name"] == "VisualPivot")
+    sprites = []
+    _node_sprites(pivot, 0.0, 0.0, 1.0, sprites)
+    sprites.sort(key=lambda e: e[0])  # stable: equal orders keep their tree order, as the renderer does
+    parts, bounds = [], [math.inf, math.inf, -math.inf, -math.inf]
+    for n, (_, x, y, s, sprite) in enumerate(sprites):
+        w, h, inner = _svg_part(sprite)
+        # Sprites are centred on their node; 100 reference px are one world unit, y points up.
+        left, top = x * 100 - w * s / 2, -y * 100 - h * s / 2
+        bounds = [min(bounds[0], left), min(bounds[1], top),
+                  max(bounds[2], left + w * s), max(bounds[3], top + h * s)]
+        # Each part's ids get a prefix so the parts' gradients do not clash with each other or the card.
+        pre = f"{vehicle_id[0]}{n}_"
+        inner = re.sub(r'id="([^"]+)"', lambda m: f'id="{pre}{m.group(1)}"', inner)
+        inner = re.sub(r'url\(#([^)]+)\)', lambda m: f'url(#{pre}{m.group(1)})', inner)
+        inner = re.sub(r'href="#([^"]+)"', lambda m: f'href="#{pre}{m.group(1)}"', inner)
+        parts.append(f'<g transform="translate({fmt(left)} {fmt(top)}) scale({s:.4g})">{inner.strip()}</g>')
+    bl, bt, br, bb = VEHICLE_BOX[vehicle_id]
+    vw, vh = bounds[2] - bounds[0], bounds[3] - bounds[1]
+    k = min((br - bl) / vw, (bb - bt) / vh)
+    ox = (bl + br) / 2 - k * (bounds[0] + vw / 2)
+    oy = (bb - k * bounds[3]) if vehicle_id in VEHICLE_GROUNDED else (bt + bb) / 2 - k * (bounds[1] + vh / 2)
+    return (f'<g transform="translate({fmt(ox)} {fmt(oy)}) scale({k:.4g})">\n'
+            + "\n".join(parts) + "\n</g>")
+
+
+def card(world, sky, layers, extras="", vehicle=None):
     """A rounded card with the world's sky, layered ground shapes and a white rim."""
     defs = lin(f"sky", sky)
     defs += (f'<clipPath id="clip"><rect x="{RIM}" y="{RIM}" width="{CW - 2 * RIM}" '
@@ -179,6 +260,8 @@ def card(world, sky, layers, extras=""):
             f'<rect x="{RIM}" y="{RIM}" width="{CW - 2 * RIM}" height="90" fill="url(#gloss)"/></g>'
             f'<rect x="{RIM}" y="{RIM}" width="{CW - 2 * RIM}" height="{CH - 2 * RIM}" rx="34" '
             f'fill="none" stroke="#000000" stroke-opacity="0.06" stroke-width="4"/>')
+    if vehicle:
+        body += "\n" + vehicle_group(vehicle)
     write(f"sprites/lobby/card_{world}.svg", CW, CH - 0, body, defs)
 
 
@@ -205,59 +288,55 @@ def cards():
     card("Safari", [(0, "#8fd0f2"), (0.6, "#ffe6b0"), (1, "#ffd591")],
          f'<circle cx="330" cy="120" r="42" fill="#fff2a6"/>'
          + hills(215, 10, 0.8, "#e9b872", 1.0) + acacia(110, 232, 1.2) + acacia(350, 228, 0.8)
-         + hills(262, 8, 1.6, "#d59a4e", 2.3))
+         + hills(262, 8, 1.6, "#d59a4e", 2.3),
+         vehicle="jeep")
     card("Jungle", [(0, "#7fd6c2"), (1, "#d8f5d0")],
          hills(190, 20, 1.6, "#3f9a5a", 0.2) + tree(70, 250, 1.5, "#2f8f4e") + tree(380, 245, 1.3, "#2a7f46")
          + hills(255, 12, 2.4, "#2f7d46", 1.2)
          + '<path d="M20 330Q60 230 140 250Q80 270 60 330Z" fill="#5cbf4a"/>'
-         + '<path d="M410 330Q380 230 300 250Q360 270 380 330Z" fill="#5cbf4a"/>')
+         + '<path d="M410 330Q380 230 300 250Q360 270 380 330Z" fill="#5cbf4a"/>',
+         vehicle="jeep")
     card("Dino", [(0, "#ffb36b"), (1, "#ffe3b0")],
          '<path d="M200 230L270 110Q285 92 300 110L370 230Z" fill="#b5614a"/>'
          '<path d="M262 122Q285 100 308 122L296 140Q285 128 274 140Z" fill="#ff6b3d"/>'
          '<circle cx="282" cy="78" r="16" fill="#d9d0c8" opacity="0.8"/><circle cx="300" cy="55" r="12" fill="#d9d0c8" opacity="0.6"/>'
-         + hills(240, 10, 1.2, "#8fae4a", 0.7) + hills(268, 8, 2.1, "#a0703f", 1.9))
+         + hills(240, 10, 1.2, "#8fae4a", 0.7) + hills(268, 8, 2.1, "#a0703f", 1.9),
+         vehicle="jeep")
     card("Yard", [(0, "#9ad8ff"), (1, "#e8f7ff")],
          hills(220, 8, 1.0, "#a8dc8a", 0.3)
          + "".join(f'<path d="M{x} 250V200L{x + 12} 188L{x + 24} 200V250Z" fill="#ffffff" stroke="#d9e3ea" stroke-width="2"/>'
                    for x in range(10, 430, 34))
          + '<rect x="0" y="212" width="430" height="10" fill="#ffffff"/><rect x="0" y="234" width="430" height="10" fill="#ffffff"/>'
-         + hills(262, 6, 1.8, "#6cc35a", 1.1))
+         + hills(262, 6, 1.8, "#6cc35a", 1.1),
+         vehicle="jeep")
     card("Farm", [(0, "#a6dcff"), (1, "#f3fbff")],
          hills(205, 12, 0.9, "#f2d46b", 0.8) + hills(228, 10, 1.3, "#9fd36b", 2.0)
          + '<path d="M300 235V170L345 140L390 170V235Z" fill="#e0483e"/>'
          '<path d="M293 172L345 134L397 172" fill="none" stroke="#ffffff" stroke-width="8" stroke-linecap="round"/>'
          '<rect x="330" y="195" width="30" height="40" fill="#ffffff"/><rect x="336" y="201" width="18" height="34" fill="#b8332b"/>'
-         + hills(262, 6, 1.6, "#8fc95a", 0.4))
+         + hills(262, 6, 1.6, "#8fc95a", 0.4),
+         vehicle="tractor")
     card("Arctic", [(0, "#7cc7f2"), (1, "#d9f1ff")],
          '<path d="M40 230L120 110L170 175L220 95L330 230Z" fill="#9fcbe8"/>'
          '<path d="M120 110L170 175L150 230H40Z M220 95L330 230H250L235 160Z" fill="#7fb3d9"/>'
          '<path d="M120 110L140 142L102 138Z M220 95L246 130L206 128Z" fill="#ffffff"/>'
          + hills(245, 8, 1.5, "#cfe9f7", 1.0) + hills(268, 6, 2.0, "#ffffff", 2.2)
-         + "".join(f'<circle cx="{x}" cy="{y}" r="5" fill="#ffffff"/>' for x, y in [(60, 60), (150, 40), (250, 70), (370, 50), (330, 110), (90, 130)]))
+         + "".join(f'<circle cx="{x}" cy="{y}" r="5" fill="#ffffff"/>' for x, y in [(60, 60), (150, 40), (250, 70), (370, 50), (330, 110), (90, 130)]),
+         vehicle="helicopter")
     card("Air", [(0, "#5fbef9"), (1, "#c9ecff")],
-         cloud(90, 240, 1.0) + cloud(330, 260, 1.1) + cloud(240, 90, 0.6) + cloud(60, 110, 0.5))
+         cloud(90, 240, 1.0) + cloud(330, 260, 1.1) + cloud(240, 90, 0.6) + cloud(60, 110, 0.5),
+         vehicle="plane")
     card("Sea", [(0, "#8fd6ff"), (0.55, "#e6f8ff"), (0.56, "#3aa7e0"), (1, "#1f86c8")],
          "".join(f'<path d="M{x} {y}q20 -14 40 0t40 0" fill="none" stroke="#bfeaff" stroke-width="6" stroke-linecap="round"/>'
                  for x, y in [(30, 215), (200, 240), (320, 210), (110, 270), (260, 290)])
-         + '<circle cx="340" cy="95" r="36" fill="#fff2a6"/>')
+         + '<circle cx="340" cy="95" r="36" fill="#fff2a6"/>',
+         vehicle="ship")
     card("UnderWater", [(0, "#49d0d3"), (1, "#127f99")],
          "".join(f'<path d="M{x} 0L{x + 40} 0L{x + 120} 330L{x + 70} 330Z" fill="#ffffff" opacity="0.10"/>' for x in (40, 190, 320))
          + hills(278, 8, 1.4, "#f2dc9b", 0.6)
          + "".join(f'<path d="M{x} 300Q{x - 18} 250 {x} 210Q{x + 18} 170 {x} 140" fill="none" stroke="#3fbf7a" stroke-width="12" stroke-linecap="round"/>' for x in (50, 392))
-         + "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="none" stroke="#e8ffff" stroke-width="3" opacity="0.8"/>' for x, y, r in [(120, 80, 9), (135, 55, 6), (300, 120, 8), (312, 96, 5)]))
-
-
-def submarine():
-    w, h = 240, 150
-    defs = lin("hull", [(0, "#ffe066"), (1, "#f0b400")])
-    body = (f'<rect x="20" y="50" width="200" height="84" rx="42" fill="url(#hull)"/>'
-            f'<rect x="92" y="22" width="70" height="44" rx="16" fill="#ffd23f"/>'
-            f'<rect x="122" y="4" width="10" height="26" rx="5" fill="#8a95a5"/><rect x="122" y="4" width="30" height="10" rx="5" fill="#8a95a5"/>'
-            f'<path d="M14 76L0 60V124L14 108Z" fill="#ff8c42"/>'
-            + "".join(f'<circle cx="{x}" cy="92" r="17" fill="#ffffff"/><circle cx="{x}" cy="92" r="12" fill="#4fc3f7"/>'
-                      f'<circle cx="{x - 4}" cy="88" r="4" fill="#ffffff" opacity="0.8"/>' for x in (80, 130, 180))
-            + '<rect x="36" y="58" width="160" height="12" rx="6" fill="#ffffff" opacity="0.35"/>')
-    write("sprites/lobby/submarine.svg", w, h, body, defs)
+         + "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="none" stroke="#e8ffff" stroke-width="3" opacity="0.8"/>' for x, y, r in [(120, 80, 9), (135, 55, 6), (300, 120, 8), (312, 96, 5)]),
+         vehicle="submarine")
 
 
 def beach_ball():
@@ -454,7 +533,6 @@ def main():
     top_panel()
     road()
     cards()
-    submarine()
     beach_ball()
     plates()
     lobby_buttons()

@@ -6,18 +6,19 @@ import os
 
 A = os.environ.get("OUT_ASSETS", os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets"))
 
-# id, title, vehicle emoji (None: no vehicle), flip, friend emoji, balloon colour, vehicleID
+# id, title, friend emoji, balloon colour, vehicleID ("": no vehicle). The cards themselves show
+# the world's vehicle (lobby_art.py draws it from the ride's parts).
 WORLDS = [
-    ("Classic", "Classic", None, False, "balloon", "#ff5a5f", ""),
-    ("Safari", "Safari", "sport-utility-vehicle", True, "giraffe", "#ffb11f", "jeep"),
-    ("Jungle", "Jungle", "sport-utility-vehicle", True, "monkey", "#2fc28a", "jeep"),
-    ("Dino", "Dinosaurs", "sport-utility-vehicle", True, "sauropod", "#ff7043", "jeep"),
-    ("Yard", "Yard", "sport-utility-vehicle", True, "dog", "#7b8ff7", "jeep"),
-    ("Farm", "Farm", "tractor", True, "cow", "#e0483e", "tractor"),
-    ("Arctic", "Arctic", "helicopter", True, "penguin", "#4fb6e8", "helicopter"),
-    ("Air", "Sky", "airplane", False, "bird", "#ff8fb1", "plane"),
-    ("Sea", "Sea", "ship", True, "dolphin", "#1f86c8", "ship"),
-    ("UnderWater", "Under Water", "submarine", False, "tropical-fish", "#ffd23f", "submarine"),
+    ("Classic", "Classic", "balloon", "#ff5a5f", ""),
+    ("Safari", "Safari", "giraffe", "#ffb11f", "jeep"),
+    ("Jungle", "Jungle", "monkey", "#2fc28a", "jeep"),
+    ("Dino", "Dinosaurs", "sauropod", "#ff7043", "jeep"),
+    ("Yard", "Yard", "dog", "#7b8ff7", "jeep"),
+    ("Farm", "Farm", "cow", "#e0483e", "tractor"),
+    ("Arctic", "Arctic", "penguin", "#4fb6e8", "helicopter"),
+    ("Air", "Sky", "bird", "#ff8fb1", "plane"),
+    ("Sea", "Sea", "dolphin", "#1f86c8", "ship"),
+    ("UnderWater", "Under Water", "tropical-fish", "#ffd23f", "submarine"),
 ]
 
 
@@ -89,8 +90,6 @@ def item_template():
                      {"name": "Card", "components": [sr("sprites/lobby/card_Classic", 10)]},
                      {"name": "Friend", "position": [1.05, -0.55], "scale": 0.5,
                       "components": [sr("sprites/emoji/balloon", 11)]},
-                     {"name": "Vehicle", "position": [-0.6, -0.7], "scale": 0.62,
-                      "components": [sr("sprites/emoji/automobile", 12)]},
                      balloon,
                  ]},
                 {"name": "Name", "position": [0, -1.55], "components": [sr("sprites/lobby/plate_Classic", 17)]},
@@ -102,7 +101,7 @@ def item_template():
 
 def lobby_template():
     items = []
-    for i, (wid, title, vehicle, flip, friend, colour, vehicle_id) in enumerate(WORLDS):
+    for i, (wid, title, friend, colour, vehicle_id) in enumerate(WORLDS):
         ov = {
             "": {"ItemMap": {
                 "dataGame": {"gameID": wid, "categoryTitle": title, "vehicleID": vehicle_id},
@@ -113,18 +112,10 @@ def lobby_template():
             "Content/Thumb/Balloon/Stroke": {"SpriteRenderer": {"color": colour}},
             "Content/Thumb/Balloon/Body": {"SpriteRenderer": {"color": colour}},
         }
-        if vehicle is None:
+        if not vehicle_id:
             # The classic world has no vehicle: a bunch of balloons instead.
-            ov["Content/Thumb/Vehicle"] = {"active": False}
             ov["Content/Thumb/Friend"] = {"SpriteRenderer": {"sprite": "sprites/emoji/balloon"},
                                          "position": [-0.3, -0.2], "scale": 0.75}
-        else:
-            sprite = "sprites/lobby/submarine" if vehicle == "submarine" else f"sprites/emoji/{vehicle}"
-            ov["Content/Thumb/Vehicle"] = {"SpriteRenderer": {"sprite": sprite, "flipX": flip}}
-            if vehicle == "submarine":
-                ov["Content/Thumb/Vehicle"]["scale"] = 0.9
-            if vehicle in ("airplane", "helicopter"):
-                ov["Content/Thumb/Vehicle"]["position"] = [-0.6, -0.2]
         items.append({"template": "templates/lobby/ItemMap", "name": f"Item_{wid}", "overrides": ov})
 
     def button(name, sprite, x, method):

@@ -1,6 +1,7 @@
 #include "lib/ui/popups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -333,7 +334,19 @@ std::array<int, 2> PopUp_Parental::ArrowCell(engine::Vec2 s, engine::Vec2 screen
   return {row, col};
 }
 
+engine::Vec2 PopUp_Parental::ShiftInside(engine::Rect box, engine::Vec2 screen, float margin) {
+  auto axis = [margin](float lo, float size, float extent) {
+    if (size >= extent - 2 * margin) return (extent - size) * 0.5f - lo;
+    if (lo < margin) return margin - lo;
+    if (lo + size > extent - margin) return extent - margin - (lo + size);
+    return 0.0f;
+  };
+  return {axis(box.x, box.w, screen.x), axis(box.y, box.h, screen.y)};
+}
+
 void PopUp_Parental::GetArrow(engine::Vec2 p) {
+  if (engine::Node* slid = _slidArrow.Get()) slid->SetLocalPosition(_slidHome);
+  _slidArrow = {};
   for (auto& a : arrayArrows)
     if (a) a->SetActive(false);
   engine::Engine* e = engine::Engine::Current();
@@ -354,6 +367,49 @@ void PopUp_Parental::GetArrow(engine::Vec2 p) {
   engine::Vec3 offset = tip->Position() - panel->Position();
   engine::Vec3 target{p.x - offset.x, p.y - offset.y, panel->Position().z};
   panel->SetPosition(target);
+
+  // Next to a screen edge the arrow's spot alone can push the panel (or its X) off the screen:
+  // move the panel inside with a margin and slide the arrow back along its edge, so the tip
+  // still lands on the control.
+  auto* rect = panel->GetComponent<engine::UIRect>();
+  if (!rect || rect->Size().x <= 0) return;
+  e->UI().Layout();
+  engine::Rect box = rect->ScreenRect();
+  for (const auto& child : panel->Children()) {
+    if (child.get() == Back.Get() || !child->ActiveInHierarchy()) continue;
+    auto* r = child->GetComponent<engine::UIRect>();
+    if (!r || !r->Graphic()) continue;
+    engine::Rect c = r->ScreenRect();
+    float x0 = std::min(box.x, c.x), y0 = std::min(box.y, c.y);
+    float x1 = std::max(box.x + box.w, c.x + c.w), y1 = std::max(box.y + box.h, c.y + c.h);
+    box = {x0, y0, x1 - x0, y1 - y0};
+  }
+  float scale = rect->Canvas() ? rect->Canvas()->ScaleFactor() : 1.0f;
+  engine::Vec2 shift = ShiftInside(box, cam->PixelSize(), kScreenMargin * scale);
+  if (shift.x == 0 && shift.y == 0) return;
+  engine::Vec3 w0 = cam->ScreenToWorldPoint(s3);
+  engine::Vec3 w1 = cam->ScreenToWorldPoint(engine::Vec3{s3.x + shift.x, s3.y + shift.y, s3.z});
+  engine::Vec3 move{w1.x - w0.x, w1.y - w0.y, 0};
+  panel->SetPosition(panel->Position() + move);
+
+  // The arrow slides along the edge it stands on (top and bottom rows: across; side columns: up
+  // and down) until its base would leave the panel's side.
+  engine::Vec3 corners[4];
+  rect->GetWorldCorners(corners);
+  float unit = (corners[2].x - corners[1].x) / rect->Size().x;  // world units per canvas unit
+  if (unit <= 0) return;
+  bool across = rc[0] == 0 || rc[0] == 4;
+  auto* ar = arrow->GetComponent<engine::UIRect>();
+  float arrowHalf = ar ? ar->Size().x * 0.5f : 0.0f;
+  float half = (across ? rect->Size().x : rect->Size().y) * 0.5f - arrowHalf;
+  engine::Vec3 home = arrow->LocalPosition();
+  engine::Vec3 slid = home;
+  float& along = across ? slid.x : slid.y;
+  float limit = std::max(half, std::abs(along));
+  along = std::clamp(along - (across ? move.x : move.y) / unit, -limit, limit);
+  _slidArrow = arrow;
+  _slidHome = home;
+  arrow->SetLocalPosition(slid);
 }
 
 void PopUp_Parental::EnableButtons(bool bl) {

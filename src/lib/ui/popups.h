@@ -150,6 +150,11 @@ class PopUp_Parental : public PopUpBase {
   const std::array<int, 3>& Values() const { return arrayValues; }
   // The arrow chosen for a screen point: {row, col} of the 5 x 5 grid (outer ring only).
   static std::array<int, 2> ArrowCell(engine::Vec2 screenPoint, engine::Vec2 screenSize);
+  // How far (screen pixels) a box must move to sit inside the screen with `margin` on every side;
+  // a box too large for that is centred.
+  static engine::Vec2 ShiftInside(engine::Rect box, engine::Vec2 screenSize, float margin);
+  // Canvas units kept free between the panel (with its X) and the screen's edges.
+  static constexpr float kScreenMargin = 32.0f;
 
   engine::Ref<ItemParticleSystem> PS;
   // The celebration over the gate itself (world particles draw under the UI).
@@ -183,6 +188,9 @@ class PopUp_Parental : public PopUpBase {
   bool _open = false;
   engine::SequenceHandle _closeTimer;
   engine::SequenceHandle _flash;
+  // The arrow slid along the panel's edge to keep pointing at the control, and where it was authored.
+  engine::Ref<engine::Node> _slidArrow;
+  engine::Vec3 _slidHome{};
   static engine::Ref<PopUp_Parental> _instance;
   static ScopedRng _rng;
 };

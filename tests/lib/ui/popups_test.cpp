@@ -45,7 +45,12 @@ struct GateTest : testing::UIAppTest {
     Node* a4 = Rect(arrows, "Back_Arrow_4_0", {-400, 300}, {80, 80})->node();
     a4->AddComponent<engine::UIImage>();
     Rect(a4, "Point", {-40, 40}, {1, 1});
-    gate->arrayArrows = {a0, a4};
+    // Top-right, near the panel's corner as authored: its tip lands only 70 units inside the
+    // panel's right side, so a control at the screen's right edge pushes the panel off screen.
+    Node* a44 = Rect(arrows, "Back_Arrow_4_4", {330, 300}, {80, 80})->node();
+    a44->AddComponent<engine::UIImage>();
+    Rect(a44, "Point", {0, 40}, {1, 1});
+    gate->arrayArrows = {a0, a4, a44};
     for (int i = 0; i < 4; ++i) {
       Node* b =
           Rect(panel, ("Digit" + std::to_string(i)).c_str(), {-300.0f + 200 * i, -100}, {160, 160})
@@ -219,16 +224,34 @@ TEST_F(GateTest, OpeningAgainOverAnOpenGateAnswersTheFirstCaller) {
   EXPECT_TRUE(answers.empty());
 }
 
-TEST_F(GateTest, ThePanelMovesSoTheArrowTipPointsAtTheControl) {
-  Open({0, -5});  // middle of the lower half: the bottom row's arrow of the middle column
-  Step();
-  Node* a0 = gate->Back->FindChild("Back_Arrow_0_2");
-  EXPECT_TRUE(a0->ActiveSelf());
+TEST_F(GateTest, ThePanelMovesSoTheArrowTipPointsAtTheControlAndStaysOnScreen) {
+  const float margin = PopUp_Parental::kScreenMargin;  // the canvas matches the screen here
+  struct Case {
+    Vec2 control;
+    const char* arrow;
+  } cases[] = {
+      {{0, -5}, "Back_Arrow_0_2"},     // middle of the lower half: below the panel
+      {{9.4f, 7}, "Back_Arrow_4_4"},   // top-right corner: the rate button's place
+      {{9.4f, 7}, "Back_Arrow_4_4"},   // again: the slid arrow starts from where it was authored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arrow);
+    Open(c.control);
+    Step();
+    Node* arrow = gate->Back->FindChild(c.arrow);
+    EXPECT_TRUE(arrow->ActiveSelf());
+    engine::Vec3 tip = arrow->FindChild("Point")->Position();
+    EXPECT_NEAR(tip.x, c.control.x, 0.02f);
+    EXPECT_NEAR(tip.y, c.control.y, 0.02f);
+    engine::Rect r = panel->GetComponent<engine::UIRect>()->ScreenRect();
+    EXPECT_GE(r.x, margin - 1);
+    EXPECT_LE(r.x + r.w, 2048 - margin + 1);
+    EXPECT_GE(r.y, margin - 1);
+    EXPECT_LE(r.y + r.h, 1536 - margin + 1);
+    gate->Trigger_TouchBack();
+    Step();
+  }
   EXPECT_FALSE(gate->Back->FindChild("Back_Arrow_4_0")->ActiveSelf());
-  engine::Vec3 tip = a0->FindChild("Point")->Position();
-  EXPECT_NEAR(tip.x, 0, 0.02f);
-  EXPECT_NEAR(tip.y, -5, 0.02f);
-  gate->Trigger_TouchBack();
 }
 
 TEST(GateArrow, CellsOfTheOuterRing) {
@@ -249,6 +272,24 @@ TEST(GateArrow, CellsOfTheOuterRing) {
     auto rc = PopUp_Parental::ArrowCell(c.p, screen);
     EXPECT_EQ(rc[0], c.row) << c.p.x << "," << c.p.y;
     EXPECT_EQ(rc[1], c.col) << c.p.x << "," << c.p.y;
+  }
+}
+
+TEST(GateArrow, ShiftInsideKeepsTheMarginOrCentres) {
+  const Vec2 screen{1000, 500};
+  struct Case {
+    engine::Rect box;
+    Vec2 shift;
+  } cases[] = {
+      {{100, 100, 300, 200}, {0, 0}},     // inside: stays
+      {{800, 100, 190, 200}, {-20, 0}},   // over the right margin
+      {{-50, 10, 300, 200}, {80, 20}},    // off the left and into the bottom margin
+      {{0, 0, 990, 480}, {5, 10}},        // too large for the margins: centred
+  };
+  for (const Case& c : cases) {
+    Vec2 s = PopUp_Parental::ShiftInside(c.box, screen, 30);
+    EXPECT_FLOAT_EQ(s.x, c.shift.x) << c.box.x << "," << c.box.y;
+    EXPECT_FLOAT_EQ(s.y, c.shift.y) << c.box.x << "," << c.box.y;
   }
 }
 

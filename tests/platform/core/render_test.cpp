@@ -187,6 +187,50 @@ TEST_F(RenderTest, BackendGetsOneDrawPerBatchAndEachImageIsLoadedOnce) {
   engine.SetRenderBackend(nullptr);
 }
 
+TEST_F(RenderTest, TexturesNotDrawnDuringASweepAreFreedAndLoadAgainWhenDrawn) {
+  testing::RecordingBackend backend;
+  engine.SetRenderBackend(&backend);
+  auto a = MakeSprite("a");
+  auto b = MakeSprite("b");
+  AddSprite("kept", a, {0, 0});
+  SpriteRenderer* gone = AddSprite("gone", b, {2, 0});
+  auto c = MakeSprite("c");  // drawn only before the sweep, by a second sprite of its image
+  auto c2 = MakeSprite("c");
+  SpriteRenderer* shown = AddSprite("c", c, {4, 0});
+  engine.Frame(1.0f / 60);
+  const TextureId bTexture = b->texture;
+  gone->node()->SetActive(false);
+  shown->node()->SetActive(false);
+
+  renderer.ReleaseUndrawnTextures(0.5);
+  for (int i = 0; i < 20; ++i) engine.Frame(1.0f / 60);
+  EXPECT_TRUE(backend.freed.empty()) << "freed before the time was up";
+  for (int i = 0; i < 20; ++i) engine.Frame(1.0f / 60);
+  EXPECT_EQ(backend.freed.size(), 2u);
+  EXPECT_NE(std::find(backend.freed.begin(), backend.freed.end(), bTexture), backend.freed.end());
+  EXPECT_EQ(renderer.LoadedTextureCount(), 1);
+
+  // Drawn again: loaded again, and the draw uses the new texture, not the freed id.
+  gone->node()->SetActive(true);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(std::count(backend.loaded.begin(), backend.loaded.end(), "b.png"), 2);
+  EXPECT_EQ(std::count(backend.loaded.begin(), backend.loaded.end(), "a.png"), 1);
+  EXPECT_NE(b->texture, bTexture);
+  bool drewNew = false;
+  for (const auto& d : backend.draws) {
+    EXPECT_NE(d.texture, bTexture);
+    drewNew |= d.texture == b->texture;
+  }
+  EXPECT_TRUE(drewNew);
+  // Another sprite of a freed image does not keep the old id either.
+  shown->SetSprite(c2);
+  shown->node()->SetActive(true);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(std::count(backend.loaded.begin(), backend.loaded.end(), "c.png"), 2);
+  EXPECT_EQ(renderer.LoadedTextureCount(), 3);
+  engine.SetRenderBackend(nullptr);
+}
+
 // Quads of one renderer, left to right: {x0, x1, u0, u1} in screen pixels and texture u.
 struct Span {
   float x0, x1, u0, u1;

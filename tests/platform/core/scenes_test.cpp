@@ -4,7 +4,11 @@
 
 #include "authored_test_types.h"
 #include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/core/render.h"
+#include "platform/core/sprite_renderer.h"
 #include "platform/core/world.h"
+#include "render_test_backend.h"
 
 namespace engine {
 namespace {
@@ -54,6 +58,30 @@ TEST_F(ScenesTest, LoadsCompleteOnALaterFrameInRequestOrderWithRefsSetBeforeAwak
   EXPECT_TRUE(probe->targetSetInAwake);
   EXPECT_EQ(probe->TR_target.Get(), scenes.GetScene("TmplA")->Root()->FindChild("A2"));
   EXPECT_EQ(log.lines.size(), 0u) << log.All();
+}
+
+TEST_F(ScenesTest, PicturesNoLongerDrawnAreFreedOnlyAfterASceneComesOrGoes) {
+  testing::RecordingBackend backend;
+  engine.SetRenderBackend(&backend);
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = "splash";
+  sprite->file = "splash.png";
+  sprite->pixelRect = {0, 0, 200, 200};
+  Node* n = engine.GetWorld().CreateScene("pictures")->Root()->CreateChild("splash");
+  n->AddComponent<SpriteRenderer>()->SetSprite(sprite);
+  auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) engine.Frame(1 / 60.f);
+  };
+  frames(1);
+  ASSERT_EQ(backend.loaded, std::vector<std::string>{"splash.png"});
+  n->SetActive(false);
+  frames(300);  // hidden, but no scene came or went: kept
+  EXPECT_TRUE(backend.freed.empty());
+  scenes.LoadSceneAsync("TmplA");
+  frames(300);
+  EXPECT_EQ(backend.freed.size(), 1u);
+  EXPECT_EQ(engine.GetRenderer().LoadedTextureCount(), 0);
+  engine.SetRenderBackend(nullptr);
 }
 
 TEST_F(ScenesTest, ARequestMadeDuringAFrameCompletesAtTheEndOfTheNextOne) {
