@@ -165,10 +165,8 @@ engine::Task RequestSettings() {
   }
   auto request = http->Get(url, config.limits);
   engine::CancelOnExit cancel(request);  // stopping this sequence stops the transfer
-  // A named predicate: g++ 12 destroys a lambda written inside the co_await expression twice,
-  // which would drop one reference too many of the request.
-  auto arrived = [request] { return request->Poll(); };
-  co_await engine::Until(arrived);
+  // The predicate refers to the request in this frame and owns nothing (see engine::Until).
+  co_await engine::Until([&request] { return request->Poll(); });
 
   const engine::HttpResult& r = request->Result();
   if (!r.Ok()) {

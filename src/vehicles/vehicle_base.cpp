@@ -145,7 +145,8 @@ void VehicleBase::StopVehicle(bool anim, Callback onComplete) {
   _stopRequested = true;
   if (anim && _isDoingAction) {
     auto wait = [](engine::Ref<VehicleBase> self, Callback done) -> Task {
-      co_await engine::Until([self] { return !self || !self->_isDoingAction; });
+      // By reference (see engine::Until): a copied Ref released the vehicle's life token twice.
+      co_await engine::Until([&self] { return !self || !self->_isDoingAction; });
       if (!self) co_return;
       self->SetMovingOff();
       self->DoBrake(std::move(done));

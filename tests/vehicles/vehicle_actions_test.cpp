@@ -133,6 +133,14 @@ TEST(VehicleStop, DuringADanceWaitsForItThenBrakes) {
   EXPECT_NEAR(lowest, -1.1f, 0.05f) << "the nose dips while braking";
   EXPECT_FALSE(v->IsMoving());
   EXPECT_NEAR(v->node()->LocalRotation(), 0, 1e-4);
+
+  // The wait for the dance held the vehicle by a Ref; once it is over the vehicle's life token
+  // must be intact: a Ref taken and dropped now, then the vehicle destroyed, as a ride's clear does.
+  { engine::Ref<VehicleBase> r(v); }
+  engine::Ref<VehicleBase> after(v);
+  engine::Destroy(v->node());
+  w.Step();
+  EXPECT_FALSE(after) << "a Ref reads empty once its vehicle is gone";
 }
 
 TEST(VehicleStop, BrakesWithALurchAndSettles) {

@@ -295,8 +295,10 @@ def canopy_strip(width, height, crown_top, stops, seed, *, trunk="#4a3422", bump
     return doc(width, height, d, "\n".join(parts) + "\n")
 
 
-def vines_strip(width, height, stops, seed, leaf="#4fae3a"):
-    """Leaves along the top edge with lianas hanging down: the jungle roof, periodic in `width`."""
+def vines_strip(width, height, stops, seed, leaf="#4fae3a", reach=(0.45, 0.95), count=9, stem=9.0,
+                leaf_size=(34, 11)):
+    """Leaves along the top edge with lianas hanging down: the jungle roof, periodic in `width`.
+    `reach`: the lianas' lengths as fractions of `height`; `count` lianas, `stem` px thick."""
     d = Defs()
     rng = rng_for(f"vines{seed}")
     fill = d.vertical(stops, 0, height * 0.4)
@@ -308,18 +310,18 @@ def vines_strip(width, height, stops, seed, leaf="#4fae3a"):
         for xx in wrapped(cx, r, width):
             circles.append((xx, rng.uniform(-10, 25), r))
     vines = []
-    for i in range(9):
-        x = width * (i + rng.uniform(0.2, 0.8)) / 9
-        ln = rng.uniform(height * 0.45, height * 0.95)
+    for i in range(count):
+        x = width * (i + rng.uniform(0.2, 0.8)) / count
+        ln = rng.uniform(height * reach[0], height * reach[1])
         sway = rng.uniform(-30, 30)
 
         def vine(xx, ln=ln, sway=sway, k=i):
             leaves = "".join(
-                f'<path d="{leaf_path(xx + sway * (t/ln) ** 2, t, 34, 11, 20 if j % 2 else 160)}" fill="{leaf}"/>'
+                f'<path d="{leaf_path(xx + sway * (t/ln) ** 2, t, leaf_size[0], leaf_size[1], 20 if j % 2 else 160)}" fill="{leaf}"/>'
                 for j, t in enumerate(range(60, int(ln), 46)))
             return (f'<path d="M{fmt(xx)} 0Q{fmt(xx + sway * 0.2)} {fmt(ln*0.6)} {fmt(xx + sway)} {fmt(ln)}" '
-                    f'stroke="#3d7a2a" stroke-width="9" fill="none" stroke-linecap="round"/>' + leaves +
-                    f'<circle cx="{fmt(xx + sway)}" cy="{fmt(ln)}" r="9" fill="{leaf}"/>')
+                    f'stroke="#3d7a2a" stroke-width="{fmt(stem)}" fill="none" stroke-linecap="round"/>' + leaves +
+                    f'<circle cx="{fmt(xx + sway)}" cy="{fmt(ln)}" r="{fmt(stem)}" fill="{leaf}"/>')
         vines.append((x, 60, vine))
     parts.append(place(vines, width))
     parts.append(f'<path d="{puffs_path(circles)}" fill="{fill}"/>')

@@ -376,7 +376,10 @@ def world_jungle():
     art["leaves"] = big_leaves(360, 300, [(0, "#6fd04e"), (1, "#2c8a34")], 1)
     art["leaves_dark"] = big_leaves(300, 240, [(0, "#4fb546"), (1, "#1e6e2c")], 2)
     art["fern"] = fern(300, 260, [(0, "#8be05a"), (1, "#3a9a38")], 3)
-    art["vines"] = vines_strip(1200, 400, [(0, "#2e7d32"), (1, "#4caf50")], 1)
+    # The roof sits behind the progress bar and the exit X (the top 1.6 units of the screen): its
+    # lianas are few, thin and end above the bar's lower edge, so the letters and the X stay clear.
+    art["vines"] = vines_strip(1200, 400, [(0, "#2e7d32"), (1, "#4caf50")], 1, reach=(0.28, 0.44),
+                               count=6, stem=6, leaf_size=(26, 8))
     deco = place([(x, 40, lambda xx, h=h: tuft(xx, 60, h, 46, "#2f8f34", 6))
                   for x, h in [(70, 46), (240, 36), (420, 50), (600, 38), (780, 48), (930, 34)]], 1000)
     deco += place([(x, 24, lambda xx, y=y, c=c: flower(xx, y, 10, c, "#ffe066"))

@@ -85,12 +85,20 @@ struct WaitPredicate {
 inline WaitSeconds Wait(float seconds) { return {seconds}; }
 inline WaitNextFrame NextFrame() { return {}; }
 inline WaitEndOfFrame EndOfFrame() { return {}; }
+// g++ 12 destroys the temporaries of a co_await expression twice, so a predicate that owns
+// something (a copied Ref, a shared_ptr) would release it twice. Predicates therefore capture by
+// reference (a coroutine's parameters and locals live in its frame) or capture plain values.
+template <class F>
+concept OwningNothing = std::is_trivially_destructible_v<F>;
+
 template <std::predicate F>
 WaitPredicate<F> Until(F pred) {
+  static_assert(OwningNothing<F>, "capture by reference: see the note above Until");
   return {std::move(pred), true};
 }
 template <std::predicate F>
 WaitPredicate<F> While(F pred) {
+  static_assert(OwningNothing<F>, "capture by reference: see the note above Until");
   return {std::move(pred), false};
 }
 
