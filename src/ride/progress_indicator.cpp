@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lib/audio/manager_sounds.h"
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -111,10 +112,17 @@ void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arr
     SR_Back->node()->SetLocalPosition({w / 2, 0, 0});
   }
 
+  float fit = 1;
+  if (const engine::Camera* cam = engine::Camera::Main()) {
+    const float room = 2 * cam->View().HalfWidth() - 2 * kScreenMargin;
+    const float full = w + kBackPadding + 2 * kCapAllowance;
+    if (room > 0 && full > room) fit = room / full;
+  }
+  n->SetLocalScale(fit);
   engine::Vec3 p = n->Position();
-  n->SetPosition({-w / 2, p.y, 0});
+  n->SetPosition({-w * fit / 2, p.y, 0});
   // The rounded ends go on the background's edges, wherever they are authored in the bar.
-  float half = (w + kBackPadding) / 2;
+  float half = fit * (w + kBackPadding) / 2;
   engine::Vec3 mid = SR_Back ? SR_Back->node()->Position() : engine::Vec3{0, p.y, 0};
   for (auto [cap, side] : {std::pair{TR_CapLeft.Get(), -1.0f}, std::pair{TR_CapRight.Get(), 1.0f}})
     if (cap) cap->SetPosition({mid.x + side * half, mid.y, cap->Position().z});

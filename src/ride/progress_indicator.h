@@ -48,6 +48,10 @@ class ProgressIndicator : public engine::Component {
   static constexpr float kShownY = 6.61f;
   static constexpr float kBackPadding = 1.51f;
   static constexpr float kBackHeight = 0.94f;
+  // Room the rounded end caps take beyond the background, and the margin kept to the screen's
+  // edges: a bar wider than that shrinks as a whole (26 letters on a 5:4 screen).
+  static constexpr float kCapAllowance = 0.5f;
+  static constexpr float kScreenMargin = 0.3f;
 
   void Fields(engine::FieldVisitor& f) override;
 

@@ -237,6 +237,30 @@ TEST_F(ProgressBar, EveryPictureFitsItsSlot) {
   }
 }
 
+// The whole alphabet stays on screen, rounded ends included, on wide and on narrow screens; a
+// bar that fits is left at its size.
+TEST_F(ProgressBar, TheLongestBarFitsTheScreenWidth) {
+  auto letters = SavedConent::DataLevel::Load("letters");
+  ASSERT_NE(letters, nullptr);
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{2048, 1536}, Case{1280, 1024}, Case{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    engine.SetScreenSize(c.w, c.h);
+    bar->SetData(letters->arrayElements, letters->spaceX, 0);
+    const float half = cam->View().HalfWidth();
+    const float left = bar->TR_CapLeft->Position().x - ProgressIndicator::kCapAllowance;
+    const float right = bar->TR_CapRight->Position().x + ProgressIndicator::kCapAllowance;
+    EXPECT_GE(left, -half);
+    EXPECT_LE(right, half);
+    EXPECT_NEAR(left + right, 0, 1e-3) << "centred";
+    if (c.w == 1920) {
+      EXPECT_FLOAT_EQ(bar->node()->LocalScale().x, 1.0f) << "fits as it is";
+    }
+  }
+}
+
 TEST_F(ProgressBar, ShowSlidesInThenPopsTheSlotsUpInOrder) {
   bar->SetData(Elements(5), 1.0f, 0);
   bar->Show();
