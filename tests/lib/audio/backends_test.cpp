@@ -1,6 +1,7 @@
 // The clip resource, the OGG header reader behind the recording backend, and the SDL_mixer
 // backend on SDL's "dummy" and "disk" drivers (no sound card needed).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -176,7 +177,12 @@ TEST(MixerAudioBackend, PlaysEverySoundOnAChannelOfItsOwnAndGrowsThem) {
   mixer.Stop(channels[1]);
   EXPECT_FALSE(mixer.IsPlaying(channels[1]));
   // A one-shot ends by itself, loops go on; freeing a clip silences its channels.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+  // The one-second shot ends by itself (waited for with room: the audio thread of a busy machine
+  // runs late), while the loops play on.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  while (mixer.IsPlaying(channels[2]) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(mixer.IsPlaying(channels[2]));
   EXPECT_TRUE(mixer.IsPlaying(channels[0]));
   EXPECT_TRUE(mixer.IsPlaying(channels[36]));
@@ -188,7 +194,8 @@ TEST(MixerAudioBackend, PlaysEverySoundOnAChannelOfItsOwnAndGrowsThem) {
 
 // The whole path to the speaker: the "disk" driver writes what the mixer outputs.
 TEST(MixerAudioBackend, WhatItPlaysReachesTheOutput) {
-  fs::path out = fs::path(::testing::TempDir()) / "popride_mixer_out.raw";
+  fs::path out = fs::path(::testing::TempDir()) /
+                 ("popride_mixer_out_" + std::to_string(::getpid()) + ".raw");
   fs::remove(out);
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", out.string());
@@ -199,7 +206,13 @@ TEST(MixerAudioBackend, WhatItPlaysReachesTheOutput) {
     AudioClipHandle h = mixer.LoadClip(Data("sounds/one_second.ogg"), length);
     int ch = mixer.OpenChannel();
     mixer.Play(ch, h, false, 1.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The disk driver writes in real time; a busy machine (tests run in parallel) may be slower,
+    // so wait for half a second of sound rather than for half a second.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < until &&
+           (!fs::exists(out, ec) || fs::file_size(out, ec) < 88200u))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::ifstream in(out, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
