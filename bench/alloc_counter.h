@@ -30,6 +30,10 @@ inline void TraceAllocation(std::size_t n) {
 }
 }  // namespace bench
 
+// g++ sees the replaced operators side by side with malloc/free and warns of a mismatch that is
+// not there: they are the pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (bench::g_traceAllocations.load(std::memory_order_relaxed)) bench::TraceAllocation(n);
@@ -41,3 +45,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop

@@ -31,7 +31,14 @@ struct Ticker : Component {
 };
 
 struct BusyScene {
-  Engine engine{EngineConfig{.screenWidth = 2048, .screenHeight = 1536, .seed = 7}};
+  Engine engine{Config()};
+  static EngineConfig Config() {
+    EngineConfig c;
+    c.screenWidth = 2048;
+    c.screenHeight = 1536;
+    c.seed = 7;
+    return c;
+  }
   nlohmann::json particlesJson = nlohmann::json::parse(R"({"name": "Sparks", "components": [
       {"type": "ParticleSystem", "maxParticles": 100, "rateOverTime": 60, "startLifetime": [2, 2],
        "startSpeed": [1, 2], "shape": "circle", "radius": 1, "sortingLayer": "Effects"}]})");
