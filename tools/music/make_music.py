@@ -21,7 +21,6 @@ import math
 import os
 import random
 import sys
-from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -564,17 +563,8 @@ def main(argv=None):
     ap.add_argument("--only", action="append", default=[])
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = ap.parse_args(argv)
-    names = sorted(list(SONGS) + list(JINGLES))
-    if args.only:
-        unknown = set(args.only) - set(names)
-        if unknown:
-            ap.error("unknown: " + ", ".join(sorted(unknown)))
-        names = sorted(args.only)
-    os.makedirs(args.out, exist_ok=True)
-    with ProcessPoolExecutor(max(1, args.jobs)) as ex:
-        done = list(ex.map(make_one, [(nm, args.out) for nm in names]))
-    print("music: %d tracks in %s" % (len(done), os.path.relpath(args.out, os.getcwd())))
-    return 0
+    return soundlib.make_many(ap, args, list(SONGS) + list(JINGLES), make_one, "unknown: ",
+                              ("music", "tracks"))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@ import math
 import os
 import random
 import sys
-from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -802,17 +801,8 @@ def main(argv=None):
         for k in sorted(RECIPES):
             print(k + ("  (loop)" if RECIPES[k][2] else ""))
         return 0
-    names = sorted(RECIPES)
-    if args.only:
-        unknown = set(args.only) - set(names)
-        if unknown:
-            ap.error("no recipe for: " + ", ".join(sorted(unknown)))
-        names = sorted(args.only)
-    os.makedirs(args.out, exist_ok=True)
-    with ProcessPoolExecutor(max(1, args.jobs)) as ex:
-        done = list(ex.map(make_one, [(nm, args.out) for nm in names]))
-    print("sfx: %d effects in %s" % (len(done), os.path.relpath(args.out, os.getcwd())))
-    return 0
+    return soundlib.make_many(ap, args, RECIPES, make_one, "no recipe for: ",
+                              ("sfx", "effects"))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ list (or array) of floats in -1..1.
 import array
 import math
 import os
+from concurrent.futures import ProcessPoolExecutor
 import re
 import subprocess
 import tempfile
@@ -209,3 +210,19 @@ def finish_clip(channels, sr, out_path, target_lufs, loop=False, quality=3, name
         ch = fade(ch, sr)
     encode_ogg(ch, sr, out_path, quality=quality, name=name)
     return ch
+
+
+def make_many(parser, args, names, make_one, unknown_message, label):
+    """Make `names` (or just `args.only`, checked against them) in parallel into `args.out` with
+    make_one((name, out_dir)); prints one line and returns the exit status."""
+    names = sorted(names)
+    if args.only:
+        unknown = set(args.only) - set(names)
+        if unknown:
+            parser.error(unknown_message + ", ".join(sorted(unknown)))
+        names = sorted(args.only)
+    os.makedirs(args.out, exist_ok=True)
+    with ProcessPoolExecutor(max(1, args.jobs)) as ex:
+        done = list(ex.map(make_one, [(nm, args.out) for nm in names]))
+    print("%s: %d %s in %s" % (label[0], len(done), label[1], os.path.relpath(args.out, os.getcwd())))
+    return 0
