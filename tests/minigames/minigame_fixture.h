@@ -76,6 +76,8 @@ class MinigameTest : public ::testing::Test {
     camera = root->CreateChild("Camera")->AddComponent<engine::Camera>();
     root->CreateChild("ManagerTime")->AddComponent<WumoLibs::ManagerTime>();
     ASSERT_NE(engine::Instantiate("templates/ManagerSounds", root), nullptr);
+    // The hint hand lives in the scene, as in the game scene, not in a minigame's template.
+    ASSERT_NE(engine::Instantiate("templates/minigames/ChildHelper", root), nullptr);
     Step();
   }
 
@@ -107,7 +109,12 @@ class MinigameTest : public ::testing::Test {
 
   // Three elements of the pictures set.
   static MinigameManager::Elements Pictures(size_t n = 3, size_t first = 0) {
-    auto level = SavedConent::DataLevel::Load("pictures");
+    return SetElements("pictures", n, first);
+  }
+  // n elements of a balloon set ("letters", "colors", ...) from index first, with their voices
+  // registered as a ride registers them.
+  static MinigameManager::Elements SetElements(const std::string& set, size_t n, size_t first = 0) {
+    auto level = SavedConent::DataLevel::Load(set);
     MinigameManager::Elements out;
     if (!level) return out;
     for (size_t i = first; i < level->arrayElements.size() && out.size() < n; ++i)
@@ -126,11 +133,20 @@ class MinigameTest : public ::testing::Test {
   // The real Sizes template built the way the ride builds it.
   Minigame_Sizes* BuildSizes(const MinigameManager::Elements& elements, bool airborne = false,
                              engine::Bounds bounds = RideBounds()) {
-    engine::Node* n = engine::Instantiate("minigames/Sizes", root);
-    EXPECT_NE(n, nullptr);
+    return Build<Minigame_Sizes>("minigames/Sizes", elements, airborne, bounds);
+  }
+
+  // Any minigame template ("minigames/Boxes", ...) built the way the ride builds it: SetData,
+  // Init, Activate in the bounds, then the finish callback that counts into `finished`.
+  template <class T>
+  T* Build(const std::string& path, const MinigameManager::Elements& elements,
+           bool airborne = false, engine::Bounds bounds = RideBounds()) {
+    engine::Node* n = engine::Instantiate(path, root);
+    EXPECT_NE(n, nullptr) << path;
     if (!n) return nullptr;
-    auto* game = n->GetComponent<Minigame_Sizes>();
-    EXPECT_NE(game, nullptr);
+    auto* game = n->GetComponent<T>();
+    EXPECT_NE(game, nullptr) << path;
+    if (!game) return nullptr;
     game->SetData(elements);
     game->Init(airborne);
     game->Activate(bounds, nullptr);

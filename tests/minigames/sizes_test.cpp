@@ -221,7 +221,7 @@ TEST_F(SizesTest, ThreeRightDropsWinAndFinishOnce) {
   EXPECT_EQ(finished, 1);
   // Nothing of the minigame is left in the scene: boxes' shadows and particles went with it.
   Step(2);
-  EXPECT_EQ(root->ChildCount(), 3u) << "camera, delays and sounds only";
+  EXPECT_EQ(root->ChildCount(), 4u) << "camera, delays, sounds and the hint hand only";
   EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
 }
 
@@ -248,11 +248,11 @@ TEST_F(SizesTest, TouchOverTheUiDoesNotGrab) {
 TEST_F(SizesTest, LeavingWhileBoxesLandLeavesNothingBehind) {
   Minigame_Sizes* g = BuildSizes(Pictures());
   StepSeconds(0.5f);
-  ASSERT_GT(root->ChildCount(), 4u) << "a shadow waits on the ground for its box";
+  ASSERT_GT(root->ChildCount(), 5u) << "a shadow waits on the ground for its box";
   g->Hide();
   engine::Destroy(g->node());
   StepSeconds(5);
-  EXPECT_EQ(root->ChildCount(), 3u);
+  EXPECT_EQ(root->ChildCount(), 4u);
   EXPECT_EQ(finished, 0);
 }
 

@@ -127,7 +127,7 @@ TEST_F(GameSceneTest, SafariJeepRideStopsForSizesAndLeavesThroughTheExit) {
   std::erase_if(left, [](MinigameManager* x) { return x->IsDestroyed(); });
   EXPECT_TRUE(left.empty());
   EXPECT_FALSE(engine.Scenes().IsLoaded("Safari"));
-  EXPECT_EQ(scene->Root()->ChildCount(), 2u);  // GameController and Content, as authored
+  EXPECT_EQ(scene->Root()->ChildCount(), 3u);  // GameController, Content and ChildHelper, as authored
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace popride {
 void MinigameManager::Fields(engine::FieldVisitor& f) {
   f("minigameID", minigameID);
   f("elementsNeeded", elementsNeeded);
+  f("elementsDistinctColors", elementsDistinctColors);
 }
 
 }  // namespace popride

@@ -33,11 +33,15 @@ class MinigameManager : public engine::Component {
 
   // How many distinct popped elements the template wants; the ride tops up a shorter list.
   int ElementsNeeded() const { return elementsNeeded; }
+  // Whether those elements must also differ in colour (games that sort by colour).
+  bool ElementsDistinctColors() const { return elementsDistinctColors; }
 
   // Authored identifier of the template ("Sizes", "dinoeggs", ...).
   std::string minigameID;
   // Authored: distinct elements the minigame shows.
   int elementsNeeded = 3;
+  // Authored: the distinct elements must have pairwise different colours (colorSprite).
+  bool elementsDistinctColors = false;
   // Set by the ride after Activate; invoked once from the closing sequence.
   std::function<void()> callback_finish;
 
