@@ -446,7 +446,8 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   engine::LogInfo("Bounds width: " + std::to_string(bounds.Size().x));
 
   const MinigameManager* proto = TemplateManager(chosen);
-  ElementList content = TopUpElements(elements, proto ? proto->ElementsNeeded() : 0);
+  ElementList content = TopUpElements(elements, proto ? proto->ElementsNeeded() : 0,
+                                      proto && proto->ElementsDistinctColors());
 
   engine::Ref<GameController> self(this);
   std::string id = TemplateId(chosen);
@@ -509,23 +510,24 @@ engine::Task GameController::FinishSequence(bool classic) {
   if (callBack_Finish) callBack_Finish(0);
 }
 
-GameController::ElementList GameController::TopUpElements(const ElementList& elements,
-                                                          int needed) const {
+GameController::ElementList GameController::TopUpElements(const ElementList& elements, int needed,
+                                                          bool distinctColors) const {
   ElementList out = elements;
-  auto distinct = [&out] {
-    std::vector<std::string> ids;
-    for (const auto& e : out)
-      if (std::find(ids.begin(), ids.end(), e.elementID) == ids.end()) ids.push_back(e.elementID);
-    return ids;
+  // What makes two elements different for this minigame: their id, or their colour.
+  auto key = [distinctColors](const SavedConent::DataElement& e) {
+    return distinctColors ? std::string("colour ") + std::to_string(int(e.colorSprite))
+                          : e.elementID;
   };
-  std::vector<std::string> have = distinct();
+  std::vector<std::string> have;
+  for (const auto& e : out)
+    if (std::find(have.begin(), have.end(), key(e)) == have.end()) have.push_back(key(e));
   if (int(have.size()) >= needed) return out;
   const ModifiedBalloonSystem* bs = _systemBalloons.Get();
   if (!bs) return out;
   auto add = [&](const SavedConent::DataElement* e) {
     if (!e || int(have.size()) >= needed) return;
-    if (std::find(have.begin(), have.end(), e->elementID) != have.end()) return;
-    have.push_back(e->elementID);
+    if (std::find(have.begin(), have.end(), key(*e)) != have.end()) return;
+    have.push_back(key(*e));
     out.push_back(*e);
   };
   const auto& popped = bs->PoppedElements();
@@ -535,8 +537,9 @@ GameController::ElementList GameController::TopUpElements(const ElementList& ele
     if (!wasPopped) add(e);
   }
   if (int(have.size()) < needed) {
-    engine::LogWarning("GameController: only " + std::to_string(have.size()) +
-                       " distinct elements for a minigame that needs " + std::to_string(needed));
+    engine::LogWarning("GameController: only " + std::to_string(have.size()) + " distinct " +
+                       (distinctColors ? "colours" : "elements") +
+                       " for a minigame that needs " + std::to_string(needed));
   }
   return out;
 }

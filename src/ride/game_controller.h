@@ -163,8 +163,10 @@ class GameController : public app::SceneBase {
   void StartMinigameRun(ElementList elements, bool last);
   void EndMinigameRun();
   // Tops a report up to what the minigame needs: other elements popped in this ride (newest
-  // first), then elements of the set not yet popped.
-  ElementList TopUpElements(const ElementList& elements, int needed) const;
+  // first), then elements of the set not yet popped. With distinctColors an element only counts
+  // (and is only added) when its colour is not in the list yet.
+  ElementList TopUpElements(const ElementList& elements, int needed,
+                            bool distinctColors = false) const;
   engine::Task LoadLevelSequence(std::string levelID, std::shared_ptr<engine::Template> vehicle,
                                  std::function<void()> onComplete);
   engine::Task MinigameRunSequence(ElementList elements, bool last);

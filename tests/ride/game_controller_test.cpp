@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "lib/time/utils.h"
 #include "platform/core/registry.h"
@@ -278,6 +279,27 @@ TEST_F(RideStatus, ShortReportIsToppedUpWithTheNewestPopsThenUnpoppedElements) {
   for (const auto& e : Minigame()->data) ids.push_back(e.elementID);
   // E5 reported, E4 the other pop, then the first element of the set not popped yet.
   EXPECT_EQ(ids, (std::vector<std::string>{"E5", "E4", "E0"}));
+}
+
+// A minigame that sorts by colour gets elements of as many different colours as it needs.
+TEST_F(RideStatus, ColourGamesAreToppedUpWithNewColoursOnly) {
+  StartRide("RideTestLand", "ridetestcolors");
+  GameController::ElementList reds;
+  for (auto* e : Balloons()->Elements())
+    if (e->colorSprite == SavedConent::ColorType::red) reds.push_back(*e);
+  ASSERT_EQ(reds.size(), 2u);
+  gc->OnStatus(reds, BS_Status::MG_TIME);
+  Seconds(2.1f);
+  ASSERT_NE(Minigame(), nullptr);
+  const auto& data = Minigame()->data;
+  // The two reds as reported, then one element each of two colours not there yet (the set also
+  // holds a second blue, which must not come in as a third "new" colour).
+  ASSERT_EQ(data.size(), 4u);
+  EXPECT_EQ(data[0].elementID, reds[0].elementID);
+  EXPECT_EQ(data[1].elementID, reds[1].elementID);
+  std::set<int> colours;
+  for (const auto& e : data) colours.insert(int(e.colorSprite));
+  EXPECT_EQ(colours.size(), 3u);
 }
 
 TEST_F(RideStatus, SizesPlaysAtEveryStop) {
