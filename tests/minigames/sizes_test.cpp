@@ -266,3 +266,28 @@ TEST_F(SizesTest, AirborneBoxesPopUpInPlace) {
 
 }  // namespace
 }  // namespace popride::testing
+
+namespace popride::testing {
+namespace {
+
+// One hint hand for the whole run: the waits keep growing from one minigame to the next instead
+// of starting over at 5 s at every stop.
+TEST_F(SizesTest, HintWaitsCarryOverToTheNextMinigame) {
+  Minigame_Sizes* first = BuildSizes(Pictures());
+  StepSeconds(4.3f + 2.5f);  // ready, introduced, counting from the first wait
+  StepSeconds(5.1f);
+  ASSERT_EQ(Events("minigame_hint").size(), 1u) << "the first wait is 5 s";
+  first->Hide();
+  engine::Destroy(first->node());
+  Step();
+
+  BuildSizes(Pictures(3, 3));
+  StepSeconds(4.3f + 2.5f);
+  StepSeconds(7);
+  EXPECT_EQ(Events("minigame_hint").size(), 1u) << "no fresh 5 s wait for the second game";
+  StepSeconds(4);
+  EXPECT_EQ(Events("minigame_hint").size(), 2u) << "its first hint comes after the second wait";
+}
+
+}  // namespace
+}  // namespace popride::testing
