@@ -115,6 +115,8 @@ TEST_F(SizesTest, RightDropIsAcceptedScoredAndNamed) {
   StepSeconds(1.05f);
   EXPECT_EQ(g->ScoreReached(), 1);
   EXPECT_EQ(big->node()->Parent(), box->node());
+  EXPECT_NEAR(box->node()->Find("Body")->LocalScale().x, 1.0f, 1e-4)
+      << "the hover highlight does not stay on the box that took the balloon";
   StepSeconds(0.6f);
   ASSERT_EQ(Count(box->IconNameSfx()), 1);
   EXPECT_NEAR(Times(box->IconNameSfx())[0] - drop, 1.5, 0.05);

@@ -82,7 +82,7 @@ TEST_P(WorldTest, LoadsWithOneLevelManagerItsMarkersMusicAndScenery) {
     EXPECT_TRUE(dynamic_cast<SimpleLevelManager*>(level));
     ASSERT_TRUE(positioner) << "a vehicle world needs its VehiclePositioner on the level's node";
   }
-  EXPECT_EQ(level->IsAirborne(), world == "Air" || world == "Arctic");
+  EXPECT_EQ(level->IsAirborne(), world == "Air" || world == "Arctic" || world == "Sea");
 
   ParallaxController* parallax = level->Parallax();
   ASSERT_TRUE(parallax);

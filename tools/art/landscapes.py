@@ -722,7 +722,7 @@ def world_air():
 
 
 def world_sea():
-    L = Landscape("Sea", "sea", "music_sea", vehicle=(-5.5, -5.2), floor=(3.0, -4.8))
+    L = Landscape("Sea", "sea", "music_sea", airborne=True, vehicle=(-5.5, -5.2), floor=(3.0, -4.8))
     art = {"sky": sky([(0, "#4aa8ec"), (0.55, "#9fd6f6"), (1, "#e4f6fc")])}
     art["cloud_a"] = cloud(51, 360, 150)
     art["cloud_b"] = cloud(52, 240, 100, opacity=0.9)

@@ -134,7 +134,12 @@ void SIzes_Place::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
 
 void SIzes_Place::Take(ItemDrag* product) {
   if (!product) return;
-  if (_visualBody) Utils::StopFloatingInAir(_visualBody.Get(), _visualBody->LocalPosition());
+  if (_visualBody) {
+    Utils::StopFloatingInAir(_visualBody.Get(), _visualBody->LocalPosition());
+    // Stopping the floating kills every tween of the body, the hover highlight's way back to
+    // its size among them: the box would stay enlarged for the rest of the game.
+    engine::tw::Scale(_visualBody.Get(), _startScale, 0.1f);
+  }
   ChildHelper::Playing();
   product->SetState(ItemDrag::Idle);
   if (colliderBox) colliderBox->SetEnabled(false);
