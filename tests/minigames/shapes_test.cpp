@@ -171,6 +171,8 @@ TEST_F(ShapesTest, RightShapeSinksInIsNamedAndTheNextBasketComesToTheSameSpot) {
   EXPECT_EQ(g->ScoreReached(), 1);
   EXPECT_TRUE(first->ReceivedShape()->node()->ActiveInHierarchy());
   EXPECT_EQ(first->ReceivedItem(), shape);
+  EXPECT_NEAR(first->node()->Find("Body")->LocalScale().x, 1.0f, 1e-4)
+      << "the hover highlight does not stay on the basket that took the shape";
   ASSERT_EQ(Count(name), 1);
   EXPECT_NEAR(Times(name)[0] - drop, 1.0, 0.04);
   const double landed = Times(name)[0];

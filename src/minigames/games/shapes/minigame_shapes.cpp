@@ -136,7 +136,11 @@ void ItemShapePlace::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
 
 void ItemShapePlace::Take(ItemDrag* product) {
   if (!product) return;
-  if (_visualBody) Utils::StopFloatingInAir(_visualBody.Get(), _visualBody->LocalPosition());
+  if (_visualBody) {
+    Utils::StopFloatingInAir(_visualBody.Get(), _visualBody->LocalPosition());
+    // That kills every tween of the body, the hover highlight's way back to its size among them.
+    engine::tw::Scale(_visualBody.Get(), _startScale, 0.1f);
+  }
   _itemDrag = product;
   product->SetState(ItemDrag::Idle);
   if (colliderBox) colliderBox->SetEnabled(false);
