@@ -14,6 +14,7 @@
 #include "minigames/framework/item_drag.h"
 #include "minigames/framework/item_place.h"
 #include "minigames/framework/minigame_manager.h"
+#include "minigames/games/crack_eggs/minigame_crack_eggs.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -142,8 +143,8 @@ void AutoPlayer::Tick(engine::Engine& engine, double time, std::vector<ScriptTou
 
 void AutoPlayer::Decide(engine::Engine& engine, double time) {
   const double at = time + 1.0 / 60.0;
-  if (PlanSelection(at) || PlanMinigame(engine, at) || PlanRide(engine, at) ||
-      PlanLobby(engine, at))
+  if (PlanSelection(at) || PlanEggs(engine, at) || PlanMinigame(engine, at) ||
+      PlanRide(engine, at) || PlanLobby(engine, at))
     return;
   _nextDecision = time + 0.25;
 }
@@ -199,6 +200,22 @@ bool AutoPlayer::PlanExit(engine::Engine& e, double time) {
   _exitDone = true;
   _rideDecisions = 0;
   _nextDecision = time + 2.5;
+  return true;
+}
+
+bool AutoPlayer::PlanEggs(engine::Engine& e, double time) {
+  std::vector<Vec2> eggs;
+  for (popride::CrackedEgg* egg : Live<popride::CrackedEgg>(e)) {
+    Vec2 f;
+    if (egg->buttonEnabled && !egg->IsDone() &&
+        WorldToFraction(e, egg->node()->Position(), f, 0.0f))
+      eggs.push_back(f);
+  }
+  if (eggs.empty()) return false;
+  if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
+  Tap(time, eggs[size_t(Below(int(eggs.size())))]);
+  ++_counts.eggTaps;
+  _nextDecision = time + Between(0.25, 0.6);
   return true;
 }
 
