@@ -1,0 +1,249 @@
+#include "minigames/games/bird_eggs/minigame_bird_eggs.h"
+
+#include <memory>
+#include <string>
+
+#include "lib/audio/manager_sounds.h"
+#include "lib/effects/item_particle_system.h"
+#include "lib/time/utils.h"
+#include "minigames/framework/child_helper.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/sprite_renderer.h"
+#include "platform/core/tween.h"
+
+namespace popride {
+
+using engine::Ref;
+using engine::Vec3;
+using WumoLibs::ItemParticleSystem;
+using WumoLibs::ManagerSounds;
+using WumoLibs::Utils;
+
+ENGINE_REGISTER_COMPONENT(popride::Minigame_BirdEggs);
+ENGINE_REGISTER_COMPONENT(popride::ItemBirdEgg);
+ENGINE_REGISTER_COMPONENT(popride::ItemBirdNest);
+
+// --- ItemBirdEgg ---------------------------------------------------------------------------------
+
+void ItemBirdEgg::Fields(engine::FieldVisitor& f) {
+  ItemDrag::Fields(f);
+  f("_sprites", _sprites);
+  f("_shadow", _shadow);
+}
+
+void ItemBirdEgg::Init() {
+  ItemDrag::Init();
+  _picture = Utils::GetRandomElement(_sprites);
+  if (!_picture) {
+    engine::LogError("bird egg '" + node()->Name() + "' has no egg pictures");
+    return;
+  }
+  if (!_renderers.empty() && _renderers[0]) _renderers[0]->SetSprite(_picture);
+}
+
+void ItemBirdEgg::OnPlaceEnter() {
+  ItemDrag::OnPlaceEnter();
+  if (_shadow) _shadow->SetActive(false);
+}
+
+// --- ItemBirdNest --------------------------------------------------------------------------------
+
+void ItemBirdNest::Init() { ItemPlace::Init(); }
+
+void ItemBirdNest::Spawn(Vec3, std::function<void()> onComplete) {
+  const Vec3 scale = node()->LocalScale();
+  node()->SetLocalScale(Vec3{0, 0, 0});
+  node()->SetActive(true);
+  const std::string sfx = Utils::GetRandomElement(_spawnEndSfxes);
+  auto& s = engine::tw::Sequence();
+  s.Append(engine::tw::Scale(node(), scale, 0.15f));
+  s.InsertCallback(0, [sfx] { ManagerSounds::PlayEffect(sfx); });
+  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
+    if (onComplete) onComplete();
+    state = 1;
+    if (colliderBox) colliderBox->SetEnabled(true);
+  });
+}
+
+void ItemBirdNest::Take(ItemDrag* product) {
+  if (!product) return;
+  BeginTake(product);
+  ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
+  Ref<ItemDrag> item(product);
+  auto& s = engine::tw::Sequence();
+  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
+  s.InsertCallback(0.25f, [item] {
+    if (item) item->OnPlaceEnter();
+  });
+  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+    if (item) FinishTake(item.Get());
+  });
+}
+
+void ItemBirdNest::FinishTake(ItemDrag*) {
+  if (_takeParticles) _takeParticles->Play();
+  CallBack.Invoke("", this);
+
+  // A tween sequence, not one of the nest's: the particles must come back even if the game
+  // hides the nest meanwhile.
+  Ref<ItemBirdNest> self(this);
+  Ref<ItemParticleSystem> particles(_takeParticles);
+  const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
+  auto& s = engine::tw::Sequence();
+  s.AppendCallback([self, particles, sfx] {
+    if (!self) return;
+    ManagerSounds::PlayEffect(sfx);
+    if (particles) particles->node()->SetParent(nullptr, true);
+  });
+  s.AppendInterval(0.5f);
+  s.AppendCallback([self] {
+    if (self) MiniGameBase::PlayGoodJob();
+  });
+  s.AppendInterval(1.0f);
+  ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
+}
+
+// --- Minigame_BirdEggs ---------------------------------------------------------------------------
+
+void Minigame_BirdEggs::Init(bool levelIsAirborne) {
+  MiniGameBase::Init(levelIsAirborne);
+  if (_places.size() < _dragables.size())
+    engine::LogError("BirdEggs: " + std::to_string(_dragables.size()) + " eggs but only " +
+                     std::to_string(_places.size()) + " nests");
+  for (auto& p : _places)
+    if (p) p->CallBack.Add([](const std::string&, ItemPlace*) { ChildHelper::Playing(); });
+}
+
+void Minigame_BirdEggs::SetPosition(engine::Bounds bounds) {
+  MiniGameBase::SetPosition(bounds);
+  if (_aspectRatio.ratio() == AspectRatio::Ratio::_16x9) {
+    const Vec3 p = node()->Position();
+    node()->SetPosition({p.x - kWideScreenShift, p.y, p.z});
+  }
+}
+
+void Minigame_BirdEggs::Activate(engine::Bounds bounds, std::function<void()> onActivate) {
+  MiniGameBase::Activate(bounds, std::move(onActivate));
+  Ref<Minigame_BirdEggs> self(this);
+  auto eggsNext = [self] {
+    if (self) self->SpawnEggs();
+  };
+  if (auto* e = engine::Engine::Current())
+    e->Sequences().StartSequence(this, SpawnNests(std::move(eggsNext)));
+}
+
+engine::Task Minigame_BirdEggs::SpawnNests(std::function<void()> onComplete) {
+  const std::vector<Ref<ItemPlace>> nests = _places;
+  for (auto& n : nests) {
+    if (!n) continue;
+    n->Spawn(n->node()->LocalPosition(), nullptr);
+    co_await engine::Wait(0.25f);
+  }
+  co_await engine::Wait(1.0f);
+  if (onComplete) onComplete();
+}
+
+void Minigame_BirdEggs::SpawnEggs() {
+  std::vector<Vec3> positions;
+  for (size_t i = 0; i < _dragables.size(); ++i) {
+    ItemDrag* egg = _dragables[i].Get();
+    if (!egg) continue;
+    const Vec3 own = egg->node()->Position();
+    // An egg without a nest of its own keeps its authored spot (Init has logged the shortage).
+    const ItemPlace* nest = i < _places.size() ? _places[i].Get() : nullptr;
+    const float x = nest ? nest->node()->Position().x : own.x;
+    egg->node()->SetPosition({x, own.y, 0});
+    positions.push_back(egg->node()->Position());
+  }
+  Utils::Shuffle(positions);
+  if (auto* e = engine::Engine::Current()) e->Sequences().StartSequence(this, GrowEggs(positions));
+}
+
+engine::Task Minigame_BirdEggs::GrowEggs(std::vector<Vec3> positions) {
+  size_t k = 0;
+  const std::vector<Ref<ItemDrag>> eggs = _dragables;
+  for (auto& egg : eggs) {
+    if (!egg || k >= positions.size()) continue;
+    egg->node()->SetPosition(positions[k++]);
+    egg->Spawn();
+    co_await engine::Wait(0.2f);
+  }
+  AddCallbackToHelper();
+  PlayIntroduction();
+}
+
+void Minigame_BirdEggs::RunHelper() {
+  ItemPlace* nest = nullptr;
+  for (auto& p : _places)
+    if (p && p->node()->ActiveInHierarchy() && p->Collider() && p->Collider()->Enabled() &&
+        p->state == 1) {
+      nest = p.Get();
+      break;
+    }
+  if (!nest) return;
+  ItemDrag* egg = nullptr;
+  for (auto& d : _dragables)
+    if (d && d->state == ItemDrag::Ready && d->objectID == nest->placeID) {
+      egg = d.Get();
+      break;
+    }
+  if (!egg) return;
+  engine::EmitEvent("minigame_hint",
+                    {{"minigame", minigameID}, {"item", egg->objectID}, {"place", nest->placeID}});
+  ChildHelper::Activate(egg->HelpPoint(), nest->HelpPoint());
+}
+
+void Minigame_BirdEggs::Deactivate() {
+  // A tween sequence: it runs on after the minigame node is destroyed at 3.75 s, to remove the
+  // celebration particles that left it.
+  Ref<Minigame_BirdEggs> self(this);
+  Ref<engine::Node> gameNode(node());
+  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
+  auto detached = std::make_shared<bool>(false);
+  const std::string sfx = _onLevelDoneSfx;
+  const std::string talk = _onLevelDoneSecondaryTalk;
+  const std::string id = minigameID;
+  auto destroyParticles = [particles, detached] {
+    if (*detached && particles) engine::Destroy(particles.Get());
+  };
+
+  auto& s = engine::tw::Sequence();
+  s.InsertCallback(2.0f, [self] {
+    if (!self) return;
+    self->MiniGameBase::Deactivate();
+    for (auto& p : self->_places)
+      if (p) p->Hide();
+    for (auto& d : self->_dragables)
+      if (d) d->Hide();
+  });
+  s.InsertCallback(3.0f, [self, particles, detached, sfx] {
+    if (!self) return;
+    ManagerSounds::PlayEffect(sfx);
+    if (particles) {
+      particles->SetParent(nullptr, true);
+      *detached = true;
+      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
+    }
+  });
+  s.InsertCallback(3.25f, [self, talk] {
+    if (self) ManagerSounds::PlayEffect(talk);
+  });
+  s.InsertCallback(3.75f, [self, gameNode, id] {
+    if (!self) return;
+    self->RemoveGame();
+    engine::EmitEvent("minigame_finished", {{"minigame", id}});
+    if (self->callback_finish) {
+      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
+      finish();
+    }
+    if (gameNode) engine::Destroy(gameNode.Get());
+  });
+  s.InsertCallback(5.75f, destroyParticles);
+  // A ride cleared before then kills every tween: detached particles must not outlive it.
+  s.OnKill(destroyParticles);
+}
+
+}  // namespace popride
