@@ -225,7 +225,11 @@ bool AutoPlayer::PlanMinigame(engine::Engine& e, double time) {
     if (d->state == popride::ItemDrag::Ready) drags.push_back(d);
   if (drags.empty()) return false;
   if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
+  // Only places that still take an item: a filled nest or box keeps its id but not its collider.
   std::vector<popride::ItemPlace*> places = Live<popride::ItemPlace>(e);
+  std::erase_if(places, [](popride::ItemPlace* p) {
+    return !p->Collider() || !p->Collider()->Enabled();
+  });
   popride::ItemDrag* drag = drags[size_t(Below(int(drags.size())))];
   popride::ItemPlace* right = nullptr;
   std::vector<popride::ItemPlace*> wrong;
@@ -240,7 +244,7 @@ bool AutoPlayer::PlanMinigame(engine::Engine& e, double time) {
   if (mistake) target = wrong[size_t(Below(int(wrong.size())))];
   Vec2 a, b;
   if (!target || !WorldToFraction(e, drag->node()->Position(), a, 0.0f) ||
-      !WorldToFraction(e, target->node()->Position(), b, 0.0f)) {
+      !WorldToFraction(e, engine::Vec3{target->HelpPoint().x, target->HelpPoint().y, 0}, b, 0.0f)) {
     _nextDecision = time + 0.3;
     return true;
   }

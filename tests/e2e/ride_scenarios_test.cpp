@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,19 @@ void ExpectCleanRide(const Played& r, const std::string& what) {
   EXPECT_TRUE(r.Of("autoplay_fault").empty()) << what;
 }
 
+// The minigame ids that balloon sets list (assets/Data/DataLevel_<id>.json, "minigames/<Id>").
+std::set<std::string> ListedMinigames(const std::vector<std::string>& sets) {
+  std::set<std::string> out;
+  for (const std::string& id : sets) {
+    std::ifstream in(fs::path(POPRIDE_ASSET_DIR) / "Data" / ("DataLevel_" + id + ".json"));
+    if (!in) continue;  // Classic has no set of its own
+    const json level = json::parse(in);
+    for (const json& t : level["dataMiniGames"]["arrayMiniGames"])
+      out.insert(fs::path(t.get<std::string>()).filename().string());
+  }
+  return out;
+}
+
 struct RideCase {
   const char* world;
   const char* set;
@@ -136,11 +150,22 @@ TEST_P(FullRide, FromTheLobbyToTheFinishAndBack) {
   // make no stop.
   const auto started = r.Of("minigame_started"), finished = r.Of("minigame_finished");
   EXPECT_EQ(started.size(), finished.size()) << what;
-  const bool stops = std::string(c.world) != "Classic" && std::string(c.set) != "colors";
+  const bool stops = std::string(c.world) != "Classic";
   if (stops)
     EXPECT_GE(started.size(), 2u) << what << ": stops along the way and one at the end";
   else
     EXPECT_TRUE(started.empty()) << what;
+
+  // The stops play the games the two sets list, and, with a stop for each, every one of them.
+  if (stops) {
+    const std::set<std::string> listed = ListedMinigames({c.set, c.world});
+    std::set<std::string> played;
+    for (const json& e : started) played.insert(e.value("minigame", ""));
+    if (listed.count("Sizes"))
+      EXPECT_EQ(played, std::set<std::string>{"Sizes"}) << what << ": sizes plays at every stop";
+    else
+      EXPECT_EQ(played, listed) << what;
+  }
 
   // The finish, its celebration, then the lobby music.
   const int finish = r.Find("ride_finish");

@@ -85,7 +85,7 @@ TEST_F(GameSceneTest, ClassicLettersRideShowsTheBarAndTheExitAndClearsAway) {
   EXPECT_EQ(Count("ride_cleared"), 1u);
 }
 
-// The real pieces together: Safari, the jeep, the letters set and the sizes minigame.
+// The real pieces together: Safari, the jeep, the pictures set and the sizes minigame.
 TEST_F(GameSceneTest, SafariJeepRideStopsForSizesAndLeavesThroughTheExit) {
   auto jeep = engine.GetResources().Load<engine::Template>("vehicles/jeep");
   ASSERT_NE(jeep, nullptr);
@@ -96,12 +96,12 @@ TEST_F(GameSceneTest, SafariJeepRideStopsForSizesAndLeavesThroughTheExit) {
   ASSERT_TRUE(loaded);
   ASSERT_NE(gc->Vehicle(), nullptr);
   EXPECT_EQ(gc->GetBalloonMode(), BalloonMode::ANGLE);
-  gc->LoadBalloons("letters", "Safari");
+  gc->LoadBalloons("pictures", "Safari");  // the pictures set plays sizes at every stop
   Seconds(2);
   ASSERT_FALSE(gc->MiniGameManagers().empty());
   EXPECT_GT(gc->Speed(), 0.0f);
 
-  // Two letters popped: the sizes minigame gets three distinct elements.
+  // Two pictures popped: the sizes minigame gets three distinct elements.
   GameController::ElementList two;
   for (auto* e : gc->BalloonSystem()->Elements())
     if (two.size() < 2) two.push_back(*e);

@@ -7,6 +7,7 @@ tools/voices/elements_en.tsv from the tables below. The lists computed from auth
 `content_tool init` to fill, so they always come from the game's own code.
 
 Run tools/content/make_content to do every step (this, content_tool init, the voices).
+`make_sets.py --check` (a test) fails when a committed record is not what the tables make.
 """
 
 import json
@@ -116,6 +117,29 @@ SMILES = ["grinning-face", "smiling-face-with-heart-eyes", "star-struck", "winki
 
 VOICE_DIR = "sounds/elements_en"
 
+# The learning games each set's rides stop for (templates under assets/minigames/). A ride plays
+# its main set's games and its world's games, shuffled together. A list that holds "Sizes" plays
+# it at every stop, so it stays out of every list but the pictures set's.
+MINIGAMES = {
+    "letters": ["Letters"],
+    "numbers": ["Numbers"],
+    "colors": ["ColorsSize", "ColorsSilhouette"],
+    "shapes": ["Shapes"],
+    "pictures": ["Sizes"],
+    "Safari": ["Boxes", "SizesColors"],
+    "Jungle": ["BirdEggs"],
+    "Dino": ["dinoeggs", "CrackEggs"],
+    "Yard": ["BirdEggs", "Boxes"],
+    "Farm": ["VegiBox"],
+    "Arctic": ["SizesColors"],
+    "Air": ["Boxes"],
+    "Sea": ["SizesColors"],
+    "UnderWater": ["Boxes"],
+}
+
+# What content_tool init computes and writes into the records (left out when checking them).
+COMPUTED = {"arrayBalloonColors", "color"}
+
 
 def glyph_hue(sprite):
     with open(os.path.join(ASSETS, sprite + ".svg"), encoding="utf-8") as f:
@@ -143,7 +167,8 @@ def level(lid, value_type, elements, space_x, minigame_count):
         "spaceX": space_x,
         "minigameCount": minigame_count,
         "finishCount": len(elements),
-        "dataMiniGames": {"numberPerLevel": 0, "spawnAfterCount": 0, "arrayMiniGames": []},
+        "dataMiniGames": {"numberPerLevel": 0, "spawnAfterCount": 0,
+                          "arrayMiniGames": ["minigames/" + m for m in MINIGAMES.get(lid, [])]},
         "arrayElements": elements,
     }
 
@@ -208,25 +233,80 @@ def build():
     return sets, guid, voices
 
 
+def dump(data):
+    return json.dumps(data, indent=2, ensure_ascii=False) + "\n"
+
+
 def write_json(rel, data):
-    path = os.path.join(ASSETS, rel)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(json.dumps(data, indent=2, ensure_ascii=False) + "\n")
+    with open(os.path.join(ASSETS, rel), "w", encoding="utf-8") as f:
+        f.write(dump(data))
 
 
-def main():
+def without_computed(node):
+    if isinstance(node, dict):
+        return {k: without_computed(v) for k, v in node.items() if k not in COMPUTED}
+    if isinstance(node, list):
+        return [without_computed(v) for v in node]
+    return node
+
+
+def voice_list(voices):
+    lines = ["# Spoken names of the content elements (English). clipname<TAB>what the voice says.\n",
+             "# Written by tools/content/make_sets.py; made into sounds/elements_en/ by make_voices.\n"]
+    return "".join(lines + ["%s\t%s\n" % (clip, text) for clip, text in voices.items()])
+
+
+def outputs():
+    """[(path under the repository, data or text)] of everything this script writes."""
     sets, guid, voices = build()
-    for lid, data in sets.items():
-        write_json("Data/DataLevel_%s.json" % lid, data)
-    write_json("Data/DataGuid.json", guid)
-    tsv = os.path.join(ROOT, "tools", "voices", "elements_en.tsv")
-    with open(tsv, "w", encoding="utf-8") as f:
-        f.write("# Spoken names of the content elements (English). clipname<TAB>what the voice says.\n")
-        f.write("# Written by tools/content/make_sets.py; made into sounds/elements_en/ by make_voices.\n")
-        for clip, text in voices.items():
-            f.write("%s\t%s\n" % (clip, text))
+    out = [("assets/Data/DataLevel_%s.json" % lid, data) for lid, data in sets.items()]
+    out.append(("assets/Data/DataGuid.json", guid))
+    out.append(("tools/voices/elements_en.tsv", voice_list(voices)))
+    return out, sets, voices
+
+
+def check():
+    """Exit status 1 when a committed record is not what this script (then content_tool init,
+    which fills the computed lists) makes of the tables above."""
+    stale = []
+    files, _, _ = outputs()
+    for rel, data in files:
+        path = os.path.join(ROOT, rel)
+        try:
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+        except OSError:
+            stale.append(rel + ": missing")
+            continue
+        if isinstance(data, str):
+            same = text == data
+        else:
+            try:
+                same = without_computed(json.loads(text)) == without_computed(data)
+            except ValueError as e:
+                stale.append("%s: not JSON (%s)" % (rel, e))
+                continue
+        if not same:
+            stale.append(rel + ": differs from what tools/content/make_sets.py makes")
+    for line in stale:
+        print("make_sets --check: " + line, file=sys.stderr)
+    print("make_sets --check: %d files, %d out of date" % (len(files), len(stale)))
+    return 1 if stale else 0
+
+
+def main(argv):
+    if argv == ["--check"]:
+        return check()
+    if argv:
+        print("usage: make_sets.py [--check]", file=sys.stderr)
+        return 2
+    files, sets, voices = outputs()
+    for rel, data in files:
+        with open(os.path.join(ROOT, rel), "w", encoding="utf-8") as f:
+            f.write(data if isinstance(data, str) else dump(data))
     print("make_sets: %d sets, %d voices" % (len(sets), len(voices)))
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))
