@@ -203,12 +203,20 @@ bool AutoPlayer::PlanExit(engine::Engine& e, double time) {
 }
 
 bool AutoPlayer::PlanMinigame(engine::Engine& e, double time) {
+  std::vector<popride::ItemPlace*> places = Live<popride::ItemPlace>(e);
   std::vector<popride::ItemDrag*> drags;
   for (popride::ItemDrag* d : Live<popride::ItemDrag>(e))
     if (d->state == popride::ItemDrag::Ready) drags.push_back(d);
+  // No place on screen to drag to yet (the nests of a two-phase game are still to come): what
+  // there is to do first is tapping.
+  bool placeOnScreen = false;
+  for (popride::ItemPlace* p : places) {
+    Vec2 f;
+    placeOnScreen = placeOnScreen || WorldToFraction(e, p->node()->Position(), f, 0.0f);
+  }
+  if ((drags.empty() || !placeOnScreen) && PlanMinigameTap(e, time)) return true;
   if (drags.empty()) return false;
   if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
-  std::vector<popride::ItemPlace*> places = Live<popride::ItemPlace>(e);
   popride::ItemDrag* drag = drags[size_t(Below(int(drags.size())))];
   popride::ItemPlace* right = nullptr;
   std::vector<popride::ItemPlace*> wrong;
@@ -230,6 +238,23 @@ bool AutoPlayer::PlanMinigame(engine::Engine& e, double time) {
   Drag(time, a, b, Between(0.35, 0.7), 12);
   ++(mistake ? _counts.wrongDrags : _counts.drags);
   _nextDecision = time + Between(1.6, 2.4);  // the item lands, or shakes and flies back
+  return true;
+}
+
+bool AutoPlayer::PlanMinigameTap(engine::Engine& e, double time) {
+  // The scene buttons of a minigame on screen (eggs to crack, ...).
+  std::vector<Vec2> targets;
+  for (WumoLibs::ButtonPhysics* b : Live<WumoLibs::ButtonPhysics>(e)) {
+    if (!b->ButtonEnabled()) continue;
+    const bool inMinigame = b->node()->GetComponentInParent<popride::MinigameManager>();
+    Vec2 f;
+    if (inMinigame && WorldToFraction(e, b->node()->Position(), f, 0.0f)) targets.push_back(f);
+  }
+  if (targets.empty()) return false;
+  if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
+  Tap(time, targets[size_t(Below(int(targets.size())))]);
+  ++_counts.minigameTaps;
+  _nextDecision = time + Between(0.3, 0.6);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // `popride --autoplay`: a player that uses only touches, like a child. It taps a world on the
 // lobby strip, picks a set, pops the balloons it can reach (letting some escape, now and then
 // swiping across several), drags minigame items to their places (sometimes to a wrong place
-// first) and now and then leaves a ride through the X with a double tap. It never touches the
+// first), taps what a minigame wants tapped (its scene buttons) and now and then leaves a ride through the X with a double tap. It never touches the
 // grown-up buttons.
 //
 // It reads the scene only to aim: where things are and whether they can be touched. Everything
@@ -48,7 +48,7 @@ class AutoPlayer {
 
   struct Counts {
     int worldTaps = 0, setTaps = 0, closes = 0, balloonTaps = 0, swipes = 0, drags = 0,
-        wrongDrags = 0, exits = 0;
+        wrongDrags = 0, exits = 0, minigameTaps = 0;
   };
   const Counts& GetCounts() const { return _counts; }
 
@@ -67,6 +67,8 @@ class AutoPlayer {
   void WatchRide(engine::Engine& engine, double time);
   bool PlanSelection(double time);
   bool PlanMinigame(engine::Engine& engine, double time);
+  // Taps one of the enabled scene buttons below a minigame; false when there is none.
+  bool PlanMinigameTap(engine::Engine& engine, double time);
   bool PlanRide(engine::Engine& engine, double time);
   bool PlanLobby(engine::Engine& engine, double time);
 
