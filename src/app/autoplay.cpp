@@ -14,7 +14,6 @@
 #include "minigames/framework/item_drag.h"
 #include "minigames/framework/item_place.h"
 #include "minigames/framework/minigame_manager.h"
-#include "minigames/games/crack_eggs/minigame_crack_eggs.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -143,7 +142,7 @@ void AutoPlayer::Tick(engine::Engine& engine, double time, std::vector<ScriptTou
 
 void AutoPlayer::Decide(engine::Engine& engine, double time) {
   const double at = time + 1.0 / 60.0;
-  if (PlanSelection(at) || PlanEggs(engine, at) || PlanMinigame(engine, at) ||
+  if (PlanSelection(at) || PlanMinigame(engine, at) ||
       PlanRide(engine, at) || PlanLobby(engine, at))
     return;
   _nextDecision = time + 0.25;
@@ -203,30 +202,22 @@ bool AutoPlayer::PlanExit(engine::Engine& e, double time) {
   return true;
 }
 
-bool AutoPlayer::PlanEggs(engine::Engine& e, double time) {
-  std::vector<Vec2> eggs;
-  for (popride::CrackedEgg* egg : Live<popride::CrackedEgg>(e)) {
-    Vec2 f;
-    if (egg->buttonEnabled && !egg->IsDone() &&
-        WorldToFraction(e, egg->node()->Position(), f, 0.0f))
-      eggs.push_back(f);
-  }
-  if (eggs.empty()) return false;
-  if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
-  Tap(time, eggs[size_t(Below(int(eggs.size())))]);
-  ++_counts.eggTaps;
-  _nextDecision = time + Between(0.25, 0.6);
-  return true;
-}
-
 bool AutoPlayer::PlanMinigame(engine::Engine& e, double time) {
+  std::vector<popride::ItemPlace*> places = Live<popride::ItemPlace>(e);
   std::vector<popride::ItemDrag*> drags;
   for (popride::ItemDrag* d : Live<popride::ItemDrag>(e))
     if (d->state == popride::ItemDrag::Ready) drags.push_back(d);
+  // No place on screen to drag to yet (the nests of a two-phase game are still to come): what
+  // there is to do first is tapping.
+  bool placeOnScreen = false;
+  for (popride::ItemPlace* p : places) {
+    Vec2 f;
+    placeOnScreen = placeOnScreen || WorldToFraction(e, p->node()->Position(), f, 0.0f);
+  }
+  if ((drags.empty() || !placeOnScreen) && PlanMinigameTap(e, time)) return true;
   if (drags.empty()) return false;
   if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
   // Only places that still take an item: a filled nest or box keeps its id but not its collider.
-  std::vector<popride::ItemPlace*> places = Live<popride::ItemPlace>(e);
   std::erase_if(places, [](popride::ItemPlace* p) {
     return !p->Collider() || !p->Collider()->Enabled();
   });
@@ -251,6 +242,23 @@ bool AutoPlayer::PlanMinigame(engine::Engine& e, double time) {
   Drag(time, a, b, Between(0.35, 0.7), 12);
   ++(mistake ? _counts.wrongDrags : _counts.drags);
   _nextDecision = time + Between(1.6, 2.4);  // the item lands, or shakes and flies back
+  return true;
+}
+
+bool AutoPlayer::PlanMinigameTap(engine::Engine& e, double time) {
+  // The scene buttons of a minigame on screen (eggs to crack, ...).
+  std::vector<Vec2> targets;
+  for (WumoLibs::ButtonPhysics* b : Live<WumoLibs::ButtonPhysics>(e)) {
+    if (!b->ButtonEnabled()) continue;
+    const bool inMinigame = b->node()->GetComponentInParent<popride::MinigameManager>();
+    Vec2 f;
+    if (inMinigame && WorldToFraction(e, b->node()->Position(), f, 0.0f)) targets.push_back(f);
+  }
+  if (targets.empty()) return false;
+  if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
+  Tap(time, targets[size_t(Below(int(targets.size())))]);
+  ++_counts.minigameTaps;
+  _nextDecision = time + Between(0.3, 0.6);
   return true;
 }
 

@@ -1,8 +1,8 @@
 // `popride --autoplay`: a player that uses only touches, like a child. It taps a world on the
 // lobby strip, picks a set, pops the balloons it can reach (letting some escape, now and then
-// swiping across several), taps eggs open where a minigame has them, drags minigame items to
-// their places (sometimes to a wrong place first) and now and then leaves a ride through the X with a double tap. It never touches the
-// grown-up buttons.
+// swiping across several), drags minigame items to their places (sometimes to a wrong place
+// first), taps what a minigame wants tapped (its scene buttons, such as eggs to crack) and now
+// and then leaves a ride through the X with a double tap. It never touches the grown-up buttons.
 //
 // It reads the scene only to aim: where things are and whether they can be touched. Everything
 // it does goes through the same touch path as a finger, so a run with the same seed repeats to
@@ -48,7 +48,7 @@ class AutoPlayer {
 
   struct Counts {
     int worldTaps = 0, setTaps = 0, closes = 0, balloonTaps = 0, swipes = 0, drags = 0,
-        wrongDrags = 0, exits = 0, eggTaps = 0;
+        wrongDrags = 0, exits = 0, minigameTaps = 0;
   };
   const Counts& GetCounts() const { return _counts; }
 
@@ -66,9 +66,9 @@ class AutoPlayer {
   void Decide(engine::Engine& engine, double time);
   void WatchRide(engine::Engine& engine, double time);
   bool PlanSelection(double time);
-  // Eggs still closed come first: their babies are only carried home once every egg is open.
-  bool PlanEggs(engine::Engine& engine, double time);
   bool PlanMinigame(engine::Engine& engine, double time);
+  // Taps one of the enabled scene buttons below a minigame; false when there is none.
+  bool PlanMinigameTap(engine::Engine& engine, double time);
   bool PlanRide(engine::Engine& engine, double time);
   bool PlanLobby(engine::Engine& engine, double time);
 

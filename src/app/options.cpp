@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 
 #include "content/data_level.h"
+#include "minigames/minigame_catalog.h"
 #include "platform/core/http.h"
 #include "ride/level_manager.h"
 
@@ -104,11 +106,22 @@ std::string CheckCombinations(const Options& o) {
   if (double end = RunEnd(o); end >= 0 && o.screenshotAt > end + 1e-9)
     return "--at is after the end of the run";
   if (o.headless && o.fullscreen) return "--fullscreen has no meaning with --headless";
-  if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
-  if (!o.set.empty() && o.world.empty()) return "--set needs --world";
-  if (o.preview && o.world.empty()) return "--preview needs --world";
-  if (o.preview && !o.set.empty()) return "give --preview or --set, not both";
-  if (!o.world.empty() && o.autoplay) return "give --world or --autoplay, not both";
+  if (!o.minigame.empty()) {
+    // The minigame test scene: --world and --set choose what it is built with.
+    if (o.preview) return "give --minigame or --preview, not both";
+    if (!o.world.empty() && !popride::IsMinigameWorld(o.world))
+      return "--world with --minigame wants a world with minigames: " +
+             popride::JoinIds(popride::MinigameWorldIds());
+    if (!o.set.empty() && !popride::IsKnownSet(o.set))
+      return "--set with --minigame wants one of " + popride::JoinIds(popride::KnownSetIds());
+  } else {
+    if (o.airborne) return "--airborne needs --minigame";
+    if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
+    if (!o.set.empty() && o.world.empty()) return "--set needs --world";
+    if (o.preview && o.world.empty()) return "--preview needs --world";
+    if (o.preview && !o.set.empty()) return "give --preview or --set, not both";
+    if (!o.world.empty() && o.autoplay) return "give --world or --autoplay, not both";
+  }
   if (!o.autoplay && (!o.playWorld.empty() || !o.playSet.empty() || o.playNoExit ||
                       o.playRides > 0 || !o.playExit.empty() || o.playCloseSelection))
     return "the --play- options need --autoplay";
@@ -121,6 +134,10 @@ std::string CheckCombinations(const Options& o) {
 }  // namespace
 
 const std::vector<OptionSpec>& OptionTable() {
+  static const std::string kMinigameHelp =
+      "open the minigame test scene (or --scene NAME) straight into that minigame, for "
+      "screenshots and bug reports; the menu comes back when it is solved (" +
+      popride::JoinIds(popride::KnownMinigameIds()) + ")";
   static const std::vector<OptionSpec> table = {
       {"--headless", nullptr, "run without a window or sound card, in fixed 1/60 s steps", false,
        Flag(&Options::headless)},
@@ -163,7 +180,8 @@ const std::vector<OptionSpec>& OptionTable() {
        }},
       {"--world", "ID",
        "ride that world straight away, with the set chosen last or --set (Classic, "
-       "Safari, Jungle, Dino, Yard, Farm, Arctic, Air, Sea, UnderWater)",
+       "Safari, Jungle, Dino, Yard, Farm, Arctic, Air, Sea, UnderWater); with --minigame, the "
+       "world shown behind it, whose airborne flag it takes",
        false,
        [](Options& o, std::string_view v) -> std::string {
          // Only a known world: the id names a scene file.
@@ -176,14 +194,15 @@ const std::vector<OptionSpec>& OptionTable() {
        }},
       {"--autoplay", nullptr,
        "a player that uses only touches plays the game: worlds, sets, balloons, minigames "
-       "(repeatable with --seed)",
+       "(repeatable with --seed); with --minigame, that minigame",
        false, Flag(&Options::autoplay)},
       {"--preview", nullptr,
        "with --world: only that world's landscape, scrolling at cruising speed, with its music",
        false, Flag(&Options::preview)},
       {"--set", "ID",
        "with --world: ride that world with this balloon set at once (letters, numbers, colors, "
-       "shapes, pictures), as if chosen on the map",
+       "shapes, pictures), as if chosen on the map; with --minigame, the set its elements come "
+       "from (those or a world's own: Safari, Jungle, ...)",
        false,
        [](Options& o, std::string_view v) -> std::string {
          if (!SavedConent::DataLevel::IsPlainId(v)) return "--set wants a set id";
@@ -238,6 +257,18 @@ const std::vector<OptionSpec>& OptionTable() {
          o.scene = std::string(v);
          return {};
        }},
+      {"--minigame", "ID", kMinigameHelp.c_str(), false,
+       [](Options& o, std::string_view v) -> std::string {
+         // Only a known id: it names a template file.
+         if (!popride::IsKnownMinigame(v))
+           return "--minigame wants one of " + popride::JoinIds(popride::KnownMinigameIds());
+         o.minigame = std::string(v);
+         return {};
+       }},
+      {"--airborne", nullptr,
+       "with --minigame: build it as in an airborne world (default: the world's flag, or on the "
+       "ground)",
+       false, Flag(&Options::airborne)},
       {"--help", nullptr, "show this text", false, Flag(&Options::help)},
   };
   return table;

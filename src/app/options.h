@@ -41,6 +41,10 @@ struct Options {
   int playRides = 0;        // --play-rides: end the run after that many rides (0: no limit)
   std::string playExit;     // --play-exit: "ride" or "minigame": leave the first ride there
   bool playCloseSelection = false;  // --play-close-selection: close the first set selection
+  // --minigame: open the minigame test scene straight into that minigame; --world and --set then
+  // choose the world behind it and the set its elements come from.
+  std::string minigame;
+  bool airborne = false;  // --airborne: with --minigame, build it airborne
 };
 
 struct OptionSpec {

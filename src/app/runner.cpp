@@ -14,6 +14,7 @@
 #include "app/autoplay.h"
 #include "app/quick_ride.h"
 #include "app/world_preview.h"
+#include "minigames/minigame_preview.h"
 #include "platform/core/app_events.h"
 #include "platform/core/audio.h"
 #include "platform/core/engine.h"
@@ -152,6 +153,20 @@ class TempDir {
   std::string _path;
 };
 
+// `--minigame`: the test scene opens straight into that minigame once it is in.
+void StartMinigameTest(engine::Engine& e, const Options& o) {
+  const std::string scene = o.scene.empty() ? kMinigameTestScene : o.scene;
+  popride::MinigamePreview::Request request{o.minigame, o.set, o.world, o.airborne};
+  e.Scenes().AddSceneLoaded([scene, request](engine::Scene* s) {
+    if (s->Name() != scene) return;
+    if (auto* preview = s->FindComponent<popride::MinigamePreview>())
+      preview->PlayStraight(request);
+    else
+      engine::LogError("--minigame: the scene " + scene + " has no minigame test menu");
+  });
+  e.Scenes().LoadSceneAsync(scene);
+}
+
 uint64_t ClockSeed() {
   std::random_device rd;
   uint64_t s = (uint64_t(rd()) << 32) ^ uint64_t(rd()) ^
@@ -230,7 +245,9 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   if (endTime > 0 && script.EndTime() > endTime + kTouchTimeTolerance)
     engine::LogWarning("the script goes on after the end of the run; its last touches are dropped");
 
-  if (!options.world.empty() && options.preview) {
+  if (!options.minigame.empty()) {
+    StartMinigameTest(e, options);
+  } else if (!options.world.empty() && options.preview) {
     StartWorldPreview(e, options.world);
   } else if (!options.world.empty()) {
     StartQuickRide(e, options.world, options.set);

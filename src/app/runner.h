@@ -53,6 +53,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
 
 // The game's main scene ("Main").
 inline constexpr const char* kMainScene = "Main";
+// The development scene that --minigame opens unless --scene names another.
+inline constexpr const char* kMinigameTestScene = "MinigameTest";
 // Opens the main scene.
 void StartFirstScene(engine::Engine& engine);
 

@@ -69,6 +69,26 @@ TEST(Options, GoodCommandLines) {
        }},
       {{"-h"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
       {{"--scene", "TestScene"}, [](const Options& o) { EXPECT_EQ(o.scene, "TestScene"); }},
+      // The minigame test scene: --world and --set say what it is built with.
+      {{"--minigame", "Boxes", "--set", "letters", "--airborne", "--world", "Jungle"},
+       [](const Options& o) {
+         EXPECT_EQ(o.minigame, "Boxes");
+         EXPECT_EQ(o.set, "letters");
+         EXPECT_EQ(o.world, "Jungle");
+         EXPECT_TRUE(o.airborne);
+         EXPECT_EQ(o.scene, "");
+       }},
+      {{"--scene", "MinigameTest", "--minigame", "dinoeggs", "--set", "Dino"},
+       [](const Options& o) {
+         EXPECT_EQ(o.scene, "MinigameTest");
+         EXPECT_EQ(o.set, "Dino");
+         EXPECT_FALSE(o.airborne);
+       }},
+      {{"--minigame", "CrackEggs", "--world", "Dino", "--autoplay", "--seed", "3"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.autoplay);
+         EXPECT_EQ(o.world, "Dino");
+       }},
   };
   for (const auto& c : cases) {
     ParseResult r = ParseOptions(c.args);
@@ -118,6 +138,19 @@ TEST(Options, BadCommandLinesNameTheProblem) {
       {{"--autoplay", "--play-rides", "0"}, "--play-rides"},
       {{"--autoplay", "--play-exit", "lobby"}, "--play-exit wants"},
       {{"--autoplay", "--play-exit", "ride", "--play-no-exit"}, "not both"},
+      {{"--minigame", "Nope"}, "--minigame wants one of Sizes, ColorsSize"},
+      {{"--minigame", "sizes"}, "--minigame wants one of"},
+      {{"--minigame", "../minigames/Sizes"}, "--minigame wants one of"},
+      {{"--minigame", ""}, "--minigame wants one of"},
+      {{"--minigame", "Sizes", "--minigame", "Boxes"}, "given twice"},
+      {{"--minigame", "Sizes", "--set", "alphabet"}, "--set with --minigame wants one of letters"},
+      {{"--minigame", "Sizes", "--set", "../letters"}, "--set wants"},
+      {{"--minigame", "Sizes", "--world", "Classic"}, "--world with --minigame wants"},
+      {{"--minigame", "Sizes", "--world", "Mars"}, "--world wants"},
+      {{"--minigame", "Sizes", "--world", "Jungle", "--preview"}, "not both"},
+      {{"--airborne"}, "--airborne needs --minigame"},
+      {{"--scene", "MinigameTest", "--airborne"}, "--airborne needs --minigame"},
+      {{"--scene", "MinigameTest", "--set", "letters"}, "--set needs --world"},
   };
   for (const auto& [args, message] : cases) {
     ParseResult r = ParseOptions(args);
@@ -347,6 +380,39 @@ TEST_F(Binary, TheGameShowsTheSplashThenTheLobbyAndCountsEachLaunch) {
     EXPECT_EQ(shown, (std::vector<std::string>{"SPLASH", "LOBBY"}));
     EXPECT_EQ(sessions, run);
   }
+}
+
+// `--minigame` opens the test scene straight into that minigame, with the world and the set
+// asked for; a bad id is refused before anything opens.
+TEST_F(Binary, MinigameOpensTheTestSceneStraightIntoIt) {
+  std::string err;
+  ASSERT_EQ(Run("--headless --seed 4 --minigame Sizes --set numbers --world Air --seconds 3 "
+                "--events " + P("events.jsonl"),
+                &err),
+            0)
+      << err;
+  int played = 0;
+  for (auto& e : ReadEvents(dir / "events.jsonl")) {
+    if (e["type"] == "minigame_preview_play") {
+      ++played;
+      EXPECT_EQ(e["minigame"], "Sizes");
+      EXPECT_EQ(e["set"], "numbers");
+      EXPECT_EQ(e["world"], "Air");
+      EXPECT_EQ(e["airborne"], true) << "the world's flag";
+    }
+    EXPECT_NE(e["type"], "ride_start");
+    if (e["type"] == "log") {
+      EXPECT_NE(e["level"], "error") << e.dump();
+    }
+  }
+  EXPECT_EQ(played, 1);
+
+  EXPECT_EQ(Run("--headless --frames 1 --minigame Boxes/../Sizes", &err), 2);
+  EXPECT_NE(err.find("--minigame wants one of"), std::string::npos) << err;
+  EXPECT_EQ(Run("--headless --frames 1 --minigame Sizes --set everything", &err), 2);
+  EXPECT_NE(err.find("--set with --minigame"), std::string::npos) << err;
+  EXPECT_EQ(Run("--help", &err), 0);
+  EXPECT_NE(Read(dir / "stdout.txt").find("--minigame ID"), std::string::npos);
 }
 
 // The window path of the runner, over SDL's dummy video driver (no display needed).

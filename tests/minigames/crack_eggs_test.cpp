@@ -404,7 +404,7 @@ TEST_F(CrackEggsTest, TheAutoplayerTapsTheEggsOpenAndCarriesTheBabiesHome) {
     Step();
   }
   EXPECT_EQ(finished, 1);
-  EXPECT_GE(player.GetCounts().eggTaps, 12);
+  EXPECT_GE(player.GetCounts().minigameTaps, 12);
   EXPECT_GE(Events("minigame_tap").size(), 12u);
   int accepted = 0;
   for (auto& d : Events("minigame_drop")) accepted += d.value("accepted", false) ? 1 : 0;
