@@ -14,13 +14,10 @@ Sizes are in reference px (100 px = 1 world unit): every shape is 2 units across
 """
 
 import argparse
-import json
 import os
 
-from minigame_sizes_colors import celebration, hide_pop, particles, sprite, write
+from minigame_kit import REPO, celebration, hide_pop, particle_node, renderer, write, write_json
 from svgkit import fmt, heart_path, rounded_polygon, star_points, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/colors_silhouette"
 SIZE = 220
 INK = "#3b2626"  # eyes and smiles
@@ -126,7 +123,7 @@ def xs():
 
 
 def take_puff():
-    return particles("TakePuff", [0, 0], 1.0, {
+    return particle_node("TakePuff", [0, 0], 1.0, {
         "sprite": "sprites/minigames/particle_puff", "maxParticles": 16,
         "startLifetime": [0.35, 0.6], "startSpeed": [1.5, 3], "startSize": [0.35, 0.6],
         "shape": "circle", "radius": 0.8, "startColor": [1, 1, 1, 0.85],
@@ -136,7 +133,7 @@ def take_puff():
 
 
 def sparkles():
-    return particles("Sparkles", [0, 0], 1.6, {
+    return particle_node("Sparkles", [0, 0], 1.6, {
         "sprite": "sprites/minigames/particle_star", "maxParticles": 40,
         "startLifetime": [0.6, 1.1], "startSpeed": [2.5, 5.5], "startSize": [0.25, 0.5],
         "shape": "circle", "radius": 0.9, "gravity": 0.3, "startColorMode": "randomBetweenTwo",
@@ -168,11 +165,11 @@ def place(name, x):
         ],
         "children": [
             {"name": "Body", "children": [
-                {"name": "Shadow", "components": [sprite(f"{SPRITES}/silhouette_{name}", 0)]},
-                {"name": "Outline", "components": [sprite(f"{SPRITES}/silhouette_{name}_outline", 1)]},
-                {"name": "Final", "components": [sprite(f"{SPRITES}/shape_{name}", 2)],
+                {"name": "Shadow", "components": [renderer(f"{SPRITES}/silhouette_{name}", 0)]},
+                {"name": "Outline", "components": [renderer(f"{SPRITES}/silhouette_{name}_outline", 1)]},
+                {"name": "Final", "components": [renderer(f"{SPRITES}/shape_{name}", 2)],
                  "children": [{"name": "Face",
-                               "components": [sprite(f"{SPRITES}/shape_{name}_face", 3)]}]},
+                               "components": [renderer(f"{SPRITES}/shape_{name}_face", 3)]}]},
             ]},
             {"name": "TakePoint"},
             hide_pop([0, 0]),
@@ -194,8 +191,8 @@ def item(name, x):
             {"type": "CircleCollider2D", "radius": RADIUS},
         ],
         "children": [{"name": "Body", "children": [
-            {"name": "Shape", "components": [sprite(f"{SPRITES}/shape_{name}", 10)]},
-            {"name": "Face", "components": [sprite(f"{SPRITES}/shape_{name}_face", 11)]},
+            {"name": "Shape", "components": [renderer(f"{SPRITES}/shape_{name}", 10)]},
+            {"name": "Face", "components": [renderer(f"{SPRITES}/shape_{name}_face", 11)]},
         ]}],
     }
 
@@ -226,8 +223,7 @@ def main():
     out = ap.parse_args().out
     for name, svg in pictures().items():
         write(os.path.join(out, SPRITES, name + ".svg"), svg)
-    write(os.path.join(out, "minigames/ColorsSilhouette.json"),
-          json.dumps(template(), indent=1) + "\n")
+    write_json(os.path.join(out, "minigames/ColorsSilhouette.json"), template())
 
 
 if __name__ == "__main__":

@@ -18,10 +18,9 @@ import os
 import sys
 
 from glyphs import DEFAULT_FONT, Font
-from minigame_shapes import celebration, hide_pop, sparkle_ring, sprite_node, take_stars, write, write_json
+from minigame_kit import REPO, celebration, hide_pop, sparkle_ring, sprite_node, take_stars, write, write_json
 from svgkit import shade, svg_doc
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/letters"
 LETTERS = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
 

@@ -11,17 +11,15 @@ Writes, under ASSET_DIR (default: the repository's assets/):
 
 Sizes are in reference px (100 px = 1 world unit). The shape pictures themselves come from
 shapes.py and are used as they are; the outlines reuse their paths so a received shape covers
-its outline exactly. The particle helpers below are shared with minigame_letters.py.
+its outline exactly.
 """
 
 import argparse
-import json
 import os
 
+from minigame_kit import REPO, celebration, hide_pop, sparkle_ring, sprite_node, take_stars, write, write_json
 from shapes import SHAPES
 from svgkit import fmt, rounded_polygon, shade, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # --- The basket, in px on one 320 x 240 canvas shared by back and front (pivot: bottom centre) ---
 W, H = 320, 240
@@ -221,112 +219,6 @@ def outline_svg(width, height, d):
         f'stroke-linejoin="round" clip-path="url(#inside)"/>\n'
     )
     return svg_doc(width, height, body, defs)
-
-
-# --- Template helpers (also used by minigame_letters.py) ------------------------------------------
-
-FADE_OUT = [
-    {"time": 0, "color": [1, 1, 1, 1]},
-    {"time": 0.7, "color": [1, 1, 1, 1]},
-    {"time": 1, "color": [1, 1, 1, 0]},
-]
-
-
-def sprite_node(name, sprite, order, pos=None, scale=None, active=True, color=None):
-    r = {"type": "SpriteRenderer", "sortingLayer": "Minigame", "sortingOrder": order}
-    if sprite:
-        r["sprite"] = sprite
-    if color:
-        r["color"] = color
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if pos is not None:
-        n["position"] = list(pos)
-    if scale is not None:
-        n["scale"] = scale
-    n["components"] = [r]
-    return n
-
-
-def particle_node(name, pos, time, system, children=None):
-    ps = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-          "simulationSpace": "world", "sortingLayer": "Effects"}
-    ps.update(system)
-    n = {"name": name, "position": list(pos),
-         "components": [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True}, ps]}
-    if children:
-        n["children"] = children
-    return n
-
-
-def hide_pop(pos, colors=("#ffe45c", "#ffffff")):
-    return particle_node("HidePop", pos, 1.2, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 24,
-        "startLifetime": [0.5, 0.9], "startSpeed": [3, 6], "startSize": [0.25, 0.45],
-        "shape": "circle", "radius": 0.6,
-        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
-        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "angularVelocity": [-180, 180],
-        "colorOverLifetime": FADE_OUT,
-        "sizeOverLifetime": {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1},
-                                      {"time": 1, "value": 0.3}]},
-        "duration": 1})
-
-
-def take_stars(pos, colors=("#ffd23a", "#fff6c4")):
-    return particle_node("TakeStars", pos, 1.6, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 30,
-        "startLifetime": [0.7, 1.1], "startSpeed": [3.5, 6.5], "startSize": [0.25, 0.5],
-        "shape": "cone", "radius": 0.8, "coneAngle": 40, "direction": [0, 1], "gravity": 0.5,
-        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
-        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "angularVelocity": [-220, 220],
-        "colorOverLifetime": FADE_OUT, "duration": 1})
-
-
-def sparkle_ring(name, pos, radius, colors):
-    """A ring of soft sparkles bursting outwards: a picture has just filled its place."""
-    return particle_node(name, pos, 1.4, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 24,
-        "startLifetime": [0.5, 0.8], "startSpeed": [1.5, 3], "startSize": [0.18, 0.34],
-        "shape": "circle", "radius": radius,
-        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
-        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "angularVelocity": [-200, 200],
-        "colorOverLifetime": FADE_OUT,
-        "sizeOverLifetime": {"keys": [{"time": 0, "value": 0.4}, {"time": 0.25, "value": 1},
-                                      {"time": 1, "value": 0.2}]},
-        "duration": 1})
-
-
-def celebration():
-    """The confetti and stars that rise from under the screen when the game is won."""
-    n = particle_node("Celebration", (0, 0), 3.0, {
-        "sprite": "sprites/minigames/particle_confetti", "maxParticles": 160,
-        "startLifetime": [2.2, 3.2], "startSpeed": [9, 15], "startSize": [0.25, 0.45],
-        "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ff5a5a", "startColor2": "#ffd23a",
-        "startRotation": [0, 360], "angularVelocity": [-360, 360], "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}], "colorOverLifetime": FADE_OUT, "duration": 1.2})
-    stars = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-             "simulationSpace": "world", "sortingLayer": "Effects",
-             "sprite": "sprites/minigames/particle_star", "maxParticles": 80,
-             "startLifetime": [2, 3], "startSpeed": [8, 13], "startSize": [0.3, 0.55],
-             "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 15,
-             "gravity": 0.45, "startColorMode": "randomBetweenTwo", "startColor": "#5ad1ff",
-             "startColor2": "#8cff7a", "angularVelocity": [-200, 200], "rateOverTime": 15,
-             "bursts": [{"time": 0, "count": 30}], "colorOverLifetime": FADE_OUT, "duration": 1.2}
-    del n["position"]
-    n["children"] = [{"name": "Stars", "components": [stars]}]
-    return n
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-
-
-def write_json(path, data):
-    write(path, json.dumps(data, indent=1) + "\n")
 
 
 # --- The template -----------------------------------------------------------------------------------

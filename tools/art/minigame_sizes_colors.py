@@ -11,12 +11,11 @@ reference px (100 px = 1 world unit).
 """
 
 import argparse
-import json
 import os
 
+from minigame_kit import (POP_SIZE, REPO, celebration, dust, hide_pop, renderer, take_stars, write,
+                          write_json, write_sidecar)
 from svgkit import fmt, rounded_polygon, star_points, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/sizes_colors"
 
 # --- Pictures ------------------------------------------------------------------------------------
@@ -124,79 +123,6 @@ def pictures():
 
 # --- Template ------------------------------------------------------------------------------------
 
-WHITE_FADE = [
-    {"time": 0, "color": [1, 1, 1, 1]},
-    {"time": 0.7, "color": [1, 1, 1, 1]},
-    {"time": 1, "color": [1, 1, 1, 0]},
-]
-POP_SIZE = {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1}, {"time": 1, "value": 0.3}]}
-
-
-def sprite(path, order, color=None):
-    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayer": "Minigame", "sortingOrder": order}
-    if color:
-        c["color"] = color
-    return c
-
-
-def particles(name, pos, time, system):
-    ps = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-          "simulationSpace": "world", "sortingLayer": "Effects"}
-    ps.update(system)
-    return {"name": name, "position": pos,
-            "components": [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True}, ps]}
-
-
-def dust(pos):
-    return particles("Dust", pos, 1.0, {
-        "sprite": "sprites/minigames/particle_puff", "maxParticles": 20,
-        "startLifetime": [0.4, 0.7], "startSpeed": [1.5, 3], "startSize": [0.35, 0.6],
-        "shape": "box", "boxSize": [2.2, 0.1], "direction": [0, 1], "coneAngle": 70,
-        "startColor": [1, 0.96, 0.9, 0.8], "bursts": [{"time": 0, "count": 12}],
-        "rateOverTime": 0, "colorOverLifetime": WHITE_FADE, "duration": 1})
-
-
-def hide_pop(pos):
-    return particles("HidePop", pos, 1.2, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 24,
-        "startLifetime": [0.5, 0.9], "startSpeed": [3, 6], "startSize": [0.25, 0.45],
-        "shape": "circle", "radius": 0.6, "startColorMode": "randomBetweenTwo",
-        "startColor": "#ffe45c", "startColor2": "#ffffff", "bursts": [{"time": 0, "count": 16}],
-        "rateOverTime": 0, "angularVelocity": [-180, 180], "colorOverLifetime": WHITE_FADE,
-        "sizeOverLifetime": POP_SIZE, "duration": 1})
-
-
-def take_stars(pos):
-    return particles("TakeStars", pos, 1.6, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 30,
-        "startLifetime": [0.7, 1.1], "startSpeed": [3.5, 6.5], "startSize": [0.25, 0.5],
-        "shape": "cone", "radius": 0.8, "coneAngle": 40, "direction": [0, 1], "gravity": 0.5,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ffd23a", "startColor2": "#fff6c4",
-        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "angularVelocity": [-220, 220],
-        "colorOverLifetime": WHITE_FADE, "sizeOverLifetime": POP_SIZE, "duration": 1})
-
-
-def celebration():
-    node = particles("Celebration", None, 3.0, {
-        "sprite": "sprites/minigames/particle_confetti", "maxParticles": 160,
-        "startLifetime": [2.2, 3.2], "startSpeed": [9, 15], "startSize": [0.25, 0.45],
-        "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ff5a5a", "startColor2": "#ffd23a",
-        "startRotation": [0, 360], "angularVelocity": [-360, 360], "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}], "colorOverLifetime": WHITE_FADE, "duration": 1.2})
-    del node["position"]
-    stars = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-             "simulationSpace": "world", "sortingLayer": "Effects",
-             "sprite": "sprites/minigames/particle_star", "maxParticles": 80,
-             "startLifetime": [2, 3], "startSpeed": [8, 13], "startSize": [0.3, 0.55],
-             "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 15,
-             "gravity": 0.45, "startColorMode": "randomBetweenTwo", "startColor": "#5ad1ff",
-             "startColor2": "#8cff7a", "angularVelocity": [-200, 200], "rateOverTime": 15,
-             "bursts": [{"time": 0, "count": 30}], "colorOverLifetime": WHITE_FADE, "duration": 1.2}
-    node["children"] = [{"name": "Stars", "components": [stars]}]
-    return node
-
-
 # Box (place) name, id, authored spot and scale. The spots are dealt biggest first from the
 # left, so the authored order here does not matter (and is mixed on purpose).
 BOXES = [("BoxMid", "mid", -3.1, 1.0), ("BoxSmall", "small", 0.3, 0.72), ("BoxBig", "big", 3.2, 1.3)]
@@ -229,19 +155,19 @@ def box(name, pid, x, scale):
         ],
         "children": [
             {"name": "Shadow", "position": [0, 0.05],
-             "components": [sprite(f"{SPRITES}/box_shadow", -10)]},
+             "components": [renderer(f"{SPRITES}/box_shadow", -10)]},
             {"name": "Body", "children": [
-                {"name": "Back", "components": [sprite(f"{SPRITES}/box_back", 0)]},
-                {"name": "Front", "components": [sprite(f"{SPRITES}/box_front", 20)]},
+                {"name": "Back", "components": [renderer(f"{SPRITES}/box_back", 0)]},
+                {"name": "Front", "components": [renderer(f"{SPRITES}/box_front", 20)]},
                 {"name": "Star", "position": [0, 0.72],
-                 "components": [sprite(f"{SPRITES}/box_star", 21)]},
+                 "components": [renderer(f"{SPRITES}/box_star", 21)]},
                 {"name": "Mask", "position": [0, -1.15],
                  "components": [{"type": "SpriteMask", "sprite": f"{SPRITES}/box_mask"}]},
             ]},
             {"name": "TakePoint", "position": [0, 1.8]},
             dust([0, 0.1]),
             hide_pop([0, 1.0]),
-            take_stars([0, 1.8]),
+            take_stars([0, 1.8], size=POP_SIZE),
         ],
     }
 
@@ -258,9 +184,9 @@ def bear(name, oid, x, scale, colour):
         ],
         "children": [{"name": "Body", "children": [
             {"name": "Bear", "scale": BEAR_FIT,
-             "components": [sprite("sprites/emoji/teddy-bear", 10)]},
+             "components": [renderer("sprites/emoji/teddy-bear", 10)]},
             {"name": "Bow", "position": [0, BOW_Y], "scale": BOW_SCALE,
-             "components": [sprite(f"{SPRITES}/bow", 11, colour)]},
+             "components": [renderer(f"{SPRITES}/bow", 11, colour)]},
         ]}],
     }
 
@@ -284,12 +210,6 @@ def template():
     }
 
 
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(REPO, "assets"))
@@ -297,9 +217,8 @@ def main():
     for name, (svg, pivot) in pictures().items():
         write(os.path.join(out, SPRITES, name + ".svg"), svg)
         if pivot:
-            write(os.path.join(out, SPRITES, name + ".sprite.json"),
-                  json.dumps({"pivot": pivot}) + "\n")
-    write(os.path.join(out, "minigames/SizesColors.json"), json.dumps(template(), indent=1) + "\n")
+            write_sidecar(os.path.join(out, SPRITES, name), pivot)
+    write_json(os.path.join(out, "minigames/SizesColors.json"), template())
 
 
 if __name__ == "__main__":

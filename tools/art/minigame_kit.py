@@ -1,0 +1,162 @@
+"""Pieces the minigame art generators share: file writing, template nodes and particle effects.
+
+Every builder here returns plain dicts in a fixed key order, so the templates the generators dump
+stay byte for byte the same from one run to the next.
+"""
+
+import json
+import os
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ASSETS = os.path.join(REPO, "assets")
+
+
+# --- Files ---------------------------------------------------------------------------------------
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def write_json(path, data):
+    """A template: one-space indents, keys in the order they were built."""
+    write(path, json.dumps(data, indent=1) + "\n")
+
+
+def write_sidecar(path, pivot):
+    """The `.sprite.json` next to a picture; `path` is the picture's path without `.svg`."""
+    write(path + ".sprite.json", json.dumps({"pivot": pivot}) + "\n")
+
+
+# --- Template nodes ------------------------------------------------------------------------------
+
+
+def renderer(sprite, order, color=None):
+    """A SpriteRenderer on the minigame's layer; without a sprite the game fills it in."""
+    c = {"type": "SpriteRenderer"}
+    if sprite:
+        c["sprite"] = sprite
+    c["sortingLayer"] = "Minigame"
+    c["sortingOrder"] = order
+    if color:
+        c["color"] = color
+    return c
+
+
+def sprite_node(name, sprite, order, pos=None, scale=None, active=True, color=None):
+    r = {"type": "SpriteRenderer", "sortingLayer": "Minigame", "sortingOrder": order}
+    if sprite:
+        r["sprite"] = sprite
+    if color:
+        r["color"] = color
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if pos is not None:
+        n["position"] = list(pos)
+    if scale is not None:
+        n["scale"] = scale
+    n["components"] = [r]
+    return n
+
+
+# --- Particles -----------------------------------------------------------------------------------
+
+FADE_OUT = [
+    {"time": 0, "color": [1, 1, 1, 1]},
+    {"time": 0.7, "color": [1, 1, 1, 1]},
+    {"time": 1, "color": [1, 1, 1, 0]},
+]
+# Pops up to full size, then shrinks away.
+POP_SIZE = {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1}, {"time": 1, "value": 0.3}]}
+
+
+def particle_system(system):
+    """A one-shot ParticleSystem on the effects layer, played by an ItemParticleSystem."""
+    ps = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
+          "simulationSpace": "world", "sortingLayer": "Effects"}
+    ps.update(system)
+    return ps
+
+
+def particle_node(name, pos, time, system, children=None):
+    """An effect node; `pos` None leaves the node at its parent's origin."""
+    n = {"name": name}
+    if pos is not None:
+        n["position"] = list(pos)
+    n["components"] = [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True},
+                       particle_system(system)]
+    if children:
+        n["children"] = children
+    return n
+
+
+def dust(pos, width=2.2):
+    """Dust kicked up along the ground where a place lands."""
+    return particle_node("Dust", pos, 1.0, {
+        "sprite": "sprites/minigames/particle_puff", "maxParticles": 20,
+        "startLifetime": [0.4, 0.7], "startSpeed": [1.5, 3], "startSize": [0.35, 0.6],
+        "shape": "box", "boxSize": [width, 0.1], "direction": [0, 1], "coneAngle": 70,
+        "startColor": [1, 0.96, 0.9, 0.8], "bursts": [{"time": 0, "count": 12}],
+        "rateOverTime": 0, "colorOverLifetime": FADE_OUT, "duration": 1})
+
+
+def hide_pop(pos, colors=("#ffe45c", "#ffffff"), radius=0.6):
+    """The burst of stars a place goes away with."""
+    return particle_node("HidePop", pos, 1.2, {
+        "sprite": "sprites/minigames/particle_star", "maxParticles": 24,
+        "startLifetime": [0.5, 0.9], "startSpeed": [3, 6], "startSize": [0.25, 0.45],
+        "shape": "circle", "radius": radius,
+        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
+        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "angularVelocity": [-180, 180],
+        "colorOverLifetime": FADE_OUT, "sizeOverLifetime": POP_SIZE, "duration": 1})
+
+
+def take_stars(pos, colors=("#ffd23a", "#fff6c4"), radius=0.8, size=None):
+    """Stars thrown up out of a place that has just taken an item; `size` is a size curve."""
+    system = {
+        "sprite": "sprites/minigames/particle_star", "maxParticles": 30,
+        "startLifetime": [0.7, 1.1], "startSpeed": [3.5, 6.5], "startSize": [0.25, 0.5],
+        "shape": "cone", "radius": radius, "coneAngle": 40, "direction": [0, 1], "gravity": 0.5,
+        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
+        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "angularVelocity": [-220, 220],
+        "colorOverLifetime": FADE_OUT}
+    if size:
+        system["sizeOverLifetime"] = size
+    system["duration"] = 1
+    return particle_node("TakeStars", pos, 1.6, system)
+
+
+def sparkle_ring(name, pos, radius, colors):
+    """A ring of soft sparkles bursting outwards: a picture has just filled its place."""
+    return particle_node(name, pos, 1.4, {
+        "sprite": "sprites/minigames/particle_star", "maxParticles": 24,
+        "startLifetime": [0.5, 0.8], "startSpeed": [1.5, 3], "startSize": [0.18, 0.34],
+        "shape": "circle", "radius": radius,
+        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
+        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "angularVelocity": [-200, 200],
+        "colorOverLifetime": FADE_OUT,
+        "sizeOverLifetime": {"keys": [{"time": 0, "value": 0.4}, {"time": 0.25, "value": 1},
+                                      {"time": 1, "value": 0.2}]},
+        "duration": 1})
+
+
+def celebration(confetti=("#ff5a5a", "#ffd23a"), stars=("#5ad1ff", "#8cff7a")):
+    """The confetti and stars that rise from under the screen when the game is won."""
+    star_system = particle_system({
+        "sprite": "sprites/minigames/particle_star", "maxParticles": 80,
+        "startLifetime": [2, 3], "startSpeed": [8, 13], "startSize": [0.3, 0.55],
+        "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 15,
+        "gravity": 0.45, "startColorMode": "randomBetweenTwo", "startColor": stars[0],
+        "startColor2": stars[1], "angularVelocity": [-200, 200], "rateOverTime": 15,
+        "bursts": [{"time": 0, "count": 30}], "colorOverLifetime": FADE_OUT, "duration": 1.2})
+    return particle_node("Celebration", None, 3.0, {
+        "sprite": "sprites/minigames/particle_confetti", "maxParticles": 160,
+        "startLifetime": [2.2, 3.2], "startSpeed": [9, 15], "startSize": [0.25, 0.45],
+        "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
+        "startColorMode": "randomBetweenTwo", "startColor": confetti[0], "startColor2": confetti[1],
+        "startRotation": [0, 360], "angularVelocity": [-360, 360], "rateOverTime": 30,
+        "bursts": [{"time": 0, "count": 60}], "colorOverLifetime": FADE_OUT, "duration": 1.2},
+        [{"name": "Stars", "components": [star_system]}])
