@@ -13,12 +13,11 @@ layer of its own that is never tinted.
 """
 
 import argparse
-import json
 import os
 
+from minigame_kit import (FADE_OUT, POP_SIZE, REPO, celebration, particle_node, renderer, take_stars,
+                          write, write_json, write_sidecar)
 from svgkit import rounded_polygon, star_points, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/colors_size"
 
 # --- Box: 260 x 220 px, standing on its bottom edge ------------------------------------------------
@@ -196,7 +195,7 @@ def balloon_disc():
 
 def pivot(x, y, w, h):
     """Sidecar pivot of a point given in SVG px (y down), counted from the bottom-left."""
-    return {"pivot": [round(x / w, 4), round(1 - y / h, 4)]}
+    return [round(x / w, 4), round(1 - y / h, 4)]
 
 
 ART = {
@@ -217,101 +216,22 @@ def sprite(name):
     return f"{SPRITES}/{name}"
 
 
-def fade_keys():
-    return [
-        {"time": 0, "color": [1, 1, 1, 1]},
-        {"time": 0.7, "color": [1, 1, 1, 1]},
-        {"time": 1, "color": [1, 1, 1, 0]},
-    ]
-
-
-def renderer(name, order, layer="Minigame"):
-    c = {"type": "SpriteRenderer", "sortingLayer": layer, "sortingOrder": order}
-    if name:
-        c = {"type": "SpriteRenderer", "sprite": sprite(name), **c}
-    return c
-
-
-def take_stars(path):
-    return {
-        "name": "TakeStars",
-        "position": [0, 1.8],
-        "components": [
-            {"type": "ItemParticleSystem", "time": 1.6, "autoStopWithAnimation": True},
-            {
-                "type": "ParticleSystem",
-                "looping": False,
-                "playOnAwake": False,
-                "simulationSpace": "world",
-                "sortingLayer": "Effects",
-                "sprite": "sprites/minigames/particle_star",
-                "maxParticles": 30,
-                "startLifetime": [0.7, 1.1],
-                "startSpeed": [3.5, 6.5],
-                "startSize": [0.25, 0.5],
-                "shape": "cone",
-                "radius": 0.8,
-                "coneAngle": 40,
-                "direction": [0, 1],
-                "gravity": 0.5,
-                "startColorMode": "randomBetweenTwo",
-                "startColor": "#ffd23a",
-                "startColor2": "#fff6c4",
-                "bursts": [{"time": 0, "count": 18}],
-                "rateOverTime": 0,
-                "angularVelocity": [-220, 220],
-                "colorOverLifetime": fade_keys(),
-                "sizeOverLifetime": {
-                    "keys": [
-                        {"time": 0, "value": 0.6},
-                        {"time": 0.2, "value": 1},
-                        {"time": 1, "value": 0.3},
-                    ]
-                },
-                "duration": 1,
-            },
-        ],
-    }
+def art(name, order):
+    """A renderer for one of this game's pictures; without a name the game fills it in."""
+    return renderer(sprite(name) if name else None, order)
 
 
 def hide_puff():
-    return {
-        "name": "HidePuff",
-        "position": [0, 1.0],
-        "components": [
-            {"type": "ItemParticleSystem", "time": 1.2, "autoStopWithAnimation": True},
-            {
-                "type": "ParticleSystem",
-                "looping": False,
-                "playOnAwake": False,
-                "simulationSpace": "world",
-                "sortingLayer": "Effects",
-                "sprite": "sprites/minigames/particle_puff",
-                "maxParticles": 24,
-                "startLifetime": [0.45, 0.8],
-                "startSpeed": [1.5, 3.5],
-                "startSize": [0.6, 1.1],
-                "shape": "box",
-                "boxSize": [2.2, 1.6],
-                "direction": [0, 1],
-                "coneAngle": 180,
-                "startColorMode": "randomBetweenTwo",
-                "startColor": "#ffffff",
-                "startColor2": "#eef4ff",
-                "bursts": [{"time": 0, "count": 18}],
-                "rateOverTime": 0,
-                "colorOverLifetime": fade_keys(),
-                "sizeOverLifetime": {
-                    "keys": [
-                        {"time": 0, "value": 0.5},
-                        {"time": 0.3, "value": 1},
-                        {"time": 1, "value": 1.3},
-                    ]
-                },
-                "duration": 1,
-            },
-        ],
-    }
+    """A soft white cloud the box goes away in."""
+    return particle_node("HidePuff", [0, 1.0], 1.2, {
+        "sprite": "sprites/minigames/particle_puff", "maxParticles": 24,
+        "startLifetime": [0.45, 0.8], "startSpeed": [1.5, 3.5], "startSize": [0.6, 1.1],
+        "shape": "box", "boxSize": [2.2, 1.6], "direction": [0, 1], "coneAngle": 180,
+        "startColorMode": "randomBetweenTwo", "startColor": "#ffffff", "startColor2": "#eef4ff",
+        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "colorOverLifetime": FADE_OUT,
+        "sizeOverLifetime": {"keys": [{"time": 0, "value": 0.5}, {"time": 0.3, "value": 1},
+                                      {"time": 1, "value": 1.3}]},
+        "duration": 1})
 
 
 BOX_SCALE = 1.15
@@ -344,14 +264,14 @@ def box(name, place_id, x):
             {"type": "BoxCollider2D", "size": [2.4, 1.9], "offset": [0, 0.95]},
         ],
         "children": [
-            {"name": "Shadow", "position": [0, 0.04], "components": [renderer("box_shadow", -10)]},
+            {"name": "Shadow", "position": [0, 0.04], "components": [art("box_shadow", -10)]},
             {
                 "name": "Body",
                 "children": [
-                    {"name": "Back", "components": [renderer("box_back", 0)]},
-                    {"name": "BackGloss", "components": [renderer("box_gloss_back", 1)]},
-                    {"name": "Front", "components": [renderer("box_front", 20)]},
-                    {"name": "Gloss", "components": [renderer("box_gloss", 21)]},
+                    {"name": "Back", "components": [art("box_back", 0)]},
+                    {"name": "BackGloss", "components": [art("box_gloss_back", 1)]},
+                    {"name": "Front", "components": [art("box_front", 20)]},
+                    {"name": "Gloss", "components": [art("box_gloss", 21)]},
                     {
                         "name": "Mask",
                         "position": [0, -1.45],
@@ -361,7 +281,7 @@ def box(name, place_id, x):
             },
             {"name": "TakePoint", "position": [0, 2.1]},
             hide_puff(),
-            take_stars(path),
+            take_stars([0, 1.8], size=POP_SIZE),
         ],
     }
 
@@ -396,75 +316,13 @@ def balloon(name, object_id, x, y):
             {
                 "name": "Body",
                 "children": [
-                    {"name": "Balloon", "components": [renderer("balloon_body", 10)]},
-                    {"name": "Disc", "components": [renderer("balloon_disc", 11)]},
-                    {"name": "Icon", "components": [renderer(None, 12)]},
-                    {"name": "Cover", "components": [renderer("balloon_cover", 13)]},
+                    {"name": "Balloon", "components": [art("balloon_body", 10)]},
+                    {"name": "Disc", "components": [art("balloon_disc", 11)]},
+                    {"name": "Icon", "components": [art(None, 12)]},
+                    {"name": "Cover", "components": [art("balloon_cover", 13)]},
                 ],
             }
         ],
-    }
-
-
-def celebration():
-    confetti = {
-        "type": "ParticleSystem",
-        "looping": False,
-        "playOnAwake": False,
-        "simulationSpace": "world",
-        "sortingLayer": "Effects",
-        "sprite": "sprites/minigames/particle_confetti",
-        "maxParticles": 160,
-        "startLifetime": [2.2, 3.2],
-        "startSpeed": [9, 15],
-        "startSize": [0.25, 0.45],
-        "shape": "box",
-        "boxSize": [18, 0.2],
-        "direction": [0, 1],
-        "coneAngle": 20,
-        "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#9b5cff",
-        "startColor2": "#3fd0ff",
-        "startRotation": [0, 360],
-        "angularVelocity": [-360, 360],
-        "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}],
-        "colorOverLifetime": fade_keys(),
-        "duration": 1.2,
-    }
-    stars = {
-        "type": "ParticleSystem",
-        "looping": False,
-        "playOnAwake": False,
-        "simulationSpace": "world",
-        "sortingLayer": "Effects",
-        "sprite": "sprites/minigames/particle_star",
-        "maxParticles": 80,
-        "startLifetime": [2, 3],
-        "startSpeed": [8, 13],
-        "startSize": [0.3, 0.55],
-        "shape": "box",
-        "boxSize": [18, 0.2],
-        "direction": [0, 1],
-        "coneAngle": 15,
-        "gravity": 0.45,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#ffd23a",
-        "startColor2": "#ff6fae",
-        "angularVelocity": [-200, 200],
-        "rateOverTime": 15,
-        "bursts": [{"time": 0, "count": 30}],
-        "colorOverLifetime": fade_keys(),
-        "duration": 1.2,
-    }
-    return {
-        "name": "Celebration",
-        "components": [
-            {"type": "ItemParticleSystem", "time": 3.0, "autoStopWithAnimation": True},
-            confetti,
-        ],
-        "children": [{"name": "Stars", "components": [stars]}],
     }
 
 
@@ -493,15 +351,9 @@ def template():
                                             box("BoxSecond", "second", 2.6)]},
             {"name": "Items", "children": [balloon("BalloonFirst", "first", -2.3, 6.2),
                                            balloon("BalloonSecond", "second", 2.3, 6.2)]},
-            celebration(),
+            celebration(("#9b5cff", "#3fd0ff"), ("#ffd23a", "#ff6fae")),
         ],
     }
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
 
 
 def main():
@@ -512,9 +364,8 @@ def main():
     for name, (draw, side) in ART.items():
         write(os.path.join(out, name + ".svg"), draw())
         if side:
-            write(os.path.join(out, name + ".sprite.json"), json.dumps(side) + "\n")
-    write(os.path.join(args.out, "minigames", "ColorsSize.json"),
-          json.dumps(template(), indent=1) + "\n")
+            write_sidecar(os.path.join(out, name), side)
+    write_json(os.path.join(args.out, "minigames", "ColorsSize.json"), template())
 
 
 if __name__ == "__main__":
