@@ -12,12 +12,11 @@ byte for byte.
 """
 
 import argparse
-import json
 import os
 
+from minigame_kit import (POP_SIZE, REPO, celebration, dust, hide_pop, renderer, take_stars, write,
+                          write_json, write_sidecar)
 from svgkit import fmt, rounded_polygon, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PX = 100.0  # reference px per world unit
 
 # --- Geometry shared by the drawings and the templates (px, y down) ----------------------------
@@ -232,24 +231,15 @@ SPRITES = {
 # --- Templates ---------------------------------------------------------------------------------
 
 SPR = "sprites/minigames/"
-LAYER = "Minigame"
-WHITE_FADE = [{"time": 0, "color": [1, 1, 1, 1]}, {"time": 0.7, "color": [1, 1, 1, 1]},
-              {"time": 1, "color": [1, 1, 1, 0]}]
-POP_SIZE = {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1},
-                     {"time": 1, "value": 0.3}]}
 
 
 def hexrgb(h):
     return [round(int(h[i:i + 2], 16) / 255, 4) for i in (1, 3, 5)] + [1]
 
 
-def sprite(path, order, color=None, mask=None):
-    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayer": LAYER, "sortingOrder": order}
-    if color:
-        c["color"] = hexrgb(color)
-    if mask:
-        c["maskInteraction"] = mask
-    return c
+def sprite(path, order, color=None):
+    """A renderer for a picture, tinted with a "#rrggbb" colour if one is given."""
+    return renderer(path, order, hexrgb(color) if color else None)
 
 
 def node(name, position=None, components=None, children=None, scale=None):
@@ -263,60 +253,6 @@ def node(name, position=None, components=None, children=None, scale=None):
     if children:
         n["children"] = children
     return n
-
-
-def particles(time, ps):
-    return [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True},
-            dict({"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-                  "simulationSpace": "world", "sortingLayer": "Effects"}, **ps)]
-
-
-def dust(width):
-    return particles(1.0, {
-        "sprite": SPR + "particle_puff", "maxParticles": 20, "startLifetime": [0.4, 0.7],
-        "startSpeed": [1.5, 3], "startSize": [0.35, 0.6], "shape": "box",
-        "boxSize": [width, 0.1], "direction": [0, 1], "coneAngle": 70,
-        "startColor": [1, 0.96, 0.9, 0.8], "bursts": [{"time": 0, "count": 12}],
-        "rateOverTime": 0, "colorOverLifetime": WHITE_FADE, "duration": 1})
-
-
-def hide_pop():
-    return particles(1.2, {
-        "sprite": SPR + "particle_star", "maxParticles": 24, "startLifetime": [0.5, 0.9],
-        "startSpeed": [3, 6], "startSize": [0.25, 0.45], "shape": "circle", "radius": 0.7,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ffe45c", "startColor2": "#ffffff",
-        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "angularVelocity": [-180, 180],
-        "colorOverLifetime": WHITE_FADE, "sizeOverLifetime": POP_SIZE, "duration": 1})
-
-
-def take_stars():
-    return particles(1.6, {
-        "sprite": SPR + "particle_star", "maxParticles": 30, "startLifetime": [0.7, 1.1],
-        "startSpeed": [3.5, 6.5], "startSize": [0.25, 0.5], "shape": "cone", "radius": 0.8,
-        "coneAngle": 40, "direction": [0, 1], "gravity": 0.5,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ffd23a", "startColor2": "#fff6c4",
-        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "angularVelocity": [-220, 220],
-        "colorOverLifetime": WHITE_FADE, "sizeOverLifetime": POP_SIZE, "duration": 1})
-
-
-def celebration(colour1, colour2, star1, star2):
-    stars = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-             "simulationSpace": "world", "sortingLayer": "Effects",
-             "sprite": SPR + "particle_star", "maxParticles": 80, "startLifetime": [2, 3],
-             "startSpeed": [8, 13], "startSize": [0.3, 0.55], "shape": "box",
-             "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 15, "gravity": 0.45,
-             "startColorMode": "randomBetweenTwo", "startColor": star1, "startColor2": star2,
-             "angularVelocity": [-200, 200], "rateOverTime": 15,
-             "bursts": [{"time": 0, "count": 30}], "colorOverLifetime": WHITE_FADE,
-             "duration": 1.2}
-    return node("Celebration", components=particles(3.0, {
-        "sprite": SPR + "particle_confetti", "maxParticles": 160, "startLifetime": [2.2, 3.2],
-        "startSpeed": [9, 15], "startSize": [0.25, 0.45], "shape": "box", "boxSize": [18, 0.2],
-        "direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo", "startColor": colour1, "startColor2": colour2,
-        "startRotation": [0, 360], "angularVelocity": [-360, 360], "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}], "colorOverLifetime": WHITE_FADE, "duration": 1.2}),
-        children=[node("Stars", components=[stars])])
 
 
 PLACE_SOUNDS = {
@@ -363,21 +299,17 @@ def box_place(kind, path, name, x, place_id, colour, extra, picture_children, nu
         {"type": "BoxCollider2D", "size": [round(w, 2), round(h - 0.2, 2)],
          "offset": [0, round((h - 0.2) / 2, 3)]},
     ], [
-        node("Shadow", [0, 0.04], [{"type": "SpriteRenderer", "sprite": SPR + "boxes/box_shadow",
-                                    "sortingLayer": LAYER, "sortingOrder": -10}]),
+        node("Shadow", [0, 0.04], [renderer(SPR + "boxes/box_shadow", -10)]),
         node("Body", children=body_children),
         node("TakePoint", [0, take_up]),
-        node("Dust", [0, 0.1], dust(round(w - 0.2, 2))),
-        node("HidePop", [0, round(h / 2, 2)], hide_pop()),
-        node("TakeStars", [0, round(rim + 0.3, 2)], take_stars()),
+        dust([0, 0.1], round(w - 0.2, 2)),
+        hide_pop([0, round(h / 2, 2)], radius=0.7),
+        take_stars([0, round(rim + 0.3, 2)], size=POP_SIZE),
     ])
 
 
 def balloon_children(me, colour, icon_sprite=None, icon_scale=None):
-    icon = {"type": "SpriteRenderer", "sortingLayer": LAYER, "sortingOrder": 12}
-    if icon_sprite:
-        icon = {"type": "SpriteRenderer", "sprite": icon_sprite, "sortingLayer": LAYER,
-                "sortingOrder": 12}
+    icon = renderer(icon_sprite, 12)
     return [node("Body", children=[
         node("Balloon", components=[sprite(SPR + "boxes/balloon_body", 10, colour)]),
         node("Cover", components=[sprite(SPR + "boxes/balloon_cover", 11)]),
@@ -433,7 +365,7 @@ def boxes_template():
         "_onLevelDoneParticles": "Celebration", "_introType": "Color",
         "isDistanceBasedTouch": False,
     }], children=[node("Places", children=places), node("Items", children=items),
-                  celebration("#4c9dff", "#ffa22e", "#ff5a57", "#fff07a")])
+                  celebration(("#4c9dff", "#ffa22e"), ("#ff5a57", "#fff07a"))])
 
 
 def numbers_template():
@@ -444,8 +376,7 @@ def numbers_template():
     for name, pid, colour in ids:
         me = f"Places/{name}"
         plate = [node("Plate", [0, NBOX_PLATE_UP], [sprite(SPR + "numbers/number_plate", 21)]),
-                 node("Number", [0, NBOX_PLATE_UP], [
-                     {"type": "SpriteRenderer", "sortingLayer": LAYER, "sortingOrder": 22}])]
+                 node("Number", [0, NBOX_PLATE_UP], [renderer(None, 22)])]
         places.append(box_place("ItemNumberBox", "Places", name, 0.0, pid, colour,
                                 {"_boxNumber": f"{me}/Body/Number", "_iconFit": 1.05}, plate,
                                 numbered=True))
@@ -470,13 +401,7 @@ def numbers_template():
         "_onLevelDoneParticles": "Celebration", "_introType": "Color",
         "isDistanceBasedTouch": False,
     }], children=[node("Places", children=places), node("Items", children=items),
-                  celebration("#ff6fb5", "#2fc9c2", "#9ad43a", "#fff07a")])
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        f.write(text)
+                  celebration(("#ff6fb5", "#2fc9c2"), ("#9ad43a", "#fff07a"))])
 
 
 def main():
@@ -487,9 +412,9 @@ def main():
         base = os.path.join(args.out, "sprites", "minigames", name)
         write(base + ".svg", draw())
         if pivot:
-            write(base + ".sprite.json", json.dumps({"pivot": pivot}) + "\n")
+            write_sidecar(base, pivot)
     for name, tpl in (("Boxes", boxes_template()), ("Numbers", numbers_template())):
-        write(os.path.join(args.out, "minigames", name + ".json"), json.dumps(tpl, indent=1) + "\n")
+        write_json(os.path.join(args.out, "minigames", name + ".json"), tpl)
 
 
 if __name__ == "__main__":
