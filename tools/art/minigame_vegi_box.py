@@ -9,15 +9,11 @@ assets/minigames/VegiBox.json. The vegetables and the pictures on the crates' pl
 Fluent emoji in assets/sprites/emoji/. Deterministic: a re-run rewrites the same bytes.
 """
 
-import json
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from svgkit import fmt, shade, svg_doc  # noqa: E402
-
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+from minigame_kit import (ASSETS, FADE_OUT, celebration, particle_node, particle_system, renderer,
+                          take_stars, write, write_json, write_sidecar)
+from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/vegi_box"
 
 # One crate per vegetable, in authored order: (id, emoji picture, spoken name).
@@ -54,17 +50,6 @@ VEG_Y = -1.05  # the vegetables stand in front of (below) the crates
 VEG_SIZE = 1.54  # across, world units
 PLATE_PICTURE = 0.74  # the picture on a crate's plate, world units across
 TAKE_Y = 2.05  # where a taken vegetable sits in its crate
-
-
-def write(rel, text):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        f.write(text)
-
-
-def sidecar(name, pivot):
-    write(f"{SPRITES}/{name}.sprite.json", json.dumps({"pivot": pivot}) + "\n")
 
 
 def lin(gid, stops, x1=0, y1=0, x2=0, y2=1):
@@ -154,12 +139,14 @@ def shadow(w, h, name, opacity):
 
 
 def write_pictures():
-    write(f"{SPRITES}/crate_back.svg", crate_back())
-    sidecar("crate_back", [0.5, 0.0])
-    write(f"{SPRITES}/crate_front.svg", crate_front())
-    sidecar("crate_front", [0.5, 0.0])
-    write(f"{SPRITES}/crate_shadow.svg", shadow(340, 64, "Ground shadow of a crate.", 0.38))
-    write(f"{SPRITES}/vegetable_shadow.svg", shadow(150, 36, "Ground shadow of a vegetable.", 0.32))
+    out = os.path.join(ASSETS, SPRITES)
+    write(os.path.join(out, "crate_back.svg"), crate_back())
+    write_sidecar(os.path.join(out, "crate_back"), [0.5, 0.0])
+    write(os.path.join(out, "crate_front.svg"), crate_front())
+    write_sidecar(os.path.join(out, "crate_front"), [0.5, 0.0])
+    write(os.path.join(out, "crate_shadow.svg"), shadow(340, 64, "Ground shadow of a crate.", 0.38))
+    write(os.path.join(out, "vegetable_shadow.svg"),
+          shadow(150, 36, "Ground shadow of a vegetable.", 0.32))
 
 
 # --- Template ----------------------------------------------------------------------------------
@@ -175,94 +162,30 @@ def sprite(name, order, path=None, position=None, scale=None):
         n["position"] = [r(position[0]), r(position[1])]
     if scale is not None:
         n["scale"] = r(scale)
-    comp = {"type": "SpriteRenderer"}
-    if path:
-        comp["sprite"] = path
-    comp["sortingLayer"] = "Minigame"
-    comp["sortingOrder"] = order
-    n["components"] = [comp]
-    return n
-
-
-def fade_out():
-    return [
-        {"time": 0, "color": [1, 1, 1, 1]},
-        {"time": 0.7, "color": [1, 1, 1, 1]},
-        {"time": 1, "color": [1, 1, 1, 0]},
-    ]
-
-
-def particles(name, position, time, system, children=None):
-    n = {"name": name, "position": [r(position[0]), r(position[1])]}
-    n["components"] = [
-        {"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True},
-        dict({"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-              "simulationSpace": "world", "sortingLayer": "Effects"}, **system),
-    ]
-    if children:
-        n["children"] = children
+    n["components"] = [renderer(path, order)]
     return n
 
 
 def take_particles():
     # Stars and leaves-green sparkles thrown up out of the crate.
-    return particles("TakeStars", (0, 2.0), 1.6, {
-        "sprite": "sprites/minigames/particle_star",
-        "maxParticles": 30,
-        "startLifetime": [0.7, 1.1],
-        "startSpeed": [3.5, 6.5],
-        "startSize": [0.25, 0.5],
-        "shape": "cone",
-        "radius": 0.9,
-        "coneAngle": 40,
-        "direction": [0, 1],
-        "gravity": 0.5,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#ffd23a",
-        "startColor2": "#9be86a",
-        "bursts": [{"time": 0, "count": 18}],
-        "rateOverTime": 0,
-        "angularVelocity": [-220, 220],
-        "colorOverLifetime": fade_out(),
-        "duration": 1,
-    })
+    return take_stars((0, 2.0), ("#ffd23a", "#9be86a"), radius=0.9)
 
 
 def hide_particles():
     # A puff of dust with a few stars when the crate goes away at the end.
-    stars = particles("Stars", (0, 0), 1.2, {
-        "sprite": "sprites/minigames/particle_star",
-        "maxParticles": 20,
-        "startLifetime": [0.5, 0.9],
-        "startSpeed": [3, 6],
-        "startSize": [0.25, 0.45],
-        "shape": "circle",
-        "radius": 0.7,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#ffe45c",
-        "startColor2": "#ffffff",
-        "bursts": [{"time": 0, "count": 12}],
-        "rateOverTime": 0,
-        "angularVelocity": [-180, 180],
-        "colorOverLifetime": fade_out(),
-        "duration": 1,
-    })
-    del stars["components"][0]  # played by the parent's ItemParticleSystem
-    del stars["position"]
-    return particles("HidePop", (0, 1.1), 1.2, {
-        "sprite": "sprites/minigames/particle_puff",
-        "maxParticles": 24,
-        "startLifetime": [0.45, 0.8],
-        "startSpeed": [1.5, 3.5],
-        "startSize": [0.45, 0.8],
-        "shape": "box",
-        "boxSize": [2.6, 1.8],
-        "startColor": [1, 0.95, 0.86, 0.9],
-        "bursts": [{"time": 0, "count": 16}],
-        "rateOverTime": 0,
-        "colorOverLifetime": fade_out(),
-        "duration": 1,
-    }, [stars])
+    stars = {"name": "Stars", "components": [particle_system({  # played by the parent's effect
+        "sprite": "sprites/minigames/particle_star", "maxParticles": 20,
+        "startLifetime": [0.5, 0.9], "startSpeed": [3, 6], "startSize": [0.25, 0.45],
+        "shape": "circle", "radius": 0.7,
+        "startColorMode": "randomBetweenTwo", "startColor": "#ffe45c", "startColor2": "#ffffff",
+        "bursts": [{"time": 0, "count": 12}], "rateOverTime": 0, "angularVelocity": [-180, 180],
+        "colorOverLifetime": FADE_OUT, "duration": 1})]}
+    return particle_node("HidePop", (0, 1.1), 1.2, {
+        "sprite": "sprites/minigames/particle_puff", "maxParticles": 24,
+        "startLifetime": [0.45, 0.8], "startSpeed": [1.5, 3.5], "startSize": [0.45, 0.8],
+        "shape": "box", "boxSize": [2.6, 1.8], "startColor": [1, 0.95, 0.86, 0.9],
+        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "colorOverLifetime": FADE_OUT,
+        "duration": 1}, [stars])
 
 
 def crate(index, vid, emoji, voice):
@@ -340,56 +263,6 @@ def vegetable(index, vid, emoji):
     }
 
 
-def celebration():
-    stars = {
-        "name": "Stars",
-        "components": [dict({"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-                             "simulationSpace": "world", "sortingLayer": "Effects"}, **{
-            "sprite": "sprites/minigames/particle_star",
-            "maxParticles": 80,
-            "startLifetime": [2, 3],
-            "startSpeed": [8, 13],
-            "startSize": [0.3, 0.55],
-            "shape": "box",
-            "boxSize": [18, 0.2],
-            "direction": [0, 1],
-            "coneAngle": 15,
-            "gravity": 0.45,
-            "startColorMode": "randomBetweenTwo",
-            "startColor": "#8cff7a",
-            "startColor2": "#ffb23a",
-            "angularVelocity": [-200, 200],
-            "rateOverTime": 15,
-            "bursts": [{"time": 0, "count": 30}],
-            "colorOverLifetime": fade_out(),
-            "duration": 1.2,
-        })],
-    }
-    n = particles("Celebration", (0, 0), 3.0, {
-        "sprite": "sprites/minigames/particle_confetti",
-        "maxParticles": 160,
-        "startLifetime": [2.2, 3.2],
-        "startSpeed": [9, 15],
-        "startSize": [0.25, 0.45],
-        "shape": "box",
-        "boxSize": [18, 0.2],
-        "direction": [0, 1],
-        "coneAngle": 20,
-        "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#ff5a4a",
-        "startColor2": "#ffd23a",
-        "startRotation": [0, 360],
-        "angularVelocity": [-360, 360],
-        "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}],
-        "colorOverLifetime": fade_out(),
-        "duration": 1.2,
-    }, [stars])
-    del n["position"]
-    return n
-
-
 def template():
     crates = [crate(i, vid, emoji, voice) for i, (vid, emoji, voice) in enumerate(VEGETABLES)]
     veggies = [vegetable(i, vid, emoji) for i, (vid, emoji, _) in enumerate(VEGETABLES)]
@@ -412,14 +285,14 @@ def template():
         "children": [
             {"name": "Places", "children": crates},
             {"name": "Items", "children": veggies},
-            celebration(),
+            celebration(("#ff5a4a", "#ffd23a"), ("#8cff7a", "#ffb23a")),
         ],
     }
 
 
 def main():
     write_pictures()
-    write("minigames/VegiBox.json", json.dumps(template(), indent=1) + "\n")
+    write_json(os.path.join(ASSETS, "minigames/VegiBox.json"), template())
 
 
 if __name__ == "__main__":
