@@ -16,16 +16,11 @@ Sizes are in reference px (100 px = 1 world unit): every shape is 2 units across
 import argparse
 import os
 
-from minigame_kit import REPO, celebration, hide_pop, particle_node, renderer, write, write_json
+from minigame_kit import REPO, celebration, ellipse_path, hide_pop, particle_node, renderer, write, write_json
 from svgkit import fmt, heart_path, rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/colors_silhouette"
 SIZE = 220
 INK = "#3b2626"  # eyes and smiles
-
-
-def circle_path(cx, cy, r):
-    return (f"M{fmt(cx - r)} {fmt(cy)}A{fmt(r)} {fmt(r)} 0 1 1 {fmt(cx + r)} {fmt(cy)}"
-            f"A{fmt(r)} {fmt(r)} 0 1 1 {fmt(cx - r)} {fmt(cy)}Z")
 
 
 FISH = ("M16 112C16 66 56 36 98 36C130 36 152 58 166 88L194 60Q210 46 210 66"
@@ -37,7 +32,7 @@ SHAPES = {
              [(94, 112), (126, 112)], (110, 132, 13), (76, 78, 9, 15, 35)),
     "heart": (heart_path(110, 22, 200, 180, 16),
               [(86, 96), (134, 96)], (110, 122, 18), (58, 62, 13, 22, 40)),
-    "ball": (circle_path(110, 110, 96),
+    "ball": (ellipse_path(110, 110, 96, 96),
              [(88, 100), (132, 100)], (110, 130, 20), (66, 62, 15, 24, 40)),
     "fish": (FISH, [(58, 100)], (36, 128, 9), (90, 58, 10, 18, 70)),
 }

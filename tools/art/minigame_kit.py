@@ -7,8 +7,35 @@ stay byte for byte the same from one run to the next.
 import json
 import os
 
+from svgkit import fmt, svg_doc
+
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(REPO, "assets")
+
+
+# --- Drawing -------------------------------------------------------------------------------------
+
+
+def ellipse_path(cx, cy, rx, ry):
+    """A closed ellipse (a circle when rx == ry) as two arcs, for clip paths and strokes."""
+    return (f"M{fmt(cx - rx)} {fmt(cy)}A{fmt(rx)} {fmt(ry)} 0 1 1 {fmt(cx + rx)} {fmt(cy)}"
+            f"A{fmt(rx)} {fmt(ry)} 0 1 1 {fmt(cx - rx)} {fmt(cy)}Z")
+
+
+def egg_path(cx, top, width, height):
+    """An egg standing upright: narrower above, fuller below its middle."""
+    r = width / 2
+    bottom = top + height
+    belly = top + height * 0.62  # the widest line
+    return (f"M{fmt(cx)} {fmt(top)}"
+            f"C{fmt(cx + r * 0.62)} {fmt(top)} {fmt(cx + r)} {fmt(top + height * 0.34)} "
+            f"{fmt(cx + r)} {fmt(belly)}"
+            f"C{fmt(cx + r)} {fmt(bottom - height * 0.12)} {fmt(cx + r * 0.58)} {fmt(bottom)} "
+            f"{fmt(cx)} {fmt(bottom)}"
+            f"C{fmt(cx - r * 0.58)} {fmt(bottom)} {fmt(cx - r)} {fmt(bottom - height * 0.12)} "
+            f"{fmt(cx - r)} {fmt(belly)}"
+            f"C{fmt(cx - r)} {fmt(top + height * 0.34)} {fmt(cx - r * 0.62)} {fmt(top)} "
+            f"{fmt(cx)} {fmt(top)}Z")
 
 
 # --- Files ---------------------------------------------------------------------------------------
@@ -160,3 +187,39 @@ def celebration(confetti=("#ff5a5a", "#ffd23a"), stars=("#5ad1ff", "#8cff7a")):
         "startRotation": [0, 360], "angularVelocity": [-360, 360], "rateOverTime": 30,
         "bursts": [{"time": 0, "count": 60}], "colorOverLifetime": FADE_OUT, "duration": 1.2},
         [{"name": "Stars", "components": [star_system]}])
+
+
+def burst(sprite, count, life, speed, size, colour, colour2=None, shape=None, extra=None):
+    """A ParticleSystem that throws `count` particles at once and fades them out; `shape` (default
+    a circle of radius 0.5) and `extra` add or override fields."""
+    ps = particle_system({
+        "sprite": sprite,
+        "maxParticles": count + 8,
+        "startLifetime": list(life),
+        "startSpeed": list(speed),
+        "startSize": list(size),
+        "bursts": [{"time": 0, "count": count}],
+        "rateOverTime": 0,
+        "colorOverLifetime": FADE_OUT,
+        "duration": 1,
+    })
+    if colour2:
+        ps["startColorMode"] = "randomBetweenTwo"
+        ps["startColor"] = colour
+        ps["startColor2"] = colour2
+    else:
+        ps["startColor"] = colour
+    ps.update(shape or {"shape": "circle", "radius": 0.5})
+    ps.update(extra or {})
+    return ps
+
+
+def effect(name, position, time, system, children=()):
+    """An effect node playing `system` (and whatever systems its children hold) as one."""
+    return {
+        "name": name,
+        "position": list(position),
+        "components": [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True},
+                       system],
+        "children": list(children),
+    }
