@@ -14,8 +14,8 @@ import math
 import os
 import random
 
-from minigame_kit import (ASSETS, burst, effect, egg_path, ellipse_path, renderer, write,
-                          write_json)
+from minigame_kit import (ASSETS, burst, effect, egg_path, ellipse_path, ground_shadow, renderer,
+                          write, write_json)
 from svgkit import fmt, shade, svg_doc
 
 SPRITES = os.path.join(ASSETS, "sprites", "minigames", "bird_eggs")
@@ -81,13 +81,8 @@ def egg_svg(name, base, speck, seed):
 
 
 def egg_shadow_svg():
-    defs = ('<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-            '<stop offset="0" stop-color="#1d3318" stop-opacity="0.42"/>'
-            '<stop offset="0.65" stop-color="#1d3318" stop-opacity="0.22"/>'
-            '<stop offset="1" stop-color="#1d3318" stop-opacity="0"/></radialGradient>\n')
-    body = ('<!-- The soft ground shadow under a standing egg. -->\n'
-            '<ellipse cx="70" cy="16" rx="70" ry="16" fill="url(#s)"/>\n')
-    return svg_doc(140, 32, body, defs)
+    return ground_shadow(140, 32, "#1d3318", 0.42, (0.65, 0.22),
+                         "The soft ground shadow under a standing egg.")
 
 
 # --- Nest ----------------------------------------------------------------------------------------

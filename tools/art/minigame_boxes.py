@@ -14,8 +14,8 @@ byte for byte.
 import argparse
 import os
 
-from minigame_kit import (POP_SIZE, REPO, celebration, dust, hide_pop, renderer, take_stars, write,
-                          write_json, write_sidecar)
+from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop, renderer,
+                          take_stars, write, write_json, write_sidecar)
 from svgkit import fmt, rounded_polygon, svg_doc
 PX = 100.0  # reference px per world unit
 
@@ -157,9 +157,7 @@ def box_mask():
 
 
 def box_shadow():
-    defs = rad("s", [(0, "#3a2418", 0.45), (0.7, "#3a2418", 0.25), (1, "#3a2418", 0)])
-    body = '<ellipse cx="140" cy="28" rx="140" ry="28" fill="url(#s)"/>\n'
-    return svg_doc(280, 56, body, defs)
+    return ground_shadow(280, 56, mid=(0.7, 0.25))
 
 
 # --- The picture balloon -----------------------------------------------------------------------

@@ -16,7 +16,8 @@ Sizes are in reference px (100 px = 1 world unit): every shape is 2 units across
 import argparse
 import os
 
-from minigame_kit import REPO, celebration, ellipse_path, hide_pop, particle_node, renderer, write, write_json
+from minigame_kit import (REPO, celebration, ellipse_path, hide_pop, particle_node, renderer, write,
+                          write_json)
 from svgkit import fmt, heart_path, rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/colors_silhouette"
 SIZE = 220

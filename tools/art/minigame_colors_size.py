@@ -15,8 +15,8 @@ layer of its own that is never tinted.
 import argparse
 import os
 
-from minigame_kit import (FADE_OUT, POP_SIZE, REPO, celebration, particle_node, renderer, take_stars,
-                          write, write_json, write_sidecar)
+from minigame_kit import (FADE_OUT, POP_SIZE, REPO, celebration, ground_shadow, particle_node,
+                          renderer, take_stars, write, write_json, write_sidecar)
 from svgkit import rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/colors_size"
 
@@ -117,13 +117,7 @@ def box_mask():
 
 
 def box_shadow():
-    defs = (
-        '<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-        '<stop offset="0" stop-color="#2e2216" stop-opacity="0.45"/>'
-        '<stop offset="0.7" stop-color="#2e2216" stop-opacity="0.22"/>'
-        '<stop offset="1" stop-color="#2e2216" stop-opacity="0"/></radialGradient>\n'
-    )
-    return svg_doc(290, 60, '<ellipse cx="145" cy="30" rx="145" ry="30" fill="url(#s)"/>\n', defs)
+    return ground_shadow(290, 60, "#2e2216")
 
 
 # --- Balloon: 170 x 260 px, the body's centre is the pivot -------------------------------------------

@@ -14,13 +14,11 @@ same bytes.
 """
 
 import argparse
-import json
 import math
 import os
 
+from minigame_kit import REPO, ground_shadow, write, write_json
 from svgkit import fmt, shade, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/crack_eggs"
 
 # id, main, light, dark, belly, extra (spots, frill or plates)
@@ -432,8 +430,7 @@ def nest_front_svg(baby):
 
 
 def nest_shadow_svg():
-    defs = rad("s", [(0, "#3a1d0a", 0.34), (0.65, "#3a1d0a", 0.18), (1, "#3a1d0a", 0)], 0.5, 0.5, 0.5)
-    return svg_doc(320, 56, '<ellipse cx="160" cy="28" rx="160" ry="28" fill="url(#s)"/>\n', defs)
+    return ground_shadow(320, 56, "#3a1d0a", 0.34, (0.65, 0.18))
 
 
 def nest_mask_svg():
@@ -642,13 +639,6 @@ def template():
     }
 
 
-def write(root, rel, text):
-    path = os.path.join(root, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(REPO, "assets"))
@@ -671,8 +661,8 @@ def main():
     pics["nest_mask.svg"] = nest_mask_svg()
     pics["nest_mask.sprite.json"] = '{"pivot": [0.5, 0.0]}\n'
     for rel, text in sorted(pics.items()):
-        write(out, f"{SPRITES}/{rel}", text)
-    write(out, "minigames/CrackEggs.json", json.dumps(template(), indent=1) + "\n")
+        write(os.path.join(out, SPRITES, rel), text)
+    write_json(os.path.join(out, "minigames/CrackEggs.json"), template())
 
 
 if __name__ == "__main__":

@@ -14,8 +14,8 @@ import math
 import os
 import random
 
-from minigame_kit import (ASSETS, burst, effect, egg_path, ellipse_path, renderer, write,
-                          write_json, write_sidecar)
+from minigame_kit import (ASSETS, burst, effect, egg_path, ellipse_path, ground_shadow, renderer,
+                          write, write_json, write_sidecar)
 from svgkit import fmt, shade, svg_doc
 
 SPRITES = os.path.join(ASSETS, "sprites", "minigames", "dino_eggs")
@@ -107,13 +107,8 @@ def egg_svg(name, base, spot, seed):
 
 
 def egg_shadow_svg():
-    defs = ('<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-            '<stop offset="0" stop-color="#4a1e0c" stop-opacity="0.45"/>'
-            '<stop offset="0.65" stop-color="#4a1e0c" stop-opacity="0.22"/>'
-            '<stop offset="1" stop-color="#4a1e0c" stop-opacity="0"/></radialGradient>\n')
-    body = ('<!-- The soft ground shadow under a standing dinosaur egg. -->\n'
-            '<ellipse cx="80" cy="18" rx="80" ry="18" fill="url(#s)"/>\n')
-    return svg_doc(160, 36, body, defs)
+    return ground_shadow(160, 36, "#4a1e0c", 0.45, (0.65, 0.22),
+                         "The soft ground shadow under a standing dinosaur egg.")
 
 
 # --- Nest ----------------------------------------------------------------------------------------

@@ -38,6 +38,19 @@ def egg_path(cx, top, width, height):
             f"{fmt(cx)} {fmt(top)}Z")
 
 
+def ground_shadow(width, height, colour="#3a2418", opacity=0.45, mid=(0.7, 0.22), note=None):
+    """A soft ellipse shadow filling its canvas: `opacity` at the centre, `mid` (offset, opacity)
+    on the way out, clear at the rim."""
+    defs = ('<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
+            f'<stop offset="0" stop-color="{colour}" stop-opacity="{fmt(opacity)}"/>'
+            f'<stop offset="{fmt(mid[0])}" stop-color="{colour}" stop-opacity="{fmt(mid[1])}"/>'
+            f'<stop offset="1" stop-color="{colour}" stop-opacity="0"/></radialGradient>\n')
+    body = f"<!-- {note} -->\n" if note else ""
+    body += (f'<ellipse cx="{fmt(width / 2)}" cy="{fmt(height / 2)}" rx="{fmt(width / 2)}" '
+             f'ry="{fmt(height / 2)}" fill="url(#s)"/>\n')
+    return svg_doc(width, height, body, defs)
+
+
 # --- Files ---------------------------------------------------------------------------------------
 
 

@@ -18,7 +18,8 @@ import os
 import sys
 
 from glyphs import DEFAULT_FONT, Font
-from minigame_kit import REPO, celebration, hide_pop, sparkle_ring, sprite_node, take_stars, write, write_json
+from minigame_kit import (REPO, celebration, hide_pop, sparkle_ring, sprite_node, take_stars, write,
+                          write_json)
 from svgkit import shade, svg_doc
 
 SPRITES = "sprites/minigames/letters"

@@ -17,9 +17,10 @@ its outline exactly.
 import argparse
 import os
 
-from minigame_kit import REPO, celebration, hide_pop, sparkle_ring, sprite_node, take_stars, write, write_json
+from minigame_kit import (REPO, celebration, ground_shadow, hide_pop, sparkle_ring, sprite_node,
+                          take_stars, write, write_json)
 from shapes import SHAPES
-from svgkit import fmt, rounded_polygon, shade, svg_doc
+from svgkit import fmt, shade, svg_doc
 
 # --- The basket, in px on one 320 x 240 canvas shared by back and front (pivot: bottom centre) ---
 W, H = 320, 240
@@ -190,13 +191,7 @@ def basket_front():
 
 
 def basket_shadow():
-    defs = (
-        '<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-        '<stop offset="0" stop-color="#3a2418" stop-opacity="0.45"/>'
-        '<stop offset="0.7" stop-color="#3a2418" stop-opacity="0.22"/>'
-        '<stop offset="1" stop-color="#3a2418" stop-opacity="0"/></radialGradient>\n'
-    )
-    return svg_doc(320, 64, '<ellipse cx="160" cy="32" rx="160" ry="32" fill="url(#s)"/>\n', defs)
+    return ground_shadow(320, 64)
 
 
 MASK_W = 360

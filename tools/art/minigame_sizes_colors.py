@@ -13,9 +13,9 @@ reference px (100 px = 1 world unit).
 import argparse
 import os
 
-from minigame_kit import (POP_SIZE, REPO, celebration, dust, hide_pop, renderer, take_stars, write,
-                          write_json, write_sidecar)
-from svgkit import fmt, rounded_polygon, star_points, svg_doc
+from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop, renderer,
+                          take_stars, write, write_json, write_sidecar)
+from svgkit import rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/sizes_colors"
 
 # --- Pictures ------------------------------------------------------------------------------------
@@ -84,11 +84,7 @@ def box_mask():
 
 
 def box_shadow():
-    defs = ('<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-            '<stop offset="0" stop-color="#3a2418" stop-opacity="0.45"/>'
-            '<stop offset="0.7" stop-color="#3a2418" stop-opacity="0.22"/>'
-            '<stop offset="1" stop-color="#3a2418" stop-opacity="0"/></radialGradient>\n')
-    return svg_doc(260, 60, '<ellipse cx="130" cy="30" rx="130" ry="30" fill="url(#s)"/>\n', defs)
+    return ground_shadow(260, 60)
 
 
 def bow():

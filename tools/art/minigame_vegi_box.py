@@ -11,8 +11,8 @@ Fluent emoji in assets/sprites/emoji/. Deterministic: a re-run rewrites the same
 
 import os
 
-from minigame_kit import (ASSETS, FADE_OUT, celebration, particle_node, particle_system, renderer,
-                          take_stars, write, write_json, write_sidecar)
+from minigame_kit import (ASSETS, FADE_OUT, celebration, ground_shadow, particle_node,
+                          particle_system, renderer, take_stars, write, write_json, write_sidecar)
 from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/vegi_box"
 
@@ -129,13 +129,7 @@ def crate_front():
 
 
 def shadow(w, h, name, opacity):
-    defs = (f'<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-            f'<stop offset="0" stop-color="#2b1a08" stop-opacity="{fmt(opacity)}"/>'
-            f'<stop offset="0.6" stop-color="#2b1a08" stop-opacity="{fmt(opacity * 0.6)}"/>'
-            f'<stop offset="1" stop-color="#2b1a08" stop-opacity="0"/></radialGradient>\n')
-    body = f"<!-- {name} -->\n"
-    body += f'<ellipse cx="{fmt(w / 2)}" cy="{fmt(h / 2)}" rx="{fmt(w / 2)}" ry="{fmt(h / 2)}" fill="url(#s)"/>\n'
-    return svg_doc(w, h, body, defs)
+    return ground_shadow(w, h, "#2b1a08", opacity, (0.6, opacity * 0.6), name)
 
 
 def write_pictures():
