@@ -14,8 +14,9 @@ byte for byte.
 import argparse
 import os
 
-from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop, renderer,
-                          take_stars, write, write_json, write_sidecar)
+from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop,
+                          linear_gradient, radial_gradient, renderer, take_stars, write, write_json,
+                          write_sidecar)
 from svgkit import fmt, rounded_polygon, svg_doc
 PX = 100.0  # reference px per world unit
 
@@ -46,32 +47,17 @@ def rect_path(x0, y0, x1, y1, r):
     return rounded_polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], r)
 
 
-def lin(id_, stops, x1=0, y1=0, x2=0, y2=1):
-    s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}"/>' for o, c in stops)
-    return (f'<linearGradient id="{id_}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" '
-            f'y2="{fmt(y2)}">{s}</linearGradient>\n')
-
-
-def rad(id_, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
-    s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}"'
-                + (f' stop-opacity="{fmt(a)}"' if a is not None else "") + "/>"
-                for o, c, a in stops)
-    focus = "" if fx is None else f' fx="{fmt(fx)}" fy="{fmt(fy)}"'
-    return (f'<radialGradient id="{id_}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{focus}>'
-            f"{s}</radialGradient>\n")
-
-
 # --- The picture box ---------------------------------------------------------------------------
 
 def box_back(w, h, face, rim, note):
     """The inside of the open box and its three open flaps, seen over the front rim."""
     fl, _, fr, _ = face
     rl, rt, rr, _ = rim
-    defs = (lin("inside", [(0, "#8e8e8e"), (0.5, "#626262"), (1, "#444444")])
-            + lin("flapL", [(0, "#ffffff"), (1, "#dadada")], 0, 0, 1, 1)
-            + lin("flapR", [(0, "#e2e2e2"), (1, "#bcbcbc")], 0, 0, 1, 1)
-            + lin("flapB", [(0, "#d2d2d2"), (1, "#b4b4b4")])
-            + lin("lip", [(0, "#f4f4f4"), (1, "#cfcfcf")]))
+    defs = (linear_gradient("inside", [(0, "#8e8e8e"), (0.5, "#626262"), (1, "#444444")])
+            + linear_gradient("flapL", [(0, "#ffffff"), (1, "#dadada")], 0, 0, 1, 1)
+            + linear_gradient("flapR", [(0, "#e2e2e2"), (1, "#bcbcbc")], 0, 0, 1, 1)
+            + linear_gradient("flapB", [(0, "#d2d2d2"), (1, "#b4b4b4")])
+            + linear_gradient("lip", [(0, "#f4f4f4"), (1, "#cfcfcf")]))
     top = rt - 46  # the back wall's top edge
     body = f"<!-- {note} -->\n"
     # The back flap leans away; the side flaps open outward, the left one in the light.
@@ -94,9 +80,10 @@ def box_front(w, h, face, rim, note, rivets=False):
     """The front face and rim; light from the top left, a darker base."""
     fl, ft, fr, fb = face
     rl, rt, rr, rb = rim
-    defs = (lin("face", [(0, "#ffffff"), (0.55, "#eeeeee"), (1, "#c6c6c6")], 0.1, 0, 0.6, 1)
-            + lin("rim", [(0, "#ffffff"), (1, "#dadada")])
-            + lin("base", [(0, "#bdbdbd"), (1, "#a4a4a4")]))
+    defs = (linear_gradient("face", [(0, "#ffffff"), (0.55, "#eeeeee"), (1, "#c6c6c6")],
+                            0.1, 0, 0.6, 1)
+            + linear_gradient("rim", [(0, "#ffffff"), (1, "#dadada")])
+            + linear_gradient("base", [(0, "#bdbdbd"), (1, "#a4a4a4")]))
     body = f"<!-- {note} -->\n"
     body += f'<path d="{rect_path(fl, ft, fr, fb, 24)}" fill="url(#face)"/>\n'
     # The darker base where the box meets the ground.
@@ -124,8 +111,9 @@ def box_front(w, h, face, rim, note, rivets=False):
 def box_plate():
     """The white plate on the box front that carries the box's picture. Not tinted."""
     s = PLATE + 8
-    defs = (lin("plate", [(0, "#ffffff"), (0.7, "#f4f7fb"), (1, "#e2e9f1")], 0.2, 0, 0.7, 1)
-            + lin("edge", [(0, "#d9e2ec"), (1, "#b9c6d4")]))
+    defs = (linear_gradient("plate", [(0, "#ffffff"), (0.7, "#f4f7fb"), (1, "#e2e9f1")],
+                            0.2, 0, 0.7, 1)
+            + linear_gradient("edge", [(0, "#d9e2ec"), (1, "#b9c6d4")]))
     body = "<!-- The picture's plate on the front of a box; drawn white, never tinted. -->\n"
     body += f'<path d="{rect_path(4, 6, s - 4, s - 2, 26)}" fill="url(#edge)"/>\n'
     body += f'<path d="{rect_path(4, 4, s - 4, s - 6, 26)}" fill="url(#plate)"/>\n'
@@ -138,9 +126,9 @@ def number_plate():
     """The round plate of the number box. Not tinted."""
     s = 2 * NPLATE_R + 8
     c = s / 2
-    defs = (rad("plate", [(0, "#ffffff", None), (0.75, "#f5f8fc", None), (1, "#e3eaf2", None)],
-                0.42, 0.38, 0.65)
-            + lin("edge", [(0, "#d9e2ec"), (1, "#b5c3d2")]))
+    defs = (radial_gradient("plate", [(0, "#ffffff"), (0.75, "#f5f8fc"), (1, "#e3eaf2")],
+                            0.42, 0.38, 0.65)
+            + linear_gradient("edge", [(0, "#d9e2ec"), (1, "#b5c3d2")]))
     body = "<!-- The number's round plate on the front of a number box; never tinted. -->\n"
     body += f'<circle cx="{fmt(c)}" cy="{fmt(c + 2)}" r="{NPLATE_R}" fill="url(#edge)"/>\n'
     body += f'<circle cx="{fmt(c)}" cy="{fmt(c - 1)}" r="{NPLATE_R - 1}" fill="url(#plate)"/>\n'
@@ -175,9 +163,9 @@ def balloon_outline():
 def balloon_body():
     """The balloon's skin and knot in near-white greys: the template tints them."""
     cx, bottom = BLN_CX, BLN_CY + BLN_RY
-    defs = (rad("skin", [(0, "#ffffff", None), (0.55, "#f3f3f3", None), (0.85, "#d5d5d5", None),
-                         (1, "#bcbcbc", None)], 0.38, 0.32, 0.75, 0.32, 0.26)
-            + lin("knot", [(0, "#d0d0d0"), (1, "#a2a2a2")]))
+    defs = (radial_gradient("skin", [(0, "#ffffff"), (0.55, "#f3f3f3"), (0.85, "#d5d5d5"),
+                                     (1, "#bcbcbc")], 0.38, 0.32, 0.75, 0.32, 0.26)
+            + linear_gradient("knot", [(0, "#d0d0d0"), (1, "#a2a2a2")]))
     body = "<!-- A picture balloon's skin, drawn in greys: the game tints it. -->\n"
     body += f'<path d="{balloon_outline()}" fill="url(#skin)"/>\n'
     body += (f'<path d="M{cx - 12} {bottom - 2}H{cx + 12}L{cx + 16} {bottom + 12}'
@@ -188,9 +176,9 @@ def balloon_body():
 def balloon_cover():
     """What stays untinted on a balloon: the white picture disc, the gloss and the string."""
     cx, cy, bottom = BLN_CX, BLN_CY, BLN_CY + BLN_RY
-    defs = (rad("disc", [(0, "#ffffff", None), (0.8, "#f6f9fc", None), (1, "#e1e9f1", None)],
-                0.45, 0.4, 0.62)
-            + lin("ring", [(0, "#ffffff"), (1, "#dfe6ee")]))
+    defs = (radial_gradient("disc", [(0, "#ffffff"), (0.8, "#f6f9fc"), (1, "#e1e9f1")],
+                            0.45, 0.4, 0.62)
+            + linear_gradient("ring", [(0, "#ffffff"), (1, "#dfe6ee")]))
     s0 = bottom + 16
     body = "<!-- A picture balloon's string, picture disc and gloss; never tinted. -->\n"
     body += (f'<path d="M{cx} {s0}Q{cx + 12} {s0 + 22} {cx - 2} {s0 + 42}'

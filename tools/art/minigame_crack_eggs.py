@@ -17,7 +17,7 @@ import argparse
 import math
 import os
 
-from minigame_kit import REPO, ground_shadow, write, write_json
+from minigame_kit import REPO, ground_shadow, linear_gradient, radial_gradient, write, write_json
 from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/crack_eggs"
 
@@ -55,16 +55,12 @@ def pts(points):
 
 
 def lin(gid, stops, x1=0.2, y1=0.05, x2=0.8, y2=0.95):
-    s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}"/>' for o, c in stops)
-    return (f'<linearGradient id="{gid}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" '
-            f'y2="{fmt(y2)}">{s}</linearGradient>\n')
+    """Diagonal from the top left: the light on this game's round shapes."""
+    return linear_gradient(gid, stops, x1, y1, x2, y2)
 
 
 def rad(gid, stops, cx=0.35, cy=0.3, r=0.75):
-    s = "".join(
-        f'<stop offset="{fmt(o)}" stop-color="{c}" stop-opacity="{fmt(a)}"/>' for o, c, a in stops)
-    return (f'<radialGradient id="{gid}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}">{s}'
-            f'</radialGradient>\n')
+    return radial_gradient(gid, stops, cx, cy, r)
 
 
 def egg_defs(light, main):

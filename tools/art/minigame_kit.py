@@ -38,6 +38,29 @@ def egg_path(cx, top, width, height):
             f"{fmt(cx)} {fmt(top)}Z")
 
 
+def _stops(stops):
+    """Gradient stops from (offset, colour) or (offset, colour, opacity) tuples."""
+    out = ""
+    for offset, colour, *opacity in stops:
+        out += f'<stop offset="{fmt(offset)}" stop-color="{colour}"'
+        if opacity and opacity[0] is not None:
+            out += f' stop-opacity="{fmt(opacity[0])}"'
+        out += "/>"
+    return out
+
+
+def linear_gradient(gid, stops, x1=0, y1=0, x2=0, y2=1):
+    """A linear gradient, top to bottom unless told otherwise."""
+    return (f'<linearGradient id="{gid}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" '
+            f'y2="{fmt(y2)}">{_stops(stops)}</linearGradient>\n')
+
+
+def radial_gradient(gid, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
+    focus = "" if fx is None else f' fx="{fmt(fx)}" fy="{fmt(fy)}"'
+    return (f'<radialGradient id="{gid}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{focus}>'
+            f"{_stops(stops)}</radialGradient>\n")
+
+
 def ground_shadow(width, height, colour="#3a2418", opacity=0.45, mid=(0.7, 0.22), note=None):
     """A soft ellipse shadow filling its canvas: `opacity` at the centre, `mid` (offset, opacity)
     on the way out, clear at the rim."""
@@ -110,7 +133,8 @@ FADE_OUT = [
     {"time": 1, "color": [1, 1, 1, 0]},
 ]
 # Pops up to full size, then shrinks away.
-POP_SIZE = {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1}, {"time": 1, "value": 0.3}]}
+POP_SIZE = {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1},
+                     {"time": 1, "value": 0.3}]}
 
 
 def particle_system(system):

@@ -13,23 +13,18 @@ reference px (100 px = 1 world unit).
 import argparse
 import os
 
-from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop, renderer,
-                          take_stars, write, write_json, write_sidecar)
+from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop,
+                          linear_gradient, renderer, take_stars, write, write_json, write_sidecar)
 from svgkit import rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/sizes_colors"
 
 # --- Pictures ------------------------------------------------------------------------------------
 
 
-def grad(gid, stops, x2="0", y2="1", x1="0", y1="0"):
-    s = "".join(f'<stop offset="{o}" stop-color="{c}"/>' for o, c in stops)
-    return f'<linearGradient id="{gid}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">{s}</linearGradient>\n'
-
-
 def box_back():
     """The inside of the open toy box, seen above the front rim."""
-    defs = grad("inside", [("0", "#6e6e6e"), ("0.5", "#4d4d4d"), ("1", "#2e2e2e")])
-    defs += grad("lip", [("0", "#f4f4f4"), ("1", "#d2d2d2")])
+    defs = linear_gradient("inside", [(0, "#6e6e6e"), (0.5, "#4d4d4d"), (1, "#2e2e2e")])
+    defs += linear_gradient("lip", [(0, "#f4f4f4"), (1, "#d2d2d2")])
     body = "<!-- Inside of the toy box, seen over the front rim; tinted with the box colour. -->\n"
     inside = rounded_polygon([(30, 16), (210, 16), (222, 72), (18, 72)], 12)
     body += f'<path d="{inside}" fill="url(#inside)"/>\n'
@@ -41,10 +36,10 @@ def box_back():
 
 def box_front():
     """The front of the toy box: a bin that widens to the top, a thick rim and a star."""
-    defs = grad("face", [("0", "#ffffff"), ("0.55", "#e8e8e8"), ("1", "#bcbcbc")],
-                x1="0.15", x2="0.55")
-    defs += grad("rim", [("0", "#ffffff"), ("1", "#d8d8d8")])
-    defs += grad("base", [("0", "#cfcfcf"), ("1", "#a6a6a6")])
+    defs = linear_gradient("face", [(0, "#ffffff"), (0.55, "#e8e8e8"), (1, "#bcbcbc")],
+                            x1=0.15, x2=0.55)
+    defs += linear_gradient("rim", [(0, "#ffffff"), (1, "#d8d8d8")])
+    defs += linear_gradient("base", [(0, "#cfcfcf"), (1, "#a6a6a6")])
     body = "<!-- Front of the toy box, drawn in greys: the game tints it with the box colour. -->\n"
     face = rounded_polygon([(16, 70), (224, 70), (212, 194), (28, 194)], 24)
     body += f'<path d="{face}" fill="url(#face)"/>\n'
@@ -89,7 +84,8 @@ def box_shadow():
 
 def bow():
     """A bow tie in near-white with soft grey folds: it takes the colour it is tinted with."""
-    defs = grad("wing", [("0", "#ffffff"), ("0.6", "#ececec"), ("1", "#bdbdbd")], x1="0.2", x2="0.6")
+    defs = linear_gradient("wing", [(0, "#ffffff"), (0.6, "#ececec"), (1, "#bdbdbd")],
+                           x1=0.2, x2=0.6)
     defs += ('<radialGradient id="knot" cx="0.4" cy="0.35" r="0.7">'
              '<stop offset="0" stop-color="#ffffff"/><stop offset="1" stop-color="#c4c4c4"/>'
              '</radialGradient>\n')

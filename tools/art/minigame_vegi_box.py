@@ -11,8 +11,9 @@ Fluent emoji in assets/sprites/emoji/. Deterministic: a re-run rewrites the same
 
 import os
 
-from minigame_kit import (ASSETS, FADE_OUT, celebration, ground_shadow, particle_node,
-                          particle_system, renderer, take_stars, write, write_json, write_sidecar)
+from minigame_kit import (ASSETS, FADE_OUT, celebration, ground_shadow, linear_gradient,
+                          particle_node, particle_system, renderer, take_stars, write, write_json,
+                          write_sidecar)
 from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/vegi_box"
 
@@ -52,12 +53,6 @@ PLATE_PICTURE = 0.74  # the picture on a crate's plate, world units across
 TAKE_Y = 2.05  # where a taken vegetable sits in its crate
 
 
-def lin(gid, stops, x1=0, y1=0, x2=0, y2=1):
-    s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}"/>' for o, c in stops)
-    return (f'<linearGradient id="{gid}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" '
-            f'y2="{fmt(y2)}">{s}</linearGradient>\n')
-
-
 def rect(x, y, w, h, r, fill, extra=""):
     return (f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}" rx="{fmt(r)}" '
             f'fill="{fill}"{extra}/>\n')
@@ -76,9 +71,9 @@ def crate_back():
     """The inside of the crate between its corner posts: the back wall's inner face, in shade,
     with the lit top edge of that wall."""
     w, h = CRATE_W, CRATE_H
-    defs = lin("inside", [(0, shade(WOOD_DARK, -0.05)), (0.6, shade(WOOD_DARK, -0.3)),
+    defs = linear_gradient("inside", [(0, shade(WOOD_DARK, -0.05)), (0.6, shade(WOOD_DARK, -0.3)),
                           (1, shade(WOOD_DARK, -0.5))])
-    defs += lin("edge", [(0, shade(WOOD, 0.3)), (1, shade(WOOD, -0.1))])
+    defs += linear_gradient("edge", [(0, shade(WOOD, 0.3)), (1, shade(WOOD, -0.1))])
     body = "<!-- Back of the vegetable crate: drawn behind the vegetable it holds. -->\n"
     body += rect(34, 12, w - 68, h - 16, 10, "url(#inside)")
     for y in (64, 120):  # gaps between the planks of the back wall
@@ -93,11 +88,12 @@ def crate_front():
     plate with a barn-red rim in the middle (the vegetable's picture goes on it). It is drawn
     over the vegetable the crate holds, so that the vegetable sinks in."""
     w, h = CRATE_W, CRATE_H
-    defs = lin("plank", [(0, shade(WOOD, 0.32)), (0.55, WOOD), (1, shade(WOOD, -0.2))],
+    defs = linear_gradient("plank", [(0, shade(WOOD, 0.32)), (0.55, WOOD), (1, shade(WOOD, -0.2))],
                0.1, 0, 0.45, 1)
-    defs += lin("post", [(0, shade(WOOD, 0.22)), (1, shade(WOOD, -0.3))], 0, 0, 0.3, 1)
-    defs += lin("plate", [(0, "#ffffff"), (0.5, CREAM), (1, shade(CREAM, -0.12))], 0.2, 0, 0.5, 1)
-    defs += lin("rim", [(0, shade(BARN_RED, 0.2)), (1, shade(BARN_RED, -0.25))])
+    defs += linear_gradient("post", [(0, shade(WOOD, 0.22)), (1, shade(WOOD, -0.3))], 0, 0, 0.3, 1)
+    defs += linear_gradient("plate", [(0, "#ffffff"), (0.5, CREAM), (1, shade(CREAM, -0.12))],
+                            0.2, 0, 0.5, 1)
+    defs += linear_gradient("rim", [(0, shade(BARN_RED, 0.2)), (1, shade(BARN_RED, -0.25))])
     top = h - FRONT_H  # the planks' top edge
     body = "<!-- Front of the vegetable crate, with its label plate. -->\n"
     # The gaps between planks show the dark wood behind them.
