@@ -16,8 +16,9 @@ Sizes are in reference px (100 px = 1 world unit): every shape is 2 units across
 import argparse
 import os
 
-from minigame_kit import (REPO, celebration, ellipse_path, hide_pop, particle_node, renderer, write,
-                          write_json)
+from minigame_kit import (REPO, celebration, drag_component, ellipse_path, hide_pop,
+                          minigame_component, minigame_template, particle_node, place_component,
+                          renderer, write, write_json)
 from svgkit import fmt, heart_path, rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/colors_silhouette"
 SIZE = 220
@@ -142,21 +143,20 @@ def sparkles():
         "duration": 1})
 
 
+POP_SFXES = ["fx_pop_simple1", "fx_pop_simple2", "fx_pop_simple3"]
+
+
 def place(name, x):
     node = name.capitalize()
     p = f"Places/{node}"
     return {
         "name": node, "position": [x, PLACE_Y],
         "components": [
-            {"type": "ColorsSilhouette_Place", "colliderBox": p, "placeID": name,
-             "_takePointTrans": f"{p}/TakePoint",
-             "_spawnEndSfxes": ["fx_pop_simple1", "fx_pop_simple2", "fx_pop_simple3"],
-             "_hideSfx": "fx_hide_pop", "_takeSfxes": ["fx_take1", "fx_take2"],
-             "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-             "_hideParticles": f"{p}/HidePop", "_takeParticles": f"{p}/TakePuff",
-             "_visualBody": f"{p}/Body", "_outline": f"{p}/Body/Outline",
-             "_bodyRenderer": f"{p}/Body/Shadow", "_finalShape": f"{p}/Body/Final",
-             "_onDragRecievedParticles": f"{p}/Sparkles"},
+            dict(place_component("ColorsSilhouette_Place", p, name, spawn_end=POP_SFXES),
+                 _hideParticles=f"{p}/HidePop", _takeParticles=f"{p}/TakePuff",
+                 _visualBody=f"{p}/Body", _outline=f"{p}/Body/Outline",
+                 _bodyRenderer=f"{p}/Body/Shadow", _finalShape=f"{p}/Body/Final",
+                 _onDragRecievedParticles=f"{p}/Sparkles"),
             {"type": "CircleCollider2D", "radius": RADIUS},
         ],
         "children": [
@@ -181,9 +181,7 @@ def item(name, x):
     return {
         "name": node, "position": [x, ITEM_Y],
         "components": [
-            {"type": "ColorsSilhouette_Drag", "objectID": name,
-             "_renderers": [f"{p}/Body/Shape", f"{p}/Body/Face"], "_visualBody": f"{p}/Body",
-             "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"], "colliderProduct": p},
+            drag_component("ColorsSilhouette_Drag", name, p, ["Body/Shape", "Body/Face"]),
             {"type": "CircleCollider2D", "radius": RADIUS},
         ],
         "children": [{"name": "Body", "children": [
@@ -194,23 +192,12 @@ def item(name, x):
 
 
 def template():
-    return {
-        "name": "ColorsSilhouette",
-        "components": [{
-            "type": "Minigame_ColorsSilhouette", "minigameID": "ColorsSilhouette",
-            "elementsNeeded": len(ORDER), "elementsDistinctColors": True,
-            "_places": [f"Places/{n.capitalize()}" for n in ORDER],
-            "_dragables": [f"Items/{n.capitalize()}" for n in ORDER],
-            "_scoreCount": len(ORDER), "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it", "_onLevelDoneParticles": "Celebration",
-            "_introType": "Silhoutte", "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [place(n, x) for n, x in zip(ORDER, xs())]},
-            {"name": "Items", "children": [item(n, x) for n, x in zip(ORDER, xs())]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_ColorsSilhouette", "ColorsSilhouette",
+                              [f"Places/{n.capitalize()}" for n in ORDER],
+                              [f"Items/{n.capitalize()}" for n in ORDER], len(ORDER),
+                              elements=len(ORDER), distinct=True, intro="Silhoutte")
+    return minigame_template("ColorsSilhouette", game, [place(n, x) for n, x in zip(ORDER, xs())],
+                             [item(n, x) for n, x in zip(ORDER, xs())], celebration())
 
 
 def main():

@@ -125,6 +125,57 @@ def sprite_node(name, sprite, order, pos=None, scale=None, active=True, color=No
     return n
 
 
+LANDING_SFXES = ["fx_land_thud1", "fx_land_thud2"]
+SPAWN_POP_SFXES = ["fx_spawn_pop1", "fx_spawn_pop2"]
+TAKE_SFXES = ["fx_take1", "fx_take2"]
+TAKE_CELEBRATION_SFXES = ["fx_take_celebrate1", "fx_take_celebrate2"]
+
+
+def place_component(kind, path, place_id, take_point="TakePoint", spawn_start=None,
+                    spawn_end=LANDING_SFXES, take=TAKE_SFXES, celebrate=TAKE_CELEBRATION_SFXES):
+    """The fields every place starts with: where it takes an item and its sounds. A sound left
+    None is not written; the caller adds the rest with update()."""
+    c = {"type": kind, "colliderBox": path, "placeID": place_id,
+         "_takePointTrans": f"{path}/{take_point}"}
+    if spawn_start:
+        c["_spawnStartSfx"] = spawn_start
+    if spawn_end:
+        c["_spawnEndSfxes"] = spawn_end
+    c["_hideSfx"] = "fx_hide_pop"
+    if take:
+        c["_takeSfxes"] = take
+    if celebrate:
+        c["_takeCelebrationSfxes"] = celebrate
+    return c
+
+
+def drag_component(kind, object_id, path, renderers):
+    """The fields every draggable item starts with; `renderers` are paths under the item."""
+    return {"type": kind, "objectID": object_id, "_renderers": [f"{path}/{r}" for r in renderers],
+            "_visualBody": f"{path}/Body", "_spawnSfxes": SPAWN_POP_SFXES, "colliderProduct": path}
+
+
+def minigame_component(kind, minigame_id, places, dragables, score, elements=0, distinct=False,
+                       done_sfx="fx_leveldone1", done_talk="fx_tx_you_did_it", intro=None):
+    """The game's own component on the template's root; `intro` None writes no intro type."""
+    c = {"type": kind, "minigameID": minigame_id, "elementsNeeded": elements}
+    if distinct:
+        c["elementsDistinctColors"] = True
+    c.update({"_places": places, "_dragables": dragables, "_scoreCount": score,
+              "_onLevelDoneSfx": done_sfx, "_onLevelDoneSecondaryTalk": done_talk,
+              "_onLevelDoneParticles": "Celebration"})
+    if intro:
+        c["_introType"] = intro
+    c["isDistanceBasedTouch"] = False
+    return c
+
+
+def minigame_template(name, component, places, items, celebration_node):
+    return {"name": name, "components": [component],
+            "children": [{"name": "Places", "children": places},
+                         {"name": "Items", "children": items}, celebration_node]}
+
+
 # --- Particles -----------------------------------------------------------------------------------
 
 FADE_OUT = [

@@ -18,8 +18,9 @@ import os
 import sys
 
 from glyphs import DEFAULT_FONT, Font
-from minigame_kit import (REPO, celebration, hide_pop, sparkle_ring, sprite_node, take_stars, write,
-                          write_json)
+from minigame_kit import (REPO, celebration, drag_component, hide_pop, minigame_component,
+                          minigame_template, place_component, sparkle_ring, sprite_node, take_stars,
+                          write, write_json)
 from svgkit import shade, svg_doc
 
 SPRITES = "sprites/minigames/letters"
@@ -79,19 +80,16 @@ def card_svg():
 
 def place(k, x):
     path = f"Places/Place{k + 1}"
-    comp = {
-        "type": "LetterPlace",
-        "colliderBox": path,
-        "placeID": f"letter{k + 1}",
-        "_takePointTrans": f"{path}/TakePoint",
-        "_hideSfx": "fx_hide_pop",
+    comp = place_component("LetterPlace", path, f"letter{k + 1}", spawn_end=None, take=None,
+                           celebrate=None)
+    comp.update({
         "_hideParticles": f"{path}/HidePop",
         "_takeParticles": f"{path}/TakeStars",
         "_visualBody": f"{path}/Body",
         "_onDragRecievedParticles": f"{path}/Body/Sparkle",
         "_shapeSprite": f"{path}/Body/Outline",
         "_recievedSprite": f"{path}/Body/Letter",
-    }
+    })
     collider = {"type": "BoxCollider2D", "size": [CARD_W / 100, CARD_H / 100]}
     return {
         "name": f"Place{k + 1}",
@@ -113,14 +111,7 @@ def place(k, x):
 
 def item(k, x):
     path = f"Items/Letter{k + 1}"
-    comp = {
-        "type": "LetterDragable",
-        "objectID": f"letter{k + 1}",
-        "_renderers": [f"{path}/Body/Glyph"],
-        "_visualBody": f"{path}/Body",
-        "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-        "colliderProduct": path,
-    }
+    comp = drag_component("LetterDragable", f"letter{k + 1}", path, ["Body/Glyph"])
     return {
         "name": f"Letter{k + 1}",
         "position": [x, ITEMS_Y],
@@ -132,28 +123,13 @@ def item(k, x):
 
 def template():
     xs = [round((k - (COUNT - 1) / 2) * SPACING, 4) for k in range(COUNT)]
-    return {
-        "name": "Letters",
-        "components": [{
-            "type": "Minigame_Letters",
-            "minigameID": "Letters",
-            "elementsNeeded": COUNT,
-            "_places": [f"Places/Place{k + 1}" for k in range(COUNT)],
-            "_dragables": [f"Items/Letter{k + 1}" for k in range(COUNT)],
-            "_scoreCount": COUNT,
-            "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-            "_onLevelDoneParticles": "Celebration",
-            "_introType": "Silhoutte",
-            "isDistanceBasedTouch": False,
-            "_outlineSprites": [f"{SPRITES}/outline_{c}" for c in LETTERS],
-        }],
-        "children": [
-            {"name": "Places", "children": [place(k, x) for k, x in enumerate(xs)]},
-            {"name": "Items", "children": [item(k, x) for k, x in enumerate(xs)]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_Letters", "Letters",
+                              [f"Places/Place{k + 1}" for k in range(COUNT)],
+                              [f"Items/Letter{k + 1}" for k in range(COUNT)], COUNT, elements=COUNT,
+                              intro="Silhoutte")
+    game["_outlineSprites"] = [f"{SPRITES}/outline_{c}" for c in LETTERS]
+    return minigame_template("Letters", game, [place(k, x) for k, x in enumerate(xs)],
+                             [item(k, x) for k, x in enumerate(xs)], celebration())
 
 
 def main():

@@ -17,8 +17,9 @@ its outline exactly.
 import argparse
 import os
 
-from minigame_kit import (REPO, celebration, ground_shadow, hide_pop, sparkle_ring, sprite_node,
-                          take_stars, write, write_json)
+from minigame_kit import (REPO, celebration, drag_component, ground_shadow, hide_pop,
+                          minigame_component, minigame_template, place_component, sparkle_ring,
+                          sprite_node, take_stars, write, write_json)
 from shapes import SHAPES
 from svgkit import fmt, shade, svg_doc
 
@@ -234,16 +235,8 @@ def basket(name):
     path = f"Places/Basket_{name}"
     plate_scale = shape_fit(name)
     colour = SHAPES[name][0]
-    comp = {
-        "type": "ItemShapePlace",
-        "colliderBox": path,
-        "placeID": name,
-        "_takePointTrans": f"{path}/TakePoint",
-        "_spawnStartSfx": "fx_spawn_whoosh",
-        "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-        "_hideSfx": "fx_hide_pop",
-        "_takeSfxes": ["fx_take1", "fx_take2"],
-        "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
+    comp = place_component("ItemShapePlace", path, name, spawn_start="fx_spawn_whoosh")
+    comp.update({
         "_hideParticles": f"{path}/HidePop",
         "_takeParticles": f"{path}/TakeStars",
         "_visualBody": f"{path}/Body",
@@ -252,7 +245,7 @@ def basket(name):
         "_onShapeRecievedParticles": f"{path}/Body/Sparkle",
         "_renderers": [f"{path}/Body/Back", f"{path}/Body/Front", f"{path}/Body/Outline"],
         "_iconNameSfx": f"fx_tx_{name}",
-    }
+    })
     collider = {"type": "BoxCollider2D", "size": [3.0, 2.7], "offset": [0, 1.35]}
     mask_h = MASK_H / 100
     return {
@@ -281,14 +274,7 @@ def basket(name):
 
 def item(name, spot):
     path = f"Items/Shape_{name}"
-    comp = {
-        "type": "ItemDragableShape",
-        "objectID": name,
-        "_renderers": [f"{path}/Body/Picture"],
-        "_visualBody": f"{path}/Body",
-        "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-        "colliderProduct": path,
-    }
+    comp = drag_component("ItemDragableShape", name, path, ["Body/Picture"])
     return {
         "name": f"Shape_{name}",
         "position": list(spot),
@@ -300,29 +286,11 @@ def item(name, spot):
 
 def template():
     names = list(SHAPES)
-    return {
-        "name": "Shapes",
-        "components": [{
-            "type": "Minigame_Shapes",
-            "minigameID": "Shapes",
-            "elementsNeeded": 0,
-            "_places": [f"Places/Basket_{n}" for n in names],
-            "_dragables": [f"Items/Shape_{n}" for n in names],
-            "_scoreCount": 3,
-            "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-            "_onLevelDoneParticles": "Celebration",
-            "_introType": "Silhoutte",
-            "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [basket(n) for n in names]},
-            # Eight items on three spots: whichever three are chosen, they stand on these.
-            {"name": "Items",
-             "children": [item(n, ITEM_SPOTS[i % len(ITEM_SPOTS)]) for i, n in enumerate(names)]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_Shapes", "Shapes", [f"Places/Basket_{n}" for n in names],
+                              [f"Items/Shape_{n}" for n in names], 3, intro="Silhoutte")
+    # Eight items on three spots: whichever three are chosen, they stand on these.
+    items = [item(n, ITEM_SPOTS[i % len(ITEM_SPOTS)]) for i, n in enumerate(names)]
+    return minigame_template("Shapes", game, [basket(n) for n in names], items, celebration())
 
 
 def main():

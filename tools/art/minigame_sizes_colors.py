@@ -13,8 +13,9 @@ reference px (100 px = 1 world unit).
 import argparse
 import os
 
-from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop,
-                          linear_gradient, renderer, take_stars, write, write_json, write_sidecar)
+from minigame_kit import (POP_SIZE, REPO, celebration, drag_component, dust, ground_shadow,
+                          hide_pop, linear_gradient, minigame_component, minigame_template,
+                          place_component, renderer, take_stars, write, write_json, write_sidecar)
 from svgkit import rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/sizes_colors"
 
@@ -135,14 +136,10 @@ def box(name, pid, x, scale):
     return {
         "name": name, "position": [x, 0], "scale": scale,
         "components": [
-            {"type": "SizesColors_Place", "colliderBox": p, "placeID": pid,
-             "_takePointTrans": f"{p}/TakePoint", "_spawnStartSfx": "fx_spawn_whoosh",
-             "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"], "_hideSfx": "fx_hide_pop",
-             "_takeSfxes": ["fx_take1", "fx_take2"],
-             "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-             "_spawnParticles": f"{p}/Dust", "_hideParticles": f"{p}/HidePop",
-             "_takeParticles": f"{p}/TakeStars", "_visualBody": f"{p}/Body",
-             "_shadow": f"{p}/Shadow", "_renderers": [f"{p}/Body/Back", f"{p}/Body/Front"]},
+            dict(place_component("SizesColors_Place", p, pid, spawn_start="fx_spawn_whoosh"),
+                 _spawnParticles=f"{p}/Dust", _hideParticles=f"{p}/HidePop",
+                 _takeParticles=f"{p}/TakeStars", _visualBody=f"{p}/Body", _shadow=f"{p}/Shadow",
+                 _renderers=[f"{p}/Body/Back", f"{p}/Body/Front"]),
             {"type": "BoxCollider2D", "size": [2.2, 1.9], "offset": [0, 0.95]},
         ],
         "children": [
@@ -169,9 +166,7 @@ def bear(name, oid, x, scale, colour):
     return {
         "name": name, "position": [x, BEAR_Y], "scale": scale,
         "components": [
-            {"type": "SizesColors_Drag", "objectID": oid,
-             "_renderers": [f"{p}/Body/Bear", f"{p}/Body/Bow"], "_visualBody": f"{p}/Body",
-             "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"], "colliderProduct": p},
+            drag_component("SizesColors_Drag", oid, p, ["Body/Bear", "Body/Bow"]),
             {"type": "CircleCollider2D", "radius": 0.85},
         ],
         "children": [{"name": "Body", "children": [
@@ -184,22 +179,11 @@ def bear(name, oid, x, scale, colour):
 
 
 def template():
-    return {
-        "name": "SizesColors",
-        "components": [{
-            "type": "Minigame_SizesColors", "minigameID": "SizesColors", "elementsNeeded": 0,
-            "_places": [f"Places/{b[0]}" for b in BOXES],
-            "_dragables": [f"Items/{b[0]}" for b in BEARS],
-            "_scoreCount": len(BEARS), "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it", "_onLevelDoneParticles": "Celebration",
-            "_introType": "Size", "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [box(*b) for b in BOXES]},
-            {"name": "Items", "children": [bear(*b) for b in BEARS]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_SizesColors", "SizesColors",
+                              [f"Places/{b[0]}" for b in BOXES], [f"Items/{b[0]}" for b in BEARS],
+                              len(BEARS), intro="Size")
+    return minigame_template("SizesColors", game, [box(*b) for b in BOXES],
+                             [bear(*b) for b in BEARS], celebration())
 
 
 def main():
