@@ -15,8 +15,8 @@ import argparse
 import os
 
 from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop,
-                          linear_gradient, radial_gradient, renderer, take_stars, write, write_json,
-                          write_sidecar)
+                          linear_gradient, minigame_component, minigame_template, place_component,
+                          radial_gradient, renderer, take_stars, write, write_json, write_sidecar)
 from svgkit import fmt, rounded_polygon, svg_doc
 PX = 100.0  # reference px per world unit
 
@@ -241,14 +241,6 @@ def node(name, position=None, components=None, children=None, scale=None):
     return n
 
 
-PLACE_SOUNDS = {
-    "_spawnStartSfx": "fx_spawn_whoosh",
-    "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-    "_hideSfx": "fx_hide_pop",
-    "_takeSfxes": ["fx_take1", "fx_take2"],
-    "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-}
-
 BOX_RIM_UP = up((BOX_RIM[1] + BOX_RIM[3]) / 2, BOX_H)  # the rim's middle line
 BOX_PLATE_UP = up((BOX_RIM[3] + BOX_FACE[3]) / 2 - 2, BOX_H)
 NBOX_RIM_UP = up((NBOX_RIM[1] + NBOX_RIM[3]) / 2, NBOX_H)
@@ -273,8 +265,7 @@ def box_place(kind, path, name, x, place_id, colour, extra, picture_children, nu
         # Its top on the rim: a taken balloon disappears into the opening.
         body_children.append(node("Mask", [0, rim - 3.0], [
             {"type": "SpriteMask", "sprite": SPR + "boxes/box_mask"}]))
-    comp = dict({"type": kind, "colliderBox": me, "placeID": place_id,
-                 "_takePointTrans": f"{me}/TakePoint"}, **PLACE_SOUNDS)
+    comp = place_component(kind, me, place_id, spawn_start="fx_spawn_whoosh")
     comp.update({"_spawnParticles": f"{me}/Dust", "_hideParticles": f"{me}/HidePop",
                  "_takeParticles": f"{me}/TakeStars", "_visualBody": f"{me}/Body",
                  "_shadow": f"{me}/Shadow"})
@@ -342,16 +333,11 @@ def boxes_template():
                                                 "radius": BALLOON_RADIUS}],
                           balloon_children(me, colour, "sprites/emoji/" + pic,
                                            round(0.96 / EMOJI, 4))))
-    return node("Boxes", components=[{
-        "type": "Minigame_Boxes", "minigameID": "Boxes", "elementsNeeded": 0,
-        "_places": [f"Places/{b[0]}" for b in boxes],
-        "_dragables": [f"Items/{b[0]}" for b in balloons],
-        "_scoreCount": len(boxes),
-        "_onLevelDoneSfx": "fx_leveldone2", "_onLevelDoneSecondaryTalk": "fx_tx_hooray",
-        "_onLevelDoneParticles": "Celebration", "_introType": "Color",
-        "isDistanceBasedTouch": False,
-    }], children=[node("Places", children=places), node("Items", children=items),
-                  celebration(("#4c9dff", "#ffa22e"), ("#ff5a57", "#fff07a"))])
+    game = minigame_component("Minigame_Boxes", "Boxes", [f"Places/{b[0]}" for b in boxes],
+                              [f"Items/{b[0]}" for b in balloons], len(boxes),
+                              done_sfx="fx_leveldone2", done_talk="fx_tx_hooray", intro="Color")
+    return minigame_template("Boxes", game, places, items,
+                             celebration(("#4c9dff", "#ffa22e"), ("#ff5a57", "#fff07a")))
 
 
 def numbers_template():
@@ -378,16 +364,11 @@ def numbers_template():
         items.append(node(item, [x, y], [comp, {"type": "CircleCollider2D",
                                                 "radius": BALLOON_RADIUS}],
                           balloon_children(me, colour)))
-    return node("Numbers", components=[{
-        "type": "Minigame_Numbers", "minigameID": "Numbers", "elementsNeeded": 3,
-        "_places": [f"Places/{i[0]}" for i in ids],
-        "_dragables": [f"Items/Item{i[0][3:]}" for i in ids],
-        "_scoreCount": len(ids),
-        "_onLevelDoneSfx": "fx_leveldone1", "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-        "_onLevelDoneParticles": "Celebration", "_introType": "Color",
-        "isDistanceBasedTouch": False,
-    }], children=[node("Places", children=places), node("Items", children=items),
-                  celebration(("#ff6fb5", "#2fc9c2"), ("#9ad43a", "#fff07a"))])
+    game = minigame_component("Minigame_Numbers", "Numbers", [f"Places/{i[0]}" for i in ids],
+                              [f"Items/Item{i[0][3:]}" for i in ids], len(ids), elements=3,
+                              intro="Color")
+    return minigame_template("Numbers", game, places, items,
+                             celebration(("#ff6fb5", "#2fc9c2"), ("#9ad43a", "#fff07a")))
 
 
 def main():

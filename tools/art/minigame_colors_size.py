@@ -15,7 +15,8 @@ layer of its own that is never tinted.
 import argparse
 import os
 
-from minigame_kit import (FADE_OUT, POP_SIZE, REPO, celebration, ground_shadow, particle_node,
+from minigame_kit import (FADE_OUT, POP_SIZE, REPO, celebration, drag_component, ground_shadow,
+                          minigame_component, minigame_template, particle_node, place_component,
                           renderer, take_stars, write, write_json, write_sidecar)
 from svgkit import rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/colors_size"
@@ -239,22 +240,13 @@ def box(name, place_id, x):
         "position": [x, 0],
         "scale": BOX_SCALE,
         "components": [
-            {
-                "type": "ColorsSize_Place",
-                "colliderBox": path,
-                "placeID": place_id,
-                "_takePointTrans": f"{path}/TakePoint",
-                "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-                "_hideSfx": "fx_hide_pop",
-                "_takeSfxes": ["fx_take1", "fx_take2"],
-                "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-                "_hideParticles": f"{path}/HidePuff",
-                "_takeParticles": f"{path}/TakeStars",
-                "_visualBody": f"{path}/Body",
-                "_shadow": f"{path}/Shadow",
-                "_renderers": [f"{path}/Body/Back", f"{path}/Body/Front"],
-                "_glossRenderers": [f"{path}/Body/BackGloss", f"{path}/Body/Gloss"],
-            },
+            dict(place_component("ColorsSize_Place", path, place_id),
+                 _hideParticles=f"{path}/HidePuff",
+                 _takeParticles=f"{path}/TakeStars",
+                 _visualBody=f"{path}/Body",
+                 _shadow=f"{path}/Shadow",
+                 _renderers=[f"{path}/Body/Back", f"{path}/Body/Front"],
+                 _glossRenderers=[f"{path}/Body/BackGloss", f"{path}/Body/Gloss"]),
             {"type": "BoxCollider2D", "size": [2.4, 1.9], "offset": [0, 0.95]},
         ],
         "children": [
@@ -287,23 +279,12 @@ def balloon(name, object_id, x, y):
         "position": [x, y],
         "scale": BALLOON_SCALE,
         "components": [
-            {
-                "type": "ColorsSize_Drag",
-                "objectID": object_id,
-                "_renderers": [
-                    f"{path}/Body/Icon",
-                    f"{path}/Body/Disc",
-                    f"{path}/Body/Cover",
-                    f"{path}/Body/Balloon",
-                ],
-                "_visualBody": f"{path}/Body",
-                "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "colliderProduct": path,
-                "_icon": f"{path}/Body/Icon",
-                "_bodyRend": f"{path}/Body/Balloon",
-                "_iconDisc": f"{path}/Body/Disc",
-                "_iconFit": 0.72,
-            },
+            dict(drag_component("ColorsSize_Drag", object_id, path,
+                                ["Body/Icon", "Body/Disc", "Body/Cover", "Body/Balloon"]),
+                 _icon=f"{path}/Body/Icon",
+                 _bodyRend=f"{path}/Body/Balloon",
+                 _iconDisc=f"{path}/Body/Disc",
+                 _iconFit=0.72),
             {"type": "CircleCollider2D", "radius": 0.8},
         ],
         "children": [
@@ -321,33 +302,16 @@ def balloon(name, object_id, x, y):
 
 
 def template():
-    return {
-        "name": "ColorsSize",
-        "components": [
-            {
-                "type": "Minigame_ColorsSize",
-                "minigameID": "ColorsSize",
-                "elementsNeeded": 3,
-                "elementsDistinctColors": True,
-                "_places": ["Places/BoxFirst", "Places/BoxSecond"],
-                "_dragables": ["Items/BalloonFirst", "Items/BalloonSecond"],
-                # Two drops a turn: three turns.
-                "_scoreCount": 6,
-                "_onLevelDoneSfx": "fx_leveldone1",
-                "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-                "_onLevelDoneParticles": "Celebration",
-                "_introType": "Color",
-                "isDistanceBasedTouch": False,
-            }
-        ],
-        "children": [
-            {"name": "Places", "children": [box("BoxFirst", "first", -2.6),
-                                            box("BoxSecond", "second", 2.6)]},
-            {"name": "Items", "children": [balloon("BalloonFirst", "first", -2.3, 6.2),
-                                           balloon("BalloonSecond", "second", 2.3, 6.2)]},
-            celebration(("#9b5cff", "#3fd0ff"), ("#ffd23a", "#ff6fae")),
-        ],
-    }
+    # Two drops a turn: three turns.
+    game = minigame_component("Minigame_ColorsSize", "ColorsSize",
+                              ["Places/BoxFirst", "Places/BoxSecond"],
+                              ["Items/BalloonFirst", "Items/BalloonSecond"], 6, elements=3,
+                              distinct=True, intro="Color")
+    return minigame_template(
+        "ColorsSize", game,
+        [box("BoxFirst", "first", -2.6), box("BoxSecond", "second", 2.6)],
+        [balloon("BalloonFirst", "first", -2.3, 6.2), balloon("BalloonSecond", "second", 2.3, 6.2)],
+        celebration(("#9b5cff", "#3fd0ff"), ("#ffd23a", "#ff6fae")))
 
 
 def main():
