@@ -14,8 +14,9 @@ import math
 import os
 import random
 
-from minigame_kit import (ASSETS, burst, effect, egg_path, ellipse_path, ground_shadow, renderer,
-                          write, write_json)
+from minigame_kit import (ASSETS, SPAWN_POP_SFXES, burst, drag_component, effect, egg_path,
+                          ellipse_path, ground_shadow, minigame_component, minigame_template,
+                          place_component, renderer, write, write_json)
 from svgkit import fmt, shade, svg_doc
 
 SPRITES = os.path.join(ASSETS, "sprites", "minigames", "bird_eggs")
@@ -257,46 +258,34 @@ def nest_node(name, x, y):
     p = f"Places/{name}"
     take = effect("TakeStars", (0, 0.6), 1.5,
                   burst("sprites/minigames/particle_star", 14, (0.6, 1.0), (3, 5.5), (0.22, 0.42),
-                            "#ffe45c", "#ffffff", extra={"angularVelocity": [-180, 180],
-                                                         "gravity": 0.2}),
+                        "#ffe45c", "#ffffff", extra={"angularVelocity": [-180, 180],
+                                                     "gravity": 0.2}),
                   [{"name": "Feathers", "components": [
                       burst(SPRITE_PATH + "particle_feather", 8, (0.9, 1.4), (1.5, 3),
-                                (0.3, 0.45), "#fff6e0", "#ffd2e0",
-                                extra={"startRotation": [0, 360], "angularVelocity": [-120, 120],
-                                       "gravity": 0.12})]}])
+                            (0.3, 0.45), "#fff6e0", "#ffd2e0",
+                            extra={"startRotation": [0, 360], "angularVelocity": [-120, 120],
+                                   "gravity": 0.12})]}])
     hide = effect("HidePuff", (0, 0), 1.2,
                   burst("sprites/minigames/particle_puff", 12, (0.4, 0.7), (1.5, 3.5),
-                            (0.45, 0.8), [1, 0.97, 0.9, 0.85],
-                            shape={"shape": "box", "boxSize": [2.2, 0.6]}),
+                        (0.45, 0.8), [1, 0.97, 0.9, 0.85],
+                        shape={"shape": "box", "boxSize": [2.2, 0.6]}),
                   [{"name": "Leaves", "components": [
                       burst("sprites/minigames/particle_star", 8, (0.5, 0.9), (2.5, 5),
-                                (0.2, 0.35), "#8be05a", "#ffe45c",
-                                extra={"angularVelocity": [-180, 180]})]}])
+                            (0.2, 0.35), "#8be05a", "#ffe45c",
+                            extra={"angularVelocity": [-180, 180]})]}])
     return {
         "name": name,
         "position": [x, y],
         "components": [
-            {
-                "type": "ItemBirdNest",
-                "colliderBox": p,
-                "placeID": "egg",
-                "_takePointTrans": p + "/TakePoint",
-                "_spawnEndSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "_hideSfx": "fx_hide_pop",
-                "_takeSfxes": ["fx_take1", "fx_take2"],
-                "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-                "_hideParticles": p + "/HidePuff",
-                "_takeParticles": p + "/TakeStars",
-                "_visualBody": p + "/Body",
-            },
+            dict(place_component("ItemBirdNest", p, "egg", spawn_end=SPAWN_POP_SFXES),
+                 _hideParticles=p + "/HidePuff", _takeParticles=p + "/TakeStars",
+                 _visualBody=p + "/Body"),
             {"type": "BoxCollider2D", "size": [2.7, 2.1], "offset": [0, 0.25]},
         ],
         "children": [
             {"name": "Body", "children": [
-                {"name": "Back", "components": [
-                    renderer(SPRITE_PATH + "nest_back", 0)]},
-                {"name": "Front", "components": [
-                    renderer(SPRITE_PATH + "nest_front", 20)]},
+                {"name": "Back", "components": [renderer(SPRITE_PATH + "nest_back", 0)]},
+                {"name": "Front", "components": [renderer(SPRITE_PATH + "nest_front", 20)]},
             ]},
             {"name": "TakePoint", "position": [0, NEST_TAKE_Y]},
             take,
@@ -311,16 +300,9 @@ def egg_node(name, x):
         "name": name,
         "position": [x, EGG_Y],
         "components": [
-            {
-                "type": "ItemBirdEgg",
-                "objectID": "egg",
-                "_renderers": [p + "/Body/Egg"],
-                "_visualBody": p + "/Body",
-                "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "colliderProduct": p,
-                "_sprites": [SPRITE_PATH + "egg_" + c[0] for c in EGG_COLOURS],
-                "_shadow": p + "/Shadow",
-            },
+            dict(drag_component("ItemBirdEgg", "egg", p, ["Body/Egg"]),
+                 _sprites=[SPRITE_PATH + "egg_" + c[0] for c in EGG_COLOURS],
+                 _shadow=p + "/Shadow"),
             {"type": "BoxCollider2D", "size": [1.3, 1.6]},
         ],
         "children": [
@@ -336,15 +318,15 @@ def egg_node(name, x):
 
 def celebration():
     confetti = burst("sprites/minigames/particle_confetti", 60, (2.2, 3.2), (9, 15), (0.25, 0.45),
-                      "#ff8fb0", "#ffd23a", shape={"shape": "box", "boxSize": [18, 0.2]},
-                      extra={"direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-                             "startRotation": [0, 360], "angularVelocity": [-360, 360],
-                             "rateOverTime": 30, "duration": 1.2, "maxParticles": 160})
+                     "#ff8fb0", "#ffd23a", shape={"shape": "box", "boxSize": [18, 0.2]},
+                     extra={"direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
+                            "startRotation": [0, 360], "angularVelocity": [-360, 360],
+                            "rateOverTime": 30, "duration": 1.2, "maxParticles": 160})
     feathers = burst(SPRITE_PATH + "particle_feather", 24, (2.4, 3.4), (7, 12), (0.35, 0.55),
-                         "#ffffff", "#bfe8ff", shape={"shape": "box", "boxSize": [18, 0.2]},
-                         extra={"direction": [0, 1], "coneAngle": 18, "gravity": 0.35,
-                                "startRotation": [0, 360], "angularVelocity": [-160, 160],
-                                "rateOverTime": 10, "duration": 1.2, "maxParticles": 60})
+                     "#ffffff", "#bfe8ff", shape={"shape": "box", "boxSize": [18, 0.2]},
+                     extra={"direction": [0, 1], "coneAngle": 18, "gravity": 0.35,
+                            "startRotation": [0, 360], "angularVelocity": [-160, 160],
+                            "rateOverTime": 10, "duration": 1.2, "maxParticles": 60})
     return {
         "name": "Celebration",
         "components": [{"type": "ItemParticleSystem", "time": 3.0, "autoStopWithAnimation": True},
@@ -354,27 +336,11 @@ def celebration():
 
 
 def template():
-    return {
-        "name": "BirdEggs",
-        "components": [{
-            "type": "Minigame_BirdEggs",
-            "minigameID": "BirdEggs",
-            "elementsNeeded": 0,
-            "_places": [f"Places/{n[0]}" for n in NESTS],
-            "_dragables": [f"Items/{e[0]}" for e in EGGS],
-            "_scoreCount": len(EGGS),
-            "_onLevelDoneSfx": "fx_leveldone2",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-            "_onLevelDoneParticles": "Celebration",
-            "_introType": "Color",
-            "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [nest_node(*n) for n in NESTS]},
-            {"name": "Items", "children": [egg_node(*e) for e in EGGS]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_BirdEggs", "BirdEggs", [f"Places/{n[0]}" for n in NESTS],
+                              [f"Items/{e[0]}" for e in EGGS], len(EGGS),
+                              done_sfx="fx_leveldone2", intro="Color")
+    return minigame_template("BirdEggs", game, [nest_node(*n) for n in NESTS],
+                             [egg_node(*e) for e in EGGS], celebration())
 
 
 def main():

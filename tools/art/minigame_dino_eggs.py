@@ -14,8 +14,9 @@ import math
 import os
 import random
 
-from minigame_kit import (ASSETS, burst, effect, egg_path, ellipse_path, ground_shadow, renderer,
-                          write, write_json, write_sidecar)
+from minigame_kit import (ASSETS, burst, drag_component, effect, egg_path, ellipse_path,
+                          ground_shadow, minigame_component, minigame_template, place_component,
+                          renderer, write, write_json, write_sidecar)
 from svgkit import fmt, shade, svg_doc
 
 SPRITES = os.path.join(ASSETS, "sprites", "minigames", "dino_eggs")
@@ -292,45 +293,33 @@ def nest_node(name, x, y):
     p = f"Places/{name}"
     take = effect("TakeStars", (0, 1.7), 1.5,
                   burst("sprites/minigames/particle_star", 18, (0.6, 1.0), (3.5, 6.5), (0.28, 0.5),
-                            "#ffe45c", "#ffffff", shape={"shape": "circle", "radius": 0.8},
-                            extra={"angularVelocity": [-180, 180], "gravity": 0.2}),
+                        "#ffe45c", "#ffffff", shape={"shape": "circle", "radius": 0.8},
+                        extra={"angularVelocity": [-180, 180], "gravity": 0.2}),
                   [{"name": "Leaves", "components": [
                       burst(SPRITE_PATH + "particle_leaf", 10, (0.9, 1.4), (2, 4), (0.3, 0.5),
-                                "#a8dc62", "#ffb866", shape={"shape": "circle", "radius": 0.8},
-                                extra={"startRotation": [0, 360], "angularVelocity": [-160, 160],
-                                       "gravity": 0.3})]}])
+                            "#a8dc62", "#ffb866", shape={"shape": "circle", "radius": 0.8},
+                            extra={"startRotation": [0, 360], "angularVelocity": [-160, 160],
+                                   "gravity": 0.3})]}])
     hide = effect("HidePuff", (0, 1.0), 1.2,
                   burst("sprites/minigames/particle_puff", 16, (0.45, 0.8), (2, 4), (0.6, 1.0),
-                            [1, 0.93, 0.84, 0.85], shape={"shape": "box", "boxSize": [3.6, 0.8]}),
+                        [1, 0.93, 0.84, 0.85], shape={"shape": "box", "boxSize": [3.6, 0.8]}),
                   [{"name": "Leaves", "components": [
                       burst(SPRITE_PATH + "particle_leaf", 10, (0.5, 0.9), (3, 5.5), (0.25, 0.4),
-                                "#a8dc62", "#f2b874", shape={"shape": "box", "boxSize": [3.4, 0.6]},
-                                extra={"startRotation": [0, 360], "angularVelocity": [-200, 200]})]}])
+                            "#a8dc62", "#f2b874", shape={"shape": "box", "boxSize": [3.4, 0.6]},
+                            extra={"startRotation": [0, 360], "angularVelocity": [-200, 200]})]}])
     return {
         "name": name,
         "position": [x, y],
         "components": [
-            {
-                "type": "ItemDinoNest",
-                "colliderBox": p,
-                "placeID": "egg",
-                "_takePointTrans": p + "/TakePoints",
-                "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-                "_hideSfx": "fx_hide_pop",
-                "_takeSfxes": ["fx_take1", "fx_take2"],
-                "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-                "_hideParticles": p + "/HidePuff",
-                "_takeParticles": p + "/TakeStars",
-                "_visualBody": p + "/Body",
-            },
+            dict(place_component("ItemDinoNest", p, "egg", take_point="TakePoints"),
+                 _hideParticles=p + "/HidePuff", _takeParticles=p + "/TakeStars",
+                 _visualBody=p + "/Body"),
             {"type": "BoxCollider2D", "size": [3.6, 2.6], "offset": [0, 1.45]},
         ],
         "children": [
             {"name": "Body", "children": [
-                {"name": "Back", "components": [
-                    renderer(SPRITE_PATH + "nest_back", 0)]},
-                {"name": "Front", "components": [
-                    renderer(SPRITE_PATH + "nest_front", 20)]},
+                {"name": "Back", "components": [renderer(SPRITE_PATH + "nest_back", 0)]},
+                {"name": "Front", "components": [renderer(SPRITE_PATH + "nest_front", 20)]},
             ]},
             {"name": "TakePoints", "children": [
                 {"name": f"Spot{i + 1}", "position": [sx, sy]} for i, (sx, sy) in enumerate(SPOTS)]},
@@ -346,16 +335,9 @@ def egg_node(name, x, y):
         "name": name,
         "position": [x, y],
         "components": [
-            {
-                "type": "ItemDinoEgg",
-                "objectID": "egg",
-                "_renderers": [p + "/Body/Egg"],
-                "_visualBody": p + "/Body",
-                "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "colliderProduct": p,
-                "_sprites": [SPRITE_PATH + "egg_" + c[0] for c in EGG_COLOURS],
-                "_shadow": p + "/Shadow",
-            },
+            dict(drag_component("ItemDinoEgg", "egg", p, ["Body/Egg"]),
+                 _sprites=[SPRITE_PATH + "egg_" + c[0] for c in EGG_COLOURS],
+                 _shadow=p + "/Shadow"),
             {"type": "BoxCollider2D", "size": [1.5, 1.85]},
         ],
         "children": [
@@ -371,15 +353,15 @@ def egg_node(name, x, y):
 
 def celebration():
     confetti = burst("sprites/minigames/particle_confetti", 60, (2.2, 3.2), (9, 15), (0.25, 0.45),
-                      "#ff9a3c", "#ffd23a", shape={"shape": "box", "boxSize": [18, 0.2]},
-                      extra={"direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-                             "startRotation": [0, 360], "angularVelocity": [-360, 360],
-                             "rateOverTime": 30, "duration": 1.2, "maxParticles": 160})
+                     "#ff9a3c", "#ffd23a", shape={"shape": "box", "boxSize": [18, 0.2]},
+                     extra={"direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
+                            "startRotation": [0, 360], "angularVelocity": [-360, 360],
+                            "rateOverTime": 30, "duration": 1.2, "maxParticles": 160})
     leaves = burst(SPRITE_PATH + "particle_leaf", 30, (2.2, 3.2), (8, 13), (0.35, 0.55),
-                       "#a8dc62", "#6fbf3a", shape={"shape": "box", "boxSize": [18, 0.2]},
-                       extra={"direction": [0, 1], "coneAngle": 16, "gravity": 0.45,
-                              "startRotation": [0, 360], "angularVelocity": [-200, 200],
-                              "rateOverTime": 12, "duration": 1.2, "maxParticles": 70})
+                   "#a8dc62", "#6fbf3a", shape={"shape": "box", "boxSize": [18, 0.2]},
+                   extra={"direction": [0, 1], "coneAngle": 16, "gravity": 0.45,
+                          "startRotation": [0, 360], "angularVelocity": [-200, 200],
+                          "rateOverTime": 12, "duration": 1.2, "maxParticles": 70})
     return {
         "name": "Celebration",
         "components": [{"type": "ItemParticleSystem", "time": 3.0, "autoStopWithAnimation": True},
@@ -389,26 +371,10 @@ def celebration():
 
 
 def template():
-    return {
-        "name": "dinoeggs",
-        "components": [{
-            "type": "Minigame_DinoEggs",
-            "minigameID": "dinoeggs",
-            "elementsNeeded": 0,
-            "_places": [f"Places/{n[0]}" for n in NESTS],
-            "_dragables": [f"Items/{e[0]}" for e in EGGS],
-            "_scoreCount": len(EGGS),
-            "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_hooray",
-            "_onLevelDoneParticles": "Celebration",
-            "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [nest_node(*n) for n in NESTS]},
-            {"name": "Items", "children": [egg_node(*e) for e in EGGS]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_DinoEggs", "dinoeggs", [f"Places/{n[0]}" for n in NESTS],
+                              [f"Items/{e[0]}" for e in EGGS], len(EGGS), done_talk="fx_tx_hooray")
+    return minigame_template("dinoeggs", game, [nest_node(*n) for n in NESTS],
+                             [egg_node(*e) for e in EGGS], celebration())
 
 
 def main():
