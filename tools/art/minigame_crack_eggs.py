@@ -17,7 +17,8 @@ import argparse
 import math
 import os
 
-from minigame_kit import REPO, ground_shadow, linear_gradient, radial_gradient, write, write_json
+from minigame_kit import (REPO, SPAWN_POP_SFXES, ground_shadow, linear_gradient, place_component,
+                          radial_gradient, write, write_json)
 from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/crack_eggs"
 
@@ -506,7 +507,7 @@ def egg_node(i, baby):
              "_crackRenderer": f"{p}/Content/Visual/Crack",
              "_cracks": [f"{SPRITES}/crack_{k}" for k in (1, 2, 3)],
              "_dino": f"{p}/Dino", "_nest": f"Nests/Nest_{name}",
-             "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
+             "_spawnSfxes": SPAWN_POP_SFXES,
              "_hideSfxes": ["fx_egg_crack"],
              "_tapSfxes": ["fx_egg_tap1", "fx_egg_tap2", "fx_egg_tap3"],
              "_dinoPopSfxes": ["fx_dino_pop1", "fx_dino_pop2"],
@@ -543,14 +544,9 @@ def nest_node(i, baby):
         "name": f"Nest_{name}",
         "position": [x, NEST_Y],
         "components": [
-            {"type": "CrackEggs_Nest", "colliderBox": p, "placeID": name,
-             "_takePointTrans": f"{p}/TakePoint",
-             "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-             "_hideSfx": "fx_hide_pop",
-             "_takeSfxes": ["fx_take1", "fx_take2"],
-             "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-             "_hideParticles": f"{p}/HidePop", "_takeParticles": f"{p}/TakeStars",
-             "_visualBody": f"{p}/Body", "_shadow": f"{p}/Shadow"},
+            dict(place_component("CrackEggs_Nest", p, name),
+                 _hideParticles=f"{p}/HidePop", _takeParticles=f"{p}/TakeStars",
+                 _visualBody=f"{p}/Body", _shadow=f"{p}/Shadow"),
             {"type": "BoxCollider2D", "size": [3.0, 2.2], "offset": [0, 1.1]},
         ],
         "children": [

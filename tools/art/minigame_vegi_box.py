@@ -11,8 +11,9 @@ Fluent emoji in assets/sprites/emoji/. Deterministic: a re-run rewrites the same
 
 import os
 
-from minigame_kit import (ASSETS, FADE_OUT, celebration, ground_shadow, linear_gradient,
-                          particle_node, particle_system, renderer, take_stars, write, write_json,
+from minigame_kit import (ASSETS, FADE_OUT, celebration, drag_component, ground_shadow,
+                          linear_gradient, minigame_component, minigame_template, particle_node,
+                          particle_system, place_component, renderer, take_stars, write, write_json,
                           write_sidecar)
 from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/vegi_box"
@@ -187,21 +188,12 @@ def crate(index, vid, emoji, voice):
         "name": name,
         "position": [r(x), 0],
         "components": [
-            {
-                "type": "ItemVegiBox",
-                "colliderBox": path,
-                "placeID": vid,
-                "_takePointTrans": f"{path}/TakePoint",
-                "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-                "_hideSfx": "fx_hide_pop",
-                # The crate says the vegetable's name as it takes it.
-                "_takeSfxes": [voice],
-                "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-                "_hideParticles": f"{path}/HidePop",
-                "_takeParticles": f"{path}/TakeStars",
-                "_visualBody": f"{path}/Body",
-                "_shadow": f"{path}/Shadow",
-            },
+            # The crate says the vegetable's name as it takes it.
+            dict(place_component("ItemVegiBox", path, vid, take=[voice]),
+                 _hideParticles=f"{path}/HidePop",
+                 _takeParticles=f"{path}/TakeStars",
+                 _visualBody=f"{path}/Body",
+                 _shadow=f"{path}/Shadow"),
             {"type": "BoxCollider2D", "size": [2.8, 2.4], "offset": [0, 1.2]},
         ],
         "children": [
@@ -230,14 +222,7 @@ def vegetable(index, vid, emoji):
         "name": name,
         "position": [r(x), VEG_Y],
         "components": [
-            {
-                "type": "ItemVegtable",
-                "objectID": vid,
-                "_renderers": [f"{path}/Body/Picture"],
-                "_visualBody": f"{path}/Body",
-                "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "colliderProduct": path,
-            },
+            drag_component("ItemVegtable", vid, path, ["Body/Picture"]),
             {"type": "CircleCollider2D", "radius": r(VEG_SIZE / 2 - 0.05)},
         ],
         "children": [
@@ -256,28 +241,10 @@ def vegetable(index, vid, emoji):
 def template():
     crates = [crate(i, vid, emoji, voice) for i, (vid, emoji, voice) in enumerate(VEGETABLES)]
     veggies = [vegetable(i, vid, emoji) for i, (vid, emoji, _) in enumerate(VEGETABLES)]
-    return {
-        "name": "VegiBox",
-        "components": [
-            {
-                "type": "Minigame_VegiBox",
-                "minigameID": "VegiBox",
-                "elementsNeeded": 0,
-                "_places": ["Places/" + c["name"] for c in crates],
-                "_dragables": ["Items/" + v["name"] for v in veggies],
-                "_scoreCount": 2,
-                "_onLevelDoneSfx": "fx_leveldone1",
-                "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-                "_onLevelDoneParticles": "Celebration",
-                "isDistanceBasedTouch": False,
-            }
-        ],
-        "children": [
-            {"name": "Places", "children": crates},
-            {"name": "Items", "children": veggies},
-            celebration(("#ff5a4a", "#ffd23a"), ("#8cff7a", "#ffb23a")),
-        ],
-    }
+    game = minigame_component("Minigame_VegiBox", "VegiBox", ["Places/" + c["name"] for c in crates],
+                              ["Items/" + v["name"] for v in veggies], 2)
+    return minigame_template("VegiBox", game, crates, veggies,
+                             celebration(("#ff5a4a", "#ffd23a"), ("#8cff7a", "#ffb23a")))
 
 
 def main():
