@@ -11,12 +11,12 @@ each box its own bright colour, so one drawing serves every box. Re-running repr
 byte for byte.
 """
 
-import argparse
 import os
 
-from minigame_kit import (POP_SIZE, REPO, celebration, dust, ground_shadow, hide_pop,
-                          linear_gradient, minigame_component, minigame_template, place_component,
-                          radial_gradient, renderer, take_stars, write, write_json, write_sidecar)
+from minigame_kit import (POP_SIZE, celebration, dust, ground_shadow, hide_pop, linear_gradient,
+                          mask_svg, minigame_component, minigame_template, out_parser,
+                          place_component, radial_gradient, renderer, take_stars, write, write_json,
+                          write_sidecar)
 from svgkit import fmt, rounded_polygon, svg_doc
 PX = 100.0  # reference px per world unit
 
@@ -139,9 +139,7 @@ def number_plate():
 
 
 def box_mask():
-    body = "<!-- Only its bounds matter: where a balloon taken by the box is hidden. -->\n"
-    body += '<rect width="300" height="300" fill="#ffffff"/>\n'
-    return svg_doc(300, 300, body)
+    return mask_svg(300, 300, "where a balloon taken by the box is hidden")
 
 
 def box_shadow():
@@ -372,8 +370,7 @@ def numbers_template():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     args = ap.parse_args()
     for name, (draw, pivot) in SPRITES.items():
         base = os.path.join(args.out, "sprites", "minigames", name)

@@ -13,12 +13,11 @@ line up exactly:
 Sizes are in reference px (100 px = 1 world unit): every shape is 2 units across.
 """
 
-import argparse
 import os
 
-from minigame_kit import (REPO, celebration, drag_component, ellipse_path, hide_pop,
-                          minigame_component, minigame_template, particle_node, place_component,
-                          renderer, write, write_json)
+from minigame_kit import (celebration, drag_component, ellipse_path, hide_pop, minigame_component,
+                          minigame_template, out_parser, particle_node, place_component, renderer,
+                          write, write_json)
 from svgkit import fmt, heart_path, rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/colors_silhouette"
 SIZE = 220
@@ -201,8 +200,7 @@ def template():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     out = ap.parse_args().out
     for name, svg in pictures().items():
         write(os.path.join(out, SPRITES, name + ".svg"), svg)

@@ -12,12 +12,11 @@ What must stay white (the box's gloss, the balloon's gloss and string, the pictu
 layer of its own that is never tinted.
 """
 
-import argparse
 import os
 
-from minigame_kit import (FADE_OUT, POP_SIZE, REPO, celebration, drag_component, ground_shadow,
-                          minigame_component, minigame_template, particle_node, place_component,
-                          renderer, take_stars, write, write_json, write_sidecar)
+from minigame_kit import (FADE_OUT, POP_SIZE, celebration, drag_component, ground_shadow, mask_svg,
+                          minigame_component, minigame_template, out_parser, particle_node,
+                          place_component, renderer, take_stars, write, write_json, write_sidecar)
 from svgkit import rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/colors_size"
 
@@ -112,9 +111,7 @@ def box_gloss_back():
 
 
 def box_mask():
-    body = "<!-- Only its bounds matter: the part of the box where a taken balloon is hidden. -->\n"
-    body += '<rect width="240" height="270" fill="#ffffff"/>\n'
-    return svg_doc(240, 270, body)
+    return mask_svg(240, 270, "the part of the box where a taken balloon is hidden")
 
 
 def box_shadow():
@@ -315,8 +312,7 @@ def template():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"), help="asset folder")
+    ap = out_parser(__doc__)
     args = ap.parse_args()
     out = os.path.join(args.out, SPRITES)
     for name, (draw, side) in ART.items():

@@ -13,12 +13,11 @@ Sizes are reference pixels (100 px = 1 world unit). Everything here is fixed: a 
 same bytes.
 """
 
-import argparse
 import math
 import os
 
-from minigame_kit import (REPO, SPAWN_POP_SFXES, ground_shadow, linear_gradient, place_component,
-                          radial_gradient, write, write_json)
+from minigame_kit import (SPAWN_POP_SFXES, ground_shadow, linear_gradient, mask_svg, out_parser,
+                          place_component, radial_gradient, write, write_json)
 from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/crack_eggs"
 
@@ -431,7 +430,7 @@ def nest_shadow_svg():
 
 
 def nest_mask_svg():
-    return svg_doc(340, 122, '<rect width="340" height="122" fill="#ffffff"/>\n')
+    return mask_svg(340, 122)
 
 
 # --- Template ------------------------------------------------------------------------------------
@@ -632,8 +631,7 @@ def template():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     out = ap.parse_args().out
     pics = {}
     for baby in BABIES:

@@ -4,6 +4,7 @@ Every builder here returns plain dicts in a fixed key order, so the templates th
 stay byte for byte the same from one run to the next.
 """
 
+import argparse
 import json
 import os
 
@@ -74,7 +75,21 @@ def ground_shadow(width, height, colour="#3a2418", opacity=0.45, mid=(0.7, 0.22)
     return svg_doc(width, height, body, defs)
 
 
+def mask_svg(width, height, hides=None):
+    """A SpriteMask picture: only its bounds matter. `hides` says what it hides, for the comment."""
+    body = f"<!-- Only its bounds matter: {hides}. -->\n" if hides else ""
+    body += f'<rect width="{fmt(width)}" height="{fmt(height)}" fill="#ffffff"/>\n'
+    return svg_doc(width, height, body)
+
+
 # --- Files ---------------------------------------------------------------------------------------
+
+
+def out_parser(doc):
+    """The command line every generator takes: --out, the asset folder to write into."""
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
+    ap.add_argument("--out", default=ASSETS, help="asset folder (default: the repository's)")
+    return ap
 
 
 def write(path, text):

@@ -13,14 +13,13 @@ Writes, under ASSET_DIR (default: the repository's assets/):
 Needs Debian's python3-fonttools and fonts-sil-andika, like glyphs.py.
 """
 
-import argparse
 import os
 import sys
 
 from glyphs import DEFAULT_FONT, Font
-from minigame_kit import (REPO, celebration, drag_component, hide_pop, minigame_component,
-                          minigame_template, place_component, sparkle_ring, sprite_node, take_stars,
-                          write, write_json)
+from minigame_kit import (celebration, drag_component, hide_pop, minigame_component,
+                          minigame_template, out_parser, place_component, sparkle_ring, sprite_node,
+                          take_stars, write, write_json)
 from svgkit import shade, svg_doc
 
 SPRITES = "sprites/minigames/letters"
@@ -133,9 +132,8 @@ def template():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = out_parser(__doc__)
     ap.add_argument("--font", default=DEFAULT_FONT)
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
     args = ap.parse_args()
     if not os.path.exists(args.font):
         sys.exit(f"minigame_letters.py: {args.font} not found (apt-get install fonts-sil-andika)")

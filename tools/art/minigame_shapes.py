@@ -14,12 +14,11 @@ shapes.py and are used as they are; the outlines reuse their paths so a received
 its outline exactly.
 """
 
-import argparse
 import os
 
-from minigame_kit import (REPO, celebration, drag_component, ground_shadow, hide_pop,
-                          minigame_component, minigame_template, place_component, sparkle_ring,
-                          sprite_node, take_stars, write, write_json)
+from minigame_kit import (celebration, drag_component, ground_shadow, hide_pop, mask_svg,
+                          minigame_component, minigame_template, out_parser, place_component,
+                          sparkle_ring, sprite_node, take_stars, write, write_json)
 from shapes import SHAPES
 from svgkit import fmt, shade, svg_doc
 
@@ -200,9 +199,7 @@ MASK_H = round((to_units(MASK_TOP) - MASK_BOTTOM) * 100)
 
 
 def basket_mask():
-    body = ("<!-- Only its bounds matter: where a shape that sank into the basket is hidden. -->\n"
-            f'<rect width="{MASK_W}" height="{MASK_H}" fill="#ffffff"/>\n')
-    return svg_doc(MASK_W, MASK_H, body)
+    return mask_svg(MASK_W, MASK_H, "where a shape that sank into the basket is hidden")
 
 
 def outline_svg(width, height, d):
@@ -294,8 +291,7 @@ def template():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     args = ap.parse_args()
     out = os.path.join(args.out, SPRITES)
     write(os.path.join(out, "basket_back.svg"), basket_back())

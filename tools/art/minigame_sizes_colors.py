@@ -10,12 +10,12 @@ template gives each bow its own colour. The bears are the Fluent Emoji teddy bea
 reference px (100 px = 1 world unit).
 """
 
-import argparse
 import os
 
-from minigame_kit import (POP_SIZE, REPO, celebration, drag_component, dust, ground_shadow,
-                          hide_pop, linear_gradient, minigame_component, minigame_template,
-                          place_component, renderer, take_stars, write, write_json, write_sidecar)
+from minigame_kit import (POP_SIZE, celebration, drag_component, dust, ground_shadow, hide_pop,
+                          linear_gradient, mask_svg, minigame_component, minigame_template,
+                          out_parser, place_component, renderer, take_stars, write, write_json,
+                          write_sidecar)
 from svgkit import rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/sizes_colors"
 
@@ -74,9 +74,7 @@ def box_star():
 
 
 def box_mask():
-    body = "<!-- Only its bounds matter: the part of the box where a taken item is hidden. -->\n"
-    body += '<rect width="220" height="260" fill="#ffffff"/>\n'
-    return svg_doc(220, 260, body)
+    return mask_svg(220, 260, "the part of the box where a taken item is hidden")
 
 
 def box_shadow():
@@ -187,8 +185,7 @@ def template():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     out = ap.parse_args().out
     for name, (svg, pivot) in pictures().items():
         write(os.path.join(out, SPRITES, name + ".svg"), svg)
