@@ -15,8 +15,8 @@ import os
 
 from minigame_kit import (POP_SIZE, celebration, dust, ground_shadow, hide_pop, linear_gradient,
                           mask_svg, minigame_component, minigame_template, out_parser,
-                          place_component, radial_gradient, renderer, take_stars, write, write_json,
-                          write_sidecar)
+                          place_component, radial_gradient, renderer, take_stars, write,
+                          write_json, write_sidecar)
 from svgkit import fmt, rounded_polygon, svg_doc
 PX = 100.0  # reference px per world unit
 

@@ -75,6 +75,18 @@ def ground_shadow(width, height, colour="#3a2418", opacity=0.45, mid=(0.7, 0.22)
     return svg_doc(width, height, body, defs)
 
 
+def outline_svg(width, height, d, colour, fill_opacity, stroke_width):
+    """Where a picture goes: a faint fill inside a soft rim. Only the inner half of the stroke
+    shows (it is clipped to the outline), so the picture that lands covers it completely."""
+    defs = f'<clipPath id="inside"><path d="{d}"/></clipPath>\n'
+    body = (
+        f'<path d="{d}" fill="{colour}" fill-opacity="{fmt(fill_opacity)}"/>\n'
+        f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="{fmt(stroke_width)}" '
+        f'stroke-linejoin="round" clip-path="url(#inside)"/>\n'
+    )
+    return svg_doc(width, height, body, defs)
+
+
 def mask_svg(width, height, hides=None):
     """A SpriteMask picture: only its bounds matter. `hides` says what it hides, for the comment."""
     body = f"<!-- Only its bounds matter: {hides}. -->\n" if hides else ""

@@ -18,8 +18,8 @@ import sys
 
 from glyphs import DEFAULT_FONT, Font
 from minigame_kit import (celebration, drag_component, hide_pop, minigame_component,
-                          minigame_template, out_parser, place_component, sparkle_ring, sprite_node,
-                          take_stars, write, write_json)
+                          minigame_template, out_parser, outline_svg, place_component,
+                          sparkle_ring, sprite_node, take_stars, write, write_json)
 from svgkit import shade, svg_doc
 
 SPRITES = "sprites/minigames/letters"
@@ -36,16 +36,6 @@ ITEMS_Y = 1.8
 SPACING = 2.8
 COUNT = 4
 ITEM_SCALE = 1.12  # items are a little bigger than their outlines and shrink as they land
-
-
-def outline_svg(d, width, height):
-    defs = f'<clipPath id="inside"><path d="{d}"/></clipPath>\n'
-    body = (
-        f'<path d="{d}" fill="{RIM}" fill-opacity="0.14"/>\n'
-        f'<path d="{d}" fill="none" stroke="{RIM}" stroke-width="{RIM_PX}" stroke-linejoin="round" '
-        f'clip-path="url(#inside)"/>\n'
-    )
-    return svg_doc(width, height, body, defs)
 
 
 def card_svg():
@@ -141,7 +131,8 @@ def main():
     out = os.path.join(args.out, SPRITES)
     for c in LETTERS:
         d, width, height = font.path(c)
-        write(os.path.join(out, f"outline_{c}.svg"), outline_svg(d, width, height))
+        write(os.path.join(out, f"outline_{c}.svg"),
+              outline_svg(width, height, d, RIM, 0.14, RIM_PX))
     write(os.path.join(out, "place_card.svg"), card_svg())
     write_json(os.path.join(args.out, "minigames", "Letters.json"), template())
     print(f"minigame_letters.py: wrote {len(LETTERS) + 1} pictures to {out} and minigames/Letters.json")

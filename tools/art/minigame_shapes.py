@@ -17,8 +17,9 @@ its outline exactly.
 import os
 
 from minigame_kit import (celebration, drag_component, ground_shadow, hide_pop, mask_svg,
-                          minigame_component, minigame_template, out_parser, place_component,
-                          sparkle_ring, sprite_node, take_stars, write, write_json)
+                          minigame_component, minigame_template, out_parser, outline_svg,
+                          place_component, sparkle_ring, sprite_node, take_stars, write,
+                          write_json)
 from shapes import SHAPES
 from svgkit import fmt, shade, svg_doc
 
@@ -202,18 +203,6 @@ def basket_mask():
     return mask_svg(MASK_W, MASK_H, "where a shape that sank into the basket is hidden")
 
 
-def outline_svg(width, height, d):
-    """The shape's place on the plate: a faint fill inside a soft rim that stays inside the shape,
-    so the received picture covers it completely."""
-    defs = f'<clipPath id="inside"><path d="{d}"/></clipPath>\n'
-    body = (
-        f'<path d="{d}" fill="{OUTLINE}" fill-opacity="0.16"/>\n'
-        f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="20" '
-        f'stroke-linejoin="round" clip-path="url(#inside)"/>\n'
-    )
-    return svg_doc(width, height, body, defs)
-
-
 # --- The template -----------------------------------------------------------------------------------
 
 SPRITES = "sprites/minigames/shapes"
@@ -301,7 +290,8 @@ def main():
     for part in ("basket_back", "basket_front"):
         write_json(os.path.join(out, f"{part}.sprite.json"), {"pivot": [0.5, 0.0]})
     for name, (_, (w, h, d)) in SHAPES.items():
-        write(os.path.join(out, f"outline_{name}.svg"), outline_svg(w, h, d))
+        write(os.path.join(out, f"outline_{name}.svg"),
+              outline_svg(w, h, d, OUTLINE, 0.16, 20))
     write_json(os.path.join(args.out, "minigames", "Shapes.json"), template())
     print(f"minigame_shapes.py: wrote {4 + len(SHAPES)} pictures to {out} and minigames/Shapes.json")
 

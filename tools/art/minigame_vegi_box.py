@@ -13,8 +13,8 @@ import os
 
 from minigame_kit import (ASSETS, FADE_OUT, celebration, drag_component, ground_shadow,
                           linear_gradient, minigame_component, minigame_template, particle_node,
-                          particle_system, place_component, renderer, take_stars, write, write_json,
-                          write_sidecar)
+                          particle_system, place_component, renderer, take_stars, write,
+                          write_json, write_sidecar)
 from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/vegi_box"
 
