@@ -13,10 +13,10 @@ byte for byte.
 
 import os
 
-from minigame_kit import (POP_SIZE, celebration, dust, ground_shadow, hide_pop, linear_gradient,
-                          mask_svg, minigame_component, minigame_template, out_parser,
-                          place_component, radial_gradient, renderer, take_stars, write,
-                          write_json, write_sidecar)
+from minigame_kit import (POP_SIZE, SPAWN_POP_SFXES, celebration, dust, ground_shadow, hide_pop,
+                          linear_gradient, mask_svg, minigame_component, minigame_template,
+                          out_parser, place_component, radial_gradient, renderer, take_stars,
+                          write, write_json, write_sidecar)
 from svgkit import fmt, rounded_polygon, svg_doc
 PX = 100.0  # reference px per world unit
 
@@ -292,7 +292,7 @@ def balloon_children(me, colour, icon_sprite=None, icon_scale=None):
     ])]
 
 
-BALLOON_SOUNDS = {"_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"]}
+BALLOON_SOUNDS = {"_spawnSfxes": SPAWN_POP_SFXES}
 BALLOON_RADIUS = 0.8
 
 

@@ -1,7 +1,8 @@
-"""Pieces the minigame art generators share: file writing, template nodes and particle effects.
+"""Pieces the minigame art generators share: drawing snippets, file writing, template nodes and
+particle effects.
 
-Every builder here returns plain dicts in a fixed key order, so the templates the generators dump
-stay byte for byte the same from one run to the next.
+Every template builder returns plain dicts in a fixed key order: the generators dump them as they
+are, so a re-run writes the same bytes. Standard library only (and svgkit).
 """
 
 import argparse
