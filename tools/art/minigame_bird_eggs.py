@@ -10,18 +10,17 @@ unit), y down. Every random choice comes from a generator with a fixed seed, so 
 the same bytes.
 """
 
-import json
 import math
 import os
 import random
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from svgkit import fmt, shade, svg_doc  # noqa: E402
+from minigame_kit import (ASSETS, SPAWN_POP_SFXES, burst, drag_component, effect, egg_path,
+                          ellipse_path, ground_shadow, minigame_component, minigame_template,
+                          place_component, renderer, write, write_json)
+from svgkit import fmt, shade, svg_doc
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SPRITES = os.path.join(ROOT, "assets", "sprites", "minigames", "bird_eggs")
-TEMPLATE = os.path.join(ROOT, "assets", "minigames", "BirdEggs.json")
+SPRITES = os.path.join(ASSETS, "sprites", "minigames", "bird_eggs")
+TEMPLATE = os.path.join(ASSETS, "minigames", "BirdEggs.json")
 SPRITE_PATH = "sprites/minigames/bird_eggs/"
 
 # --- Egg -----------------------------------------------------------------------------------------
@@ -36,22 +35,6 @@ EGG_COLOURS = [
     ("purple", "#cdb8ff", "#7a5ccc"),
     ("yellow", "#ffe27a", "#c4922a"),
 ]
-
-
-def egg_path(cx, top, width, height):
-    """An egg standing upright: narrower above, fuller below its middle."""
-    r = width / 2
-    bottom = top + height
-    belly = top + height * 0.62  # the widest line
-    return (f"M{fmt(cx)} {fmt(top)}"
-            f"C{fmt(cx + r * 0.62)} {fmt(top)} {fmt(cx + r)} {fmt(top + height * 0.34)} "
-            f"{fmt(cx + r)} {fmt(belly)}"
-            f"C{fmt(cx + r)} {fmt(bottom - height * 0.12)} {fmt(cx + r * 0.58)} {fmt(bottom)} "
-            f"{fmt(cx)} {fmt(bottom)}"
-            f"C{fmt(cx - r * 0.58)} {fmt(bottom)} {fmt(cx - r)} {fmt(bottom - height * 0.12)} "
-            f"{fmt(cx - r)} {fmt(belly)}"
-            f"C{fmt(cx - r)} {fmt(top + height * 0.34)} {fmt(cx - r * 0.62)} {fmt(top)} "
-            f"{fmt(cx)} {fmt(top)}Z")
 
 
 def egg_svg(name, base, speck, seed):
@@ -99,13 +82,8 @@ def egg_svg(name, base, speck, seed):
 
 
 def egg_shadow_svg():
-    defs = ('<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-            '<stop offset="0" stop-color="#1d3318" stop-opacity="0.42"/>'
-            '<stop offset="0.65" stop-color="#1d3318" stop-opacity="0.22"/>'
-            '<stop offset="1" stop-color="#1d3318" stop-opacity="0"/></radialGradient>\n')
-    body = ('<!-- The soft ground shadow under a standing egg. -->\n'
-            '<ellipse cx="70" cy="16" rx="70" ry="16" fill="url(#s)"/>\n')
-    return svg_doc(140, 32, body, defs)
+    return ground_shadow(140, 32, "#1d3318", 0.42, (0.65, 0.22),
+                         "The soft ground shadow under a standing egg.")
 
 
 # --- Nest ----------------------------------------------------------------------------------------
@@ -159,11 +137,6 @@ def twigs(rng, region, count, widths, colours, curl=14):
     return "\n".join(out) + "\n"
 
 
-def ellipse_d(cx, cy, rx, ry):
-    return (f"M{fmt(cx - rx)} {fmt(cy)}A{fmt(rx)} {fmt(ry)} 0 1 1 {fmt(cx + rx)} {fmt(cy)}"
-            f"A{fmt(rx)} {fmt(ry)} 0 1 1 {fmt(cx - rx)} {fmt(cy)}Z")
-
-
 def front_d():
     """The front wall: the bowl below the rim, up to the front edge of the hollow."""
     l, r = NCX - OUT_RX, NCX + OUT_RX
@@ -192,7 +165,7 @@ def nest_back_svg():
         f'<radialGradient id="shade" cx="0.5" cy="0.5" r="0.5">'
         f'<stop offset="0" stop-color="#14301a" stop-opacity="0.45"/>'
         f'<stop offset="1" stop-color="#14301a" stop-opacity="0"/></radialGradient>\n'
-        f'<clipPath id="rimclip"><path d="{ellipse_d(NCX, RIM_Y, OUT_RX, OUT_RY)}"/></clipPath>\n')
+        f'<clipPath id="rimclip"><path d="{ellipse_path(NCX, RIM_Y, OUT_RX, OUT_RY)}"/></clipPath>\n')
     leaves = ""
     # The nest rests in a clump of leaves, as in a tree top: dark ones further back, light ones
     # nearer, fanning out to both sides and a little below.
@@ -209,12 +182,12 @@ def nest_back_svg():
         "sprite, drawn over the egg. -->\n"
         + leaves +
         f'<ellipse cx="{fmt(NCX)}" cy="{fmt(BOWL_BOTTOM - 14)}" rx="112" ry="22" fill="url(#shade)"/>\n'
-        f'<path d="{ellipse_d(NCX, RIM_Y, OUT_RX, OUT_RY)}" fill="url(#rim)"/>\n'
+        f'<path d="{ellipse_path(NCX, RIM_Y, OUT_RX, OUT_RY)}" fill="url(#rim)"/>\n'
         f'<g clip-path="url(#rimclip)">\n'
         + twigs(rng, (NCX - OUT_RX, RIM_Y - OUT_RY, NCX + OUT_RX - 40, RIM_Y - 4), 16, (6, 9),
                 [TWIG_DARK, shade(TWIG, 0.25), TWIG_LIGHT, "#9a6a3a"]) +
         "</g>\n"
-        f'<path d="{ellipse_d(NCX, RIM_Y, IN_RX, IN_RY)}" fill="url(#hollow)"/>\n'
+        f'<path d="{ellipse_path(NCX, RIM_Y, IN_RX, IN_RY)}" fill="url(#hollow)"/>\n'
         # A little straw lining in the hollow.
         + '<g opacity="0.6">\n'
         + twigs(rng, (NCX - 70, RIM_Y - 6, NCX + 30, RIM_Y + 10), 5, (4, 5),
@@ -281,94 +254,38 @@ EGG_Y = 0.45
 NEST_TAKE_Y = round((NEST_H / 2 - 100) / 100, 2)  # the egg's middle sits 100 px from the top
 
 
-def particles(sprite, count, life, speed, size, colour, colour2=None, shape=None, extra=None):
-    ps = {
-        "type": "ParticleSystem",
-        "looping": False,
-        "playOnAwake": False,
-        "simulationSpace": "world",
-        "sortingLayer": "Effects",
-        "sprite": sprite,
-        "maxParticles": count + 8,
-        "startLifetime": list(life),
-        "startSpeed": list(speed),
-        "startSize": list(size),
-        "bursts": [{"time": 0, "count": count}],
-        "rateOverTime": 0,
-        "colorOverLifetime": [
-            {"time": 0, "color": [1, 1, 1, 1]},
-            {"time": 0.7, "color": [1, 1, 1, 1]},
-            {"time": 1, "color": [1, 1, 1, 0]},
-        ],
-        "duration": 1,
-    }
-    if colour2:
-        ps["startColorMode"] = "randomBetweenTwo"
-        ps["startColor"] = colour
-        ps["startColor2"] = colour2
-    else:
-        ps["startColor"] = colour
-    ps.update(shape or {"shape": "circle", "radius": 0.5})
-    ps.update(extra or {})
-    return ps
-
-
-def effect(name, position, time, systems, children=()):
-    return {
-        "name": name,
-        "position": list(position),
-        "components": [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True},
-                       systems],
-        "children": list(children),
-    }
-
-
 def nest_node(name, x, y):
     p = f"Places/{name}"
     take = effect("TakeStars", (0, 0.6), 1.5,
-                  particles("sprites/minigames/particle_star", 14, (0.6, 1.0), (3, 5.5), (0.22, 0.42),
-                            "#ffe45c", "#ffffff", extra={"angularVelocity": [-180, 180],
-                                                         "gravity": 0.2}),
+                  burst("sprites/minigames/particle_star", 14, (0.6, 1.0), (3, 5.5), (0.22, 0.42),
+                        "#ffe45c", "#ffffff", extra={"angularVelocity": [-180, 180],
+                                                     "gravity": 0.2}),
                   [{"name": "Feathers", "components": [
-                      particles(SPRITE_PATH + "particle_feather", 8, (0.9, 1.4), (1.5, 3),
-                                (0.3, 0.45), "#fff6e0", "#ffd2e0",
-                                extra={"startRotation": [0, 360], "angularVelocity": [-120, 120],
-                                       "gravity": 0.12})]}])
+                      burst(SPRITE_PATH + "particle_feather", 8, (0.9, 1.4), (1.5, 3),
+                            (0.3, 0.45), "#fff6e0", "#ffd2e0",
+                            extra={"startRotation": [0, 360], "angularVelocity": [-120, 120],
+                                   "gravity": 0.12})]}])
     hide = effect("HidePuff", (0, 0), 1.2,
-                  particles("sprites/minigames/particle_puff", 12, (0.4, 0.7), (1.5, 3.5),
-                            (0.45, 0.8), [1, 0.97, 0.9, 0.85],
-                            shape={"shape": "box", "boxSize": [2.2, 0.6]}),
+                  burst("sprites/minigames/particle_puff", 12, (0.4, 0.7), (1.5, 3.5),
+                        (0.45, 0.8), [1, 0.97, 0.9, 0.85],
+                        shape={"shape": "box", "boxSize": [2.2, 0.6]}),
                   [{"name": "Leaves", "components": [
-                      particles("sprites/minigames/particle_star", 8, (0.5, 0.9), (2.5, 5),
-                                (0.2, 0.35), "#8be05a", "#ffe45c",
-                                extra={"angularVelocity": [-180, 180]})]}])
+                      burst("sprites/minigames/particle_star", 8, (0.5, 0.9), (2.5, 5),
+                            (0.2, 0.35), "#8be05a", "#ffe45c",
+                            extra={"angularVelocity": [-180, 180]})]}])
     return {
         "name": name,
         "position": [x, y],
         "components": [
-            {
-                "type": "ItemBirdNest",
-                "colliderBox": p,
-                "placeID": "egg",
-                "_takePointTrans": p + "/TakePoint",
-                "_spawnEndSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "_hideSfx": "fx_hide_pop",
-                "_takeSfxes": ["fx_take1", "fx_take2"],
-                "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-                "_hideParticles": p + "/HidePuff",
-                "_takeParticles": p + "/TakeStars",
-                "_visualBody": p + "/Body",
-            },
+            dict(place_component("ItemBirdNest", p, "egg", spawn_end=SPAWN_POP_SFXES),
+                 _hideParticles=p + "/HidePuff", _takeParticles=p + "/TakeStars",
+                 _visualBody=p + "/Body"),
             {"type": "BoxCollider2D", "size": [2.7, 2.1], "offset": [0, 0.25]},
         ],
         "children": [
             {"name": "Body", "children": [
-                {"name": "Back", "components": [
-                    {"type": "SpriteRenderer", "sprite": SPRITE_PATH + "nest_back",
-                     "sortingLayer": "Minigame", "sortingOrder": 0}]},
-                {"name": "Front", "components": [
-                    {"type": "SpriteRenderer", "sprite": SPRITE_PATH + "nest_front",
-                     "sortingLayer": "Minigame", "sortingOrder": 20}]},
+                {"name": "Back", "components": [renderer(SPRITE_PATH + "nest_back", 0)]},
+                {"name": "Front", "components": [renderer(SPRITE_PATH + "nest_front", 20)]},
             ]},
             {"name": "TakePoint", "position": [0, NEST_TAKE_Y]},
             take,
@@ -383,78 +300,47 @@ def egg_node(name, x):
         "name": name,
         "position": [x, EGG_Y],
         "components": [
-            {
-                "type": "ItemBirdEgg",
-                "objectID": "egg",
-                "_renderers": [p + "/Body/Egg"],
-                "_visualBody": p + "/Body",
-                "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "colliderProduct": p,
-                "_sprites": [SPRITE_PATH + "egg_" + c[0] for c in EGG_COLOURS],
-                "_shadow": p + "/Shadow",
-            },
+            dict(drag_component("ItemBirdEgg", "egg", p, ["Body/Egg"]),
+                 _sprites=[SPRITE_PATH + "egg_" + c[0] for c in EGG_COLOURS],
+                 _shadow=p + "/Shadow"),
             {"type": "BoxCollider2D", "size": [1.3, 1.6]},
         ],
         "children": [
             {"name": "Shadow", "position": [0, -0.8], "components": [
-                {"type": "SpriteRenderer", "sprite": SPRITE_PATH + "egg_shadow",
-                 "sortingLayer": "Minigame", "sortingOrder": -5}]},
+                renderer(SPRITE_PATH + "egg_shadow", -5)]},
             {"name": "Body", "children": [
                 {"name": "Egg", "components": [
-                    {"type": "SpriteRenderer", "sprite": SPRITE_PATH + "egg_" + EGG_COLOURS[0][0],
-                     "sortingLayer": "Minigame", "sortingOrder": 10}]},
+                    renderer(SPRITE_PATH + "egg_" + EGG_COLOURS[0][0], 10)]},
             ]},
         ],
     }
 
 
 def celebration():
-    burst = particles("sprites/minigames/particle_confetti", 60, (2.2, 3.2), (9, 15), (0.25, 0.45),
-                      "#ff8fb0", "#ffd23a", shape={"shape": "box", "boxSize": [18, 0.2]},
-                      extra={"direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-                             "startRotation": [0, 360], "angularVelocity": [-360, 360],
-                             "rateOverTime": 30, "duration": 1.2, "maxParticles": 160})
-    feathers = particles(SPRITE_PATH + "particle_feather", 24, (2.4, 3.4), (7, 12), (0.35, 0.55),
-                         "#ffffff", "#bfe8ff", shape={"shape": "box", "boxSize": [18, 0.2]},
-                         extra={"direction": [0, 1], "coneAngle": 18, "gravity": 0.35,
-                                "startRotation": [0, 360], "angularVelocity": [-160, 160],
-                                "rateOverTime": 10, "duration": 1.2, "maxParticles": 60})
+    confetti = burst("sprites/minigames/particle_confetti", 60, (2.2, 3.2), (9, 15), (0.25, 0.45),
+                     "#ff8fb0", "#ffd23a", shape={"shape": "box", "boxSize": [18, 0.2]},
+                     extra={"direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
+                            "startRotation": [0, 360], "angularVelocity": [-360, 360],
+                            "rateOverTime": 30, "duration": 1.2, "maxParticles": 160})
+    feathers = burst(SPRITE_PATH + "particle_feather", 24, (2.4, 3.4), (7, 12), (0.35, 0.55),
+                     "#ffffff", "#bfe8ff", shape={"shape": "box", "boxSize": [18, 0.2]},
+                     extra={"direction": [0, 1], "coneAngle": 18, "gravity": 0.35,
+                            "startRotation": [0, 360], "angularVelocity": [-160, 160],
+                            "rateOverTime": 10, "duration": 1.2, "maxParticles": 60})
     return {
         "name": "Celebration",
         "components": [{"type": "ItemParticleSystem", "time": 3.0, "autoStopWithAnimation": True},
-                       burst],
+                       confetti],
         "children": [{"name": "Feathers", "components": [feathers]}],
     }
 
 
 def template():
-    return {
-        "name": "BirdEggs",
-        "components": [{
-            "type": "Minigame_BirdEggs",
-            "minigameID": "BirdEggs",
-            "elementsNeeded": 0,
-            "_places": [f"Places/{n[0]}" for n in NESTS],
-            "_dragables": [f"Items/{e[0]}" for e in EGGS],
-            "_scoreCount": len(EGGS),
-            "_onLevelDoneSfx": "fx_leveldone2",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-            "_onLevelDoneParticles": "Celebration",
-            "_introType": "Color",
-            "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [nest_node(*n) for n in NESTS]},
-            {"name": "Items", "children": [egg_node(*e) for e in EGGS]},
-            celebration(),
-        ],
-    }
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
+    game = minigame_component("Minigame_BirdEggs", "BirdEggs", [f"Places/{n[0]}" for n in NESTS],
+                              [f"Items/{e[0]}" for e in EGGS], len(EGGS),
+                              done_sfx="fx_leveldone2", intro="Color")
+    return minigame_template("BirdEggs", game, [nest_node(*n) for n in NESTS],
+                             [egg_node(*e) for e in EGGS], celebration())
 
 
 def main():
@@ -468,7 +354,7 @@ def main():
         files[f"egg_{name}.svg"] = egg_svg(name, base, speck, 100 + i)
     for name, text in files.items():
         write(os.path.join(SPRITES, name), text)
-    write(TEMPLATE, json.dumps(template(), indent=1) + "\n")
+    write_json(TEMPLATE, template())
 
 
 if __name__ == "__main__":

@@ -11,13 +11,13 @@ each box its own bright colour, so one drawing serves every box. Re-running repr
 byte for byte.
 """
 
-import argparse
-import json
 import os
 
+from minigame_kit import (POP_SIZE, SPAWN_POP_SFXES, celebration, dust, ground_shadow, hide_pop,
+                          linear_gradient, mask_svg, minigame_component, minigame_template,
+                          out_parser, place_component, radial_gradient, renderer, take_stars,
+                          write, write_json, write_sidecar)
 from svgkit import fmt, rounded_polygon, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PX = 100.0  # reference px per world unit
 
 # --- Geometry shared by the drawings and the templates (px, y down) ----------------------------
@@ -47,32 +47,17 @@ def rect_path(x0, y0, x1, y1, r):
     return rounded_polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], r)
 
 
-def lin(id_, stops, x1=0, y1=0, x2=0, y2=1):
-    s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}"/>' for o, c in stops)
-    return (f'<linearGradient id="{id_}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" '
-            f'y2="{fmt(y2)}">{s}</linearGradient>\n')
-
-
-def rad(id_, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
-    s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}"'
-                + (f' stop-opacity="{fmt(a)}"' if a is not None else "") + "/>"
-                for o, c, a in stops)
-    focus = "" if fx is None else f' fx="{fmt(fx)}" fy="{fmt(fy)}"'
-    return (f'<radialGradient id="{id_}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{focus}>'
-            f"{s}</radialGradient>\n")
-
-
 # --- The picture box ---------------------------------------------------------------------------
 
 def box_back(w, h, face, rim, note):
     """The inside of the open box and its three open flaps, seen over the front rim."""
     fl, _, fr, _ = face
     rl, rt, rr, _ = rim
-    defs = (lin("inside", [(0, "#8e8e8e"), (0.5, "#626262"), (1, "#444444")])
-            + lin("flapL", [(0, "#ffffff"), (1, "#dadada")], 0, 0, 1, 1)
-            + lin("flapR", [(0, "#e2e2e2"), (1, "#bcbcbc")], 0, 0, 1, 1)
-            + lin("flapB", [(0, "#d2d2d2"), (1, "#b4b4b4")])
-            + lin("lip", [(0, "#f4f4f4"), (1, "#cfcfcf")]))
+    defs = (linear_gradient("inside", [(0, "#8e8e8e"), (0.5, "#626262"), (1, "#444444")])
+            + linear_gradient("flapL", [(0, "#ffffff"), (1, "#dadada")], 0, 0, 1, 1)
+            + linear_gradient("flapR", [(0, "#e2e2e2"), (1, "#bcbcbc")], 0, 0, 1, 1)
+            + linear_gradient("flapB", [(0, "#d2d2d2"), (1, "#b4b4b4")])
+            + linear_gradient("lip", [(0, "#f4f4f4"), (1, "#cfcfcf")]))
     top = rt - 46  # the back wall's top edge
     body = f"<!-- {note} -->\n"
     # The back flap leans away; the side flaps open outward, the left one in the light.
@@ -95,9 +80,10 @@ def box_front(w, h, face, rim, note, rivets=False):
     """The front face and rim; light from the top left, a darker base."""
     fl, ft, fr, fb = face
     rl, rt, rr, rb = rim
-    defs = (lin("face", [(0, "#ffffff"), (0.55, "#eeeeee"), (1, "#c6c6c6")], 0.1, 0, 0.6, 1)
-            + lin("rim", [(0, "#ffffff"), (1, "#dadada")])
-            + lin("base", [(0, "#bdbdbd"), (1, "#a4a4a4")]))
+    defs = (linear_gradient("face", [(0, "#ffffff"), (0.55, "#eeeeee"), (1, "#c6c6c6")],
+                            0.1, 0, 0.6, 1)
+            + linear_gradient("rim", [(0, "#ffffff"), (1, "#dadada")])
+            + linear_gradient("base", [(0, "#bdbdbd"), (1, "#a4a4a4")]))
     body = f"<!-- {note} -->\n"
     body += f'<path d="{rect_path(fl, ft, fr, fb, 24)}" fill="url(#face)"/>\n'
     # The darker base where the box meets the ground.
@@ -125,8 +111,9 @@ def box_front(w, h, face, rim, note, rivets=False):
 def box_plate():
     """The white plate on the box front that carries the box's picture. Not tinted."""
     s = PLATE + 8
-    defs = (lin("plate", [(0, "#ffffff"), (0.7, "#f4f7fb"), (1, "#e2e9f1")], 0.2, 0, 0.7, 1)
-            + lin("edge", [(0, "#d9e2ec"), (1, "#b9c6d4")]))
+    defs = (linear_gradient("plate", [(0, "#ffffff"), (0.7, "#f4f7fb"), (1, "#e2e9f1")],
+                            0.2, 0, 0.7, 1)
+            + linear_gradient("edge", [(0, "#d9e2ec"), (1, "#b9c6d4")]))
     body = "<!-- The picture's plate on the front of a box; drawn white, never tinted. -->\n"
     body += f'<path d="{rect_path(4, 6, s - 4, s - 2, 26)}" fill="url(#edge)"/>\n'
     body += f'<path d="{rect_path(4, 4, s - 4, s - 6, 26)}" fill="url(#plate)"/>\n'
@@ -139,9 +126,9 @@ def number_plate():
     """The round plate of the number box. Not tinted."""
     s = 2 * NPLATE_R + 8
     c = s / 2
-    defs = (rad("plate", [(0, "#ffffff", None), (0.75, "#f5f8fc", None), (1, "#e3eaf2", None)],
-                0.42, 0.38, 0.65)
-            + lin("edge", [(0, "#d9e2ec"), (1, "#b5c3d2")]))
+    defs = (radial_gradient("plate", [(0, "#ffffff"), (0.75, "#f5f8fc"), (1, "#e3eaf2")],
+                            0.42, 0.38, 0.65)
+            + linear_gradient("edge", [(0, "#d9e2ec"), (1, "#b5c3d2")]))
     body = "<!-- The number's round plate on the front of a number box; never tinted. -->\n"
     body += f'<circle cx="{fmt(c)}" cy="{fmt(c + 2)}" r="{NPLATE_R}" fill="url(#edge)"/>\n'
     body += f'<circle cx="{fmt(c)}" cy="{fmt(c - 1)}" r="{NPLATE_R - 1}" fill="url(#plate)"/>\n'
@@ -152,15 +139,11 @@ def number_plate():
 
 
 def box_mask():
-    body = "<!-- Only its bounds matter: where a balloon taken by the box is hidden. -->\n"
-    body += '<rect width="300" height="300" fill="#ffffff"/>\n'
-    return svg_doc(300, 300, body)
+    return mask_svg(300, 300, "where a balloon taken by the box is hidden")
 
 
 def box_shadow():
-    defs = rad("s", [(0, "#3a2418", 0.45), (0.7, "#3a2418", 0.25), (1, "#3a2418", 0)])
-    body = '<ellipse cx="140" cy="28" rx="140" ry="28" fill="url(#s)"/>\n'
-    return svg_doc(280, 56, body, defs)
+    return ground_shadow(280, 56, mid=(0.7, 0.25))
 
 
 # --- The picture balloon -----------------------------------------------------------------------
@@ -178,9 +161,9 @@ def balloon_outline():
 def balloon_body():
     """The balloon's skin and knot in near-white greys: the template tints them."""
     cx, bottom = BLN_CX, BLN_CY + BLN_RY
-    defs = (rad("skin", [(0, "#ffffff", None), (0.55, "#f3f3f3", None), (0.85, "#d5d5d5", None),
-                         (1, "#bcbcbc", None)], 0.38, 0.32, 0.75, 0.32, 0.26)
-            + lin("knot", [(0, "#d0d0d0"), (1, "#a2a2a2")]))
+    defs = (radial_gradient("skin", [(0, "#ffffff"), (0.55, "#f3f3f3"), (0.85, "#d5d5d5"),
+                                     (1, "#bcbcbc")], 0.38, 0.32, 0.75, 0.32, 0.26)
+            + linear_gradient("knot", [(0, "#d0d0d0"), (1, "#a2a2a2")]))
     body = "<!-- A picture balloon's skin, drawn in greys: the game tints it. -->\n"
     body += f'<path d="{balloon_outline()}" fill="url(#skin)"/>\n'
     body += (f'<path d="M{cx - 12} {bottom - 2}H{cx + 12}L{cx + 16} {bottom + 12}'
@@ -191,9 +174,9 @@ def balloon_body():
 def balloon_cover():
     """What stays untinted on a balloon: the white picture disc, the gloss and the string."""
     cx, cy, bottom = BLN_CX, BLN_CY, BLN_CY + BLN_RY
-    defs = (rad("disc", [(0, "#ffffff", None), (0.8, "#f6f9fc", None), (1, "#e1e9f1", None)],
-                0.45, 0.4, 0.62)
-            + lin("ring", [(0, "#ffffff"), (1, "#dfe6ee")]))
+    defs = (radial_gradient("disc", [(0, "#ffffff"), (0.8, "#f6f9fc"), (1, "#e1e9f1")],
+                            0.45, 0.4, 0.62)
+            + linear_gradient("ring", [(0, "#ffffff"), (1, "#dfe6ee")]))
     s0 = bottom + 16
     body = "<!-- A picture balloon's string, picture disc and gloss; never tinted. -->\n"
     body += (f'<path d="M{cx} {s0}Q{cx + 12} {s0 + 22} {cx - 2} {s0 + 42}'
@@ -232,24 +215,15 @@ SPRITES = {
 # --- Templates ---------------------------------------------------------------------------------
 
 SPR = "sprites/minigames/"
-LAYER = "Minigame"
-WHITE_FADE = [{"time": 0, "color": [1, 1, 1, 1]}, {"time": 0.7, "color": [1, 1, 1, 1]},
-              {"time": 1, "color": [1, 1, 1, 0]}]
-POP_SIZE = {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1},
-                     {"time": 1, "value": 0.3}]}
 
 
 def hexrgb(h):
     return [round(int(h[i:i + 2], 16) / 255, 4) for i in (1, 3, 5)] + [1]
 
 
-def sprite(path, order, color=None, mask=None):
-    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayer": LAYER, "sortingOrder": order}
-    if color:
-        c["color"] = hexrgb(color)
-    if mask:
-        c["maskInteraction"] = mask
-    return c
+def sprite(path, order, color=None):
+    """A renderer for a picture, tinted with a "#rrggbb" colour if one is given."""
+    return renderer(path, order, hexrgb(color) if color else None)
 
 
 def node(name, position=None, components=None, children=None, scale=None):
@@ -264,68 +238,6 @@ def node(name, position=None, components=None, children=None, scale=None):
         n["children"] = children
     return n
 
-
-def particles(time, ps):
-    return [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True},
-            dict({"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-                  "simulationSpace": "world", "sortingLayer": "Effects"}, **ps)]
-
-
-def dust(width):
-    return particles(1.0, {
-        "sprite": SPR + "particle_puff", "maxParticles": 20, "startLifetime": [0.4, 0.7],
-        "startSpeed": [1.5, 3], "startSize": [0.35, 0.6], "shape": "box",
-        "boxSize": [width, 0.1], "direction": [0, 1], "coneAngle": 70,
-        "startColor": [1, 0.96, 0.9, 0.8], "bursts": [{"time": 0, "count": 12}],
-        "rateOverTime": 0, "colorOverLifetime": WHITE_FADE, "duration": 1})
-
-
-def hide_pop():
-    return particles(1.2, {
-        "sprite": SPR + "particle_star", "maxParticles": 24, "startLifetime": [0.5, 0.9],
-        "startSpeed": [3, 6], "startSize": [0.25, 0.45], "shape": "circle", "radius": 0.7,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ffe45c", "startColor2": "#ffffff",
-        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "angularVelocity": [-180, 180],
-        "colorOverLifetime": WHITE_FADE, "sizeOverLifetime": POP_SIZE, "duration": 1})
-
-
-def take_stars():
-    return particles(1.6, {
-        "sprite": SPR + "particle_star", "maxParticles": 30, "startLifetime": [0.7, 1.1],
-        "startSpeed": [3.5, 6.5], "startSize": [0.25, 0.5], "shape": "cone", "radius": 0.8,
-        "coneAngle": 40, "direction": [0, 1], "gravity": 0.5,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ffd23a", "startColor2": "#fff6c4",
-        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "angularVelocity": [-220, 220],
-        "colorOverLifetime": WHITE_FADE, "sizeOverLifetime": POP_SIZE, "duration": 1})
-
-
-def celebration(colour1, colour2, star1, star2):
-    stars = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-             "simulationSpace": "world", "sortingLayer": "Effects",
-             "sprite": SPR + "particle_star", "maxParticles": 80, "startLifetime": [2, 3],
-             "startSpeed": [8, 13], "startSize": [0.3, 0.55], "shape": "box",
-             "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 15, "gravity": 0.45,
-             "startColorMode": "randomBetweenTwo", "startColor": star1, "startColor2": star2,
-             "angularVelocity": [-200, 200], "rateOverTime": 15,
-             "bursts": [{"time": 0, "count": 30}], "colorOverLifetime": WHITE_FADE,
-             "duration": 1.2}
-    return node("Celebration", components=particles(3.0, {
-        "sprite": SPR + "particle_confetti", "maxParticles": 160, "startLifetime": [2.2, 3.2],
-        "startSpeed": [9, 15], "startSize": [0.25, 0.45], "shape": "box", "boxSize": [18, 0.2],
-        "direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo", "startColor": colour1, "startColor2": colour2,
-        "startRotation": [0, 360], "angularVelocity": [-360, 360], "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}], "colorOverLifetime": WHITE_FADE, "duration": 1.2}),
-        children=[node("Stars", components=[stars])])
-
-
-PLACE_SOUNDS = {
-    "_spawnStartSfx": "fx_spawn_whoosh",
-    "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-    "_hideSfx": "fx_hide_pop",
-    "_takeSfxes": ["fx_take1", "fx_take2"],
-    "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-}
 
 BOX_RIM_UP = up((BOX_RIM[1] + BOX_RIM[3]) / 2, BOX_H)  # the rim's middle line
 BOX_PLATE_UP = up((BOX_RIM[3] + BOX_FACE[3]) / 2 - 2, BOX_H)
@@ -351,8 +263,7 @@ def box_place(kind, path, name, x, place_id, colour, extra, picture_children, nu
         # Its top on the rim: a taken balloon disappears into the opening.
         body_children.append(node("Mask", [0, rim - 3.0], [
             {"type": "SpriteMask", "sprite": SPR + "boxes/box_mask"}]))
-    comp = dict({"type": kind, "colliderBox": me, "placeID": place_id,
-                 "_takePointTrans": f"{me}/TakePoint"}, **PLACE_SOUNDS)
+    comp = place_component(kind, me, place_id, spawn_start="fx_spawn_whoosh")
     comp.update({"_spawnParticles": f"{me}/Dust", "_hideParticles": f"{me}/HidePop",
                  "_takeParticles": f"{me}/TakeStars", "_visualBody": f"{me}/Body",
                  "_shadow": f"{me}/Shadow"})
@@ -363,21 +274,17 @@ def box_place(kind, path, name, x, place_id, colour, extra, picture_children, nu
         {"type": "BoxCollider2D", "size": [round(w, 2), round(h - 0.2, 2)],
          "offset": [0, round((h - 0.2) / 2, 3)]},
     ], [
-        node("Shadow", [0, 0.04], [{"type": "SpriteRenderer", "sprite": SPR + "boxes/box_shadow",
-                                    "sortingLayer": LAYER, "sortingOrder": -10}]),
+        node("Shadow", [0, 0.04], [renderer(SPR + "boxes/box_shadow", -10)]),
         node("Body", children=body_children),
         node("TakePoint", [0, take_up]),
-        node("Dust", [0, 0.1], dust(round(w - 0.2, 2))),
-        node("HidePop", [0, round(h / 2, 2)], hide_pop()),
-        node("TakeStars", [0, round(rim + 0.3, 2)], take_stars()),
+        dust([0, 0.1], round(w - 0.2, 2)),
+        hide_pop([0, round(h / 2, 2)], radius=0.7),
+        take_stars([0, round(rim + 0.3, 2)], size=POP_SIZE),
     ])
 
 
 def balloon_children(me, colour, icon_sprite=None, icon_scale=None):
-    icon = {"type": "SpriteRenderer", "sortingLayer": LAYER, "sortingOrder": 12}
-    if icon_sprite:
-        icon = {"type": "SpriteRenderer", "sprite": icon_sprite, "sortingLayer": LAYER,
-                "sortingOrder": 12}
+    icon = renderer(icon_sprite, 12)
     return [node("Body", children=[
         node("Balloon", components=[sprite(SPR + "boxes/balloon_body", 10, colour)]),
         node("Cover", components=[sprite(SPR + "boxes/balloon_cover", 11)]),
@@ -385,7 +292,7 @@ def balloon_children(me, colour, icon_sprite=None, icon_scale=None):
     ])]
 
 
-BALLOON_SOUNDS = {"_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"]}
+BALLOON_SOUNDS = {"_spawnSfxes": SPAWN_POP_SFXES}
 BALLOON_RADIUS = 0.8
 
 
@@ -424,16 +331,11 @@ def boxes_template():
                                                 "radius": BALLOON_RADIUS}],
                           balloon_children(me, colour, "sprites/emoji/" + pic,
                                            round(0.96 / EMOJI, 4))))
-    return node("Boxes", components=[{
-        "type": "Minigame_Boxes", "minigameID": "Boxes", "elementsNeeded": 0,
-        "_places": [f"Places/{b[0]}" for b in boxes],
-        "_dragables": [f"Items/{b[0]}" for b in balloons],
-        "_scoreCount": len(boxes),
-        "_onLevelDoneSfx": "fx_leveldone2", "_onLevelDoneSecondaryTalk": "fx_tx_hooray",
-        "_onLevelDoneParticles": "Celebration", "_introType": "Color",
-        "isDistanceBasedTouch": False,
-    }], children=[node("Places", children=places), node("Items", children=items),
-                  celebration("#4c9dff", "#ffa22e", "#ff5a57", "#fff07a")])
+    game = minigame_component("Minigame_Boxes", "Boxes", [f"Places/{b[0]}" for b in boxes],
+                              [f"Items/{b[0]}" for b in balloons], len(boxes),
+                              done_sfx="fx_leveldone2", done_talk="fx_tx_hooray", intro="Color")
+    return minigame_template("Boxes", game, places, items,
+                             celebration(("#4c9dff", "#ffa22e"), ("#ff5a57", "#fff07a")))
 
 
 def numbers_template():
@@ -444,8 +346,7 @@ def numbers_template():
     for name, pid, colour in ids:
         me = f"Places/{name}"
         plate = [node("Plate", [0, NBOX_PLATE_UP], [sprite(SPR + "numbers/number_plate", 21)]),
-                 node("Number", [0, NBOX_PLATE_UP], [
-                     {"type": "SpriteRenderer", "sortingLayer": LAYER, "sortingOrder": 22}])]
+                 node("Number", [0, NBOX_PLATE_UP], [renderer(None, 22)])]
         places.append(box_place("ItemNumberBox", "Places", name, 0.0, pid, colour,
                                 {"_boxNumber": f"{me}/Body/Number", "_iconFit": 1.05}, plate,
                                 numbered=True))
@@ -461,35 +362,23 @@ def numbers_template():
         items.append(node(item, [x, y], [comp, {"type": "CircleCollider2D",
                                                 "radius": BALLOON_RADIUS}],
                           balloon_children(me, colour)))
-    return node("Numbers", components=[{
-        "type": "Minigame_Numbers", "minigameID": "Numbers", "elementsNeeded": 3,
-        "_places": [f"Places/{i[0]}" for i in ids],
-        "_dragables": [f"Items/Item{i[0][3:]}" for i in ids],
-        "_scoreCount": len(ids),
-        "_onLevelDoneSfx": "fx_leveldone1", "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-        "_onLevelDoneParticles": "Celebration", "_introType": "Color",
-        "isDistanceBasedTouch": False,
-    }], children=[node("Places", children=places), node("Items", children=items),
-                  celebration("#ff6fb5", "#2fc9c2", "#9ad43a", "#fff07a")])
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        f.write(text)
+    game = minigame_component("Minigame_Numbers", "Numbers", [f"Places/{i[0]}" for i in ids],
+                              [f"Items/Item{i[0][3:]}" for i in ids], len(ids), elements=3,
+                              intro="Color")
+    return minigame_template("Numbers", game, places, items,
+                             celebration(("#ff6fb5", "#2fc9c2"), ("#9ad43a", "#fff07a")))
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     args = ap.parse_args()
     for name, (draw, pivot) in SPRITES.items():
         base = os.path.join(args.out, "sprites", "minigames", name)
         write(base + ".svg", draw())
         if pivot:
-            write(base + ".sprite.json", json.dumps({"pivot": pivot}) + "\n")
+            write_sidecar(base, pivot)
     for name, tpl in (("Boxes", boxes_template()), ("Numbers", numbers_template())):
-        write(os.path.join(args.out, "minigames", name + ".json"), json.dumps(tpl, indent=1) + "\n")
+        write_json(os.path.join(args.out, "minigames", name + ".json"), tpl)
 
 
 if __name__ == "__main__":

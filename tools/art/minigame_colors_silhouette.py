@@ -13,22 +13,15 @@ line up exactly:
 Sizes are in reference px (100 px = 1 world unit): every shape is 2 units across.
 """
 
-import argparse
-import json
 import os
 
-from minigame_sizes_colors import celebration, hide_pop, particles, sprite, write
+from minigame_kit import (celebration, drag_component, ellipse_path, hide_pop, minigame_component,
+                          minigame_template, out_parser, particle_node, place_component, renderer,
+                          write, write_json)
 from svgkit import fmt, heart_path, rounded_polygon, star_points, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/colors_silhouette"
 SIZE = 220
 INK = "#3b2626"  # eyes and smiles
-
-
-def circle_path(cx, cy, r):
-    return (f"M{fmt(cx - r)} {fmt(cy)}A{fmt(r)} {fmt(r)} 0 1 1 {fmt(cx + r)} {fmt(cy)}"
-            f"A{fmt(r)} {fmt(r)} 0 1 1 {fmt(cx - r)} {fmt(cy)}Z")
 
 
 FISH = ("M16 112C16 66 56 36 98 36C130 36 152 58 166 88L194 60Q210 46 210 66"
@@ -40,7 +33,7 @@ SHAPES = {
              [(94, 112), (126, 112)], (110, 132, 13), (76, 78, 9, 15, 35)),
     "heart": (heart_path(110, 22, 200, 180, 16),
               [(86, 96), (134, 96)], (110, 122, 18), (58, 62, 13, 22, 40)),
-    "ball": (circle_path(110, 110, 96),
+    "ball": (ellipse_path(110, 110, 96, 96),
              [(88, 100), (132, 100)], (110, 130, 20), (66, 62, 15, 24, 40)),
     "fish": (FISH, [(58, 100)], (36, 128, 9), (90, 58, 10, 18, 70)),
 }
@@ -126,7 +119,7 @@ def xs():
 
 
 def take_puff():
-    return particles("TakePuff", [0, 0], 1.0, {
+    return particle_node("TakePuff", [0, 0], 1.0, {
         "sprite": "sprites/minigames/particle_puff", "maxParticles": 16,
         "startLifetime": [0.35, 0.6], "startSpeed": [1.5, 3], "startSize": [0.35, 0.6],
         "shape": "circle", "radius": 0.8, "startColor": [1, 1, 1, 0.85],
@@ -136,7 +129,7 @@ def take_puff():
 
 
 def sparkles():
-    return particles("Sparkles", [0, 0], 1.6, {
+    return particle_node("Sparkles", [0, 0], 1.6, {
         "sprite": "sprites/minigames/particle_star", "maxParticles": 40,
         "startLifetime": [0.6, 1.1], "startSpeed": [2.5, 5.5], "startSize": [0.25, 0.5],
         "shape": "circle", "radius": 0.9, "gravity": 0.3, "startColorMode": "randomBetweenTwo",
@@ -149,30 +142,29 @@ def sparkles():
         "duration": 1})
 
 
+POP_SFXES = ["fx_pop_simple1", "fx_pop_simple2", "fx_pop_simple3"]
+
+
 def place(name, x):
     node = name.capitalize()
     p = f"Places/{node}"
     return {
         "name": node, "position": [x, PLACE_Y],
         "components": [
-            {"type": "ColorsSilhouette_Place", "colliderBox": p, "placeID": name,
-             "_takePointTrans": f"{p}/TakePoint",
-             "_spawnEndSfxes": ["fx_pop_simple1", "fx_pop_simple2", "fx_pop_simple3"],
-             "_hideSfx": "fx_hide_pop", "_takeSfxes": ["fx_take1", "fx_take2"],
-             "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-             "_hideParticles": f"{p}/HidePop", "_takeParticles": f"{p}/TakePuff",
-             "_visualBody": f"{p}/Body", "_outline": f"{p}/Body/Outline",
-             "_bodyRenderer": f"{p}/Body/Shadow", "_finalShape": f"{p}/Body/Final",
-             "_onDragRecievedParticles": f"{p}/Sparkles"},
+            dict(place_component("ColorsSilhouette_Place", p, name, spawn_end=POP_SFXES),
+                 _hideParticles=f"{p}/HidePop", _takeParticles=f"{p}/TakePuff",
+                 _visualBody=f"{p}/Body", _outline=f"{p}/Body/Outline",
+                 _bodyRenderer=f"{p}/Body/Shadow", _finalShape=f"{p}/Body/Final",
+                 _onDragRecievedParticles=f"{p}/Sparkles"),
             {"type": "CircleCollider2D", "radius": RADIUS},
         ],
         "children": [
             {"name": "Body", "children": [
-                {"name": "Shadow", "components": [sprite(f"{SPRITES}/silhouette_{name}", 0)]},
-                {"name": "Outline", "components": [sprite(f"{SPRITES}/silhouette_{name}_outline", 1)]},
-                {"name": "Final", "components": [sprite(f"{SPRITES}/shape_{name}", 2)],
+                {"name": "Shadow", "components": [renderer(f"{SPRITES}/silhouette_{name}", 0)]},
+                {"name": "Outline", "components": [renderer(f"{SPRITES}/silhouette_{name}_outline", 1)]},
+                {"name": "Final", "components": [renderer(f"{SPRITES}/shape_{name}", 2)],
                  "children": [{"name": "Face",
-                               "components": [sprite(f"{SPRITES}/shape_{name}_face", 3)]}]},
+                               "components": [renderer(f"{SPRITES}/shape_{name}_face", 3)]}]},
             ]},
             {"name": "TakePoint"},
             hide_pop([0, 0]),
@@ -188,46 +180,31 @@ def item(name, x):
     return {
         "name": node, "position": [x, ITEM_Y],
         "components": [
-            {"type": "ColorsSilhouette_Drag", "objectID": name,
-             "_renderers": [f"{p}/Body/Shape", f"{p}/Body/Face"], "_visualBody": f"{p}/Body",
-             "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"], "colliderProduct": p},
+            drag_component("ColorsSilhouette_Drag", name, p, ["Body/Shape", "Body/Face"]),
             {"type": "CircleCollider2D", "radius": RADIUS},
         ],
         "children": [{"name": "Body", "children": [
-            {"name": "Shape", "components": [sprite(f"{SPRITES}/shape_{name}", 10)]},
-            {"name": "Face", "components": [sprite(f"{SPRITES}/shape_{name}_face", 11)]},
+            {"name": "Shape", "components": [renderer(f"{SPRITES}/shape_{name}", 10)]},
+            {"name": "Face", "components": [renderer(f"{SPRITES}/shape_{name}_face", 11)]},
         ]}],
     }
 
 
 def template():
-    return {
-        "name": "ColorsSilhouette",
-        "components": [{
-            "type": "Minigame_ColorsSilhouette", "minigameID": "ColorsSilhouette",
-            "elementsNeeded": len(ORDER), "elementsDistinctColors": True,
-            "_places": [f"Places/{n.capitalize()}" for n in ORDER],
-            "_dragables": [f"Items/{n.capitalize()}" for n in ORDER],
-            "_scoreCount": len(ORDER), "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it", "_onLevelDoneParticles": "Celebration",
-            "_introType": "Silhoutte", "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [place(n, x) for n, x in zip(ORDER, xs())]},
-            {"name": "Items", "children": [item(n, x) for n, x in zip(ORDER, xs())]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_ColorsSilhouette", "ColorsSilhouette",
+                              [f"Places/{n.capitalize()}" for n in ORDER],
+                              [f"Items/{n.capitalize()}" for n in ORDER], len(ORDER),
+                              elements=len(ORDER), distinct=True, intro="Silhoutte")
+    return minigame_template("ColorsSilhouette", game, [place(n, x) for n, x in zip(ORDER, xs())],
+                             [item(n, x) for n, x in zip(ORDER, xs())], celebration())
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     out = ap.parse_args().out
     for name, svg in pictures().items():
         write(os.path.join(out, SPRITES, name + ".svg"), svg)
-    write(os.path.join(out, "minigames/ColorsSilhouette.json"),
-          json.dumps(template(), indent=1) + "\n")
+    write_json(os.path.join(out, "minigames/ColorsSilhouette.json"), template())
 
 
 if __name__ == "__main__":

@@ -12,13 +12,12 @@ What must stay white (the box's gloss, the balloon's gloss and string, the pictu
 layer of its own that is never tinted.
 """
 
-import argparse
-import json
 import os
 
+from minigame_kit import (FADE_OUT, POP_SIZE, celebration, drag_component, ground_shadow, mask_svg,
+                          minigame_component, minigame_template, out_parser, particle_node,
+                          place_component, renderer, take_stars, write, write_json, write_sidecar)
 from svgkit import rounded_polygon, star_points, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/colors_size"
 
 # --- Box: 260 x 220 px, standing on its bottom edge ------------------------------------------------
@@ -112,19 +111,11 @@ def box_gloss_back():
 
 
 def box_mask():
-    body = "<!-- Only its bounds matter: the part of the box where a taken balloon is hidden. -->\n"
-    body += '<rect width="240" height="270" fill="#ffffff"/>\n'
-    return svg_doc(240, 270, body)
+    return mask_svg(240, 270, "the part of the box where a taken balloon is hidden")
 
 
 def box_shadow():
-    defs = (
-        '<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-        '<stop offset="0" stop-color="#2e2216" stop-opacity="0.45"/>'
-        '<stop offset="0.7" stop-color="#2e2216" stop-opacity="0.22"/>'
-        '<stop offset="1" stop-color="#2e2216" stop-opacity="0"/></radialGradient>\n'
-    )
-    return svg_doc(290, 60, '<ellipse cx="145" cy="30" rx="145" ry="30" fill="url(#s)"/>\n', defs)
+    return ground_shadow(290, 60, "#2e2216")
 
 
 # --- Balloon: 170 x 260 px, the body's centre is the pivot -------------------------------------------
@@ -196,7 +187,7 @@ def balloon_disc():
 
 def pivot(x, y, w, h):
     """Sidecar pivot of a point given in SVG px (y down), counted from the bottom-left."""
-    return {"pivot": [round(x / w, 4), round(1 - y / h, 4)]}
+    return [round(x / w, 4), round(1 - y / h, 4)]
 
 
 ART = {
@@ -217,101 +208,22 @@ def sprite(name):
     return f"{SPRITES}/{name}"
 
 
-def fade_keys():
-    return [
-        {"time": 0, "color": [1, 1, 1, 1]},
-        {"time": 0.7, "color": [1, 1, 1, 1]},
-        {"time": 1, "color": [1, 1, 1, 0]},
-    ]
-
-
-def renderer(name, order, layer="Minigame"):
-    c = {"type": "SpriteRenderer", "sortingLayer": layer, "sortingOrder": order}
-    if name:
-        c = {"type": "SpriteRenderer", "sprite": sprite(name), **c}
-    return c
-
-
-def take_stars(path):
-    return {
-        "name": "TakeStars",
-        "position": [0, 1.8],
-        "components": [
-            {"type": "ItemParticleSystem", "time": 1.6, "autoStopWithAnimation": True},
-            {
-                "type": "ParticleSystem",
-                "looping": False,
-                "playOnAwake": False,
-                "simulationSpace": "world",
-                "sortingLayer": "Effects",
-                "sprite": "sprites/minigames/particle_star",
-                "maxParticles": 30,
-                "startLifetime": [0.7, 1.1],
-                "startSpeed": [3.5, 6.5],
-                "startSize": [0.25, 0.5],
-                "shape": "cone",
-                "radius": 0.8,
-                "coneAngle": 40,
-                "direction": [0, 1],
-                "gravity": 0.5,
-                "startColorMode": "randomBetweenTwo",
-                "startColor": "#ffd23a",
-                "startColor2": "#fff6c4",
-                "bursts": [{"time": 0, "count": 18}],
-                "rateOverTime": 0,
-                "angularVelocity": [-220, 220],
-                "colorOverLifetime": fade_keys(),
-                "sizeOverLifetime": {
-                    "keys": [
-                        {"time": 0, "value": 0.6},
-                        {"time": 0.2, "value": 1},
-                        {"time": 1, "value": 0.3},
-                    ]
-                },
-                "duration": 1,
-            },
-        ],
-    }
+def art(name, order):
+    """A renderer for one of this game's pictures; without a name the game fills it in."""
+    return renderer(sprite(name) if name else None, order)
 
 
 def hide_puff():
-    return {
-        "name": "HidePuff",
-        "position": [0, 1.0],
-        "components": [
-            {"type": "ItemParticleSystem", "time": 1.2, "autoStopWithAnimation": True},
-            {
-                "type": "ParticleSystem",
-                "looping": False,
-                "playOnAwake": False,
-                "simulationSpace": "world",
-                "sortingLayer": "Effects",
-                "sprite": "sprites/minigames/particle_puff",
-                "maxParticles": 24,
-                "startLifetime": [0.45, 0.8],
-                "startSpeed": [1.5, 3.5],
-                "startSize": [0.6, 1.1],
-                "shape": "box",
-                "boxSize": [2.2, 1.6],
-                "direction": [0, 1],
-                "coneAngle": 180,
-                "startColorMode": "randomBetweenTwo",
-                "startColor": "#ffffff",
-                "startColor2": "#eef4ff",
-                "bursts": [{"time": 0, "count": 18}],
-                "rateOverTime": 0,
-                "colorOverLifetime": fade_keys(),
-                "sizeOverLifetime": {
-                    "keys": [
-                        {"time": 0, "value": 0.5},
-                        {"time": 0.3, "value": 1},
-                        {"time": 1, "value": 1.3},
-                    ]
-                },
-                "duration": 1,
-            },
-        ],
-    }
+    """A soft white cloud the box goes away in."""
+    return particle_node("HidePuff", [0, 1.0], 1.2, {
+        "sprite": "sprites/minigames/particle_puff", "maxParticles": 24,
+        "startLifetime": [0.45, 0.8], "startSpeed": [1.5, 3.5], "startSize": [0.6, 1.1],
+        "shape": "box", "boxSize": [2.2, 1.6], "direction": [0, 1], "coneAngle": 180,
+        "startColorMode": "randomBetweenTwo", "startColor": "#ffffff", "startColor2": "#eef4ff",
+        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "colorOverLifetime": FADE_OUT,
+        "sizeOverLifetime": {"keys": [{"time": 0, "value": 0.5}, {"time": 0.3, "value": 1},
+                                      {"time": 1, "value": 1.3}]},
+        "duration": 1})
 
 
 BOX_SCALE = 1.15
@@ -325,33 +237,24 @@ def box(name, place_id, x):
         "position": [x, 0],
         "scale": BOX_SCALE,
         "components": [
-            {
-                "type": "ColorsSize_Place",
-                "colliderBox": path,
-                "placeID": place_id,
-                "_takePointTrans": f"{path}/TakePoint",
-                "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-                "_hideSfx": "fx_hide_pop",
-                "_takeSfxes": ["fx_take1", "fx_take2"],
-                "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-                "_hideParticles": f"{path}/HidePuff",
-                "_takeParticles": f"{path}/TakeStars",
-                "_visualBody": f"{path}/Body",
-                "_shadow": f"{path}/Shadow",
-                "_renderers": [f"{path}/Body/Back", f"{path}/Body/Front"],
-                "_glossRenderers": [f"{path}/Body/BackGloss", f"{path}/Body/Gloss"],
-            },
+            dict(place_component("ColorsSize_Place", path, place_id),
+                 _hideParticles=f"{path}/HidePuff",
+                 _takeParticles=f"{path}/TakeStars",
+                 _visualBody=f"{path}/Body",
+                 _shadow=f"{path}/Shadow",
+                 _renderers=[f"{path}/Body/Back", f"{path}/Body/Front"],
+                 _glossRenderers=[f"{path}/Body/BackGloss", f"{path}/Body/Gloss"]),
             {"type": "BoxCollider2D", "size": [2.4, 1.9], "offset": [0, 0.95]},
         ],
         "children": [
-            {"name": "Shadow", "position": [0, 0.04], "components": [renderer("box_shadow", -10)]},
+            {"name": "Shadow", "position": [0, 0.04], "components": [art("box_shadow", -10)]},
             {
                 "name": "Body",
                 "children": [
-                    {"name": "Back", "components": [renderer("box_back", 0)]},
-                    {"name": "BackGloss", "components": [renderer("box_gloss_back", 1)]},
-                    {"name": "Front", "components": [renderer("box_front", 20)]},
-                    {"name": "Gloss", "components": [renderer("box_gloss", 21)]},
+                    {"name": "Back", "components": [art("box_back", 0)]},
+                    {"name": "BackGloss", "components": [art("box_gloss_back", 1)]},
+                    {"name": "Front", "components": [art("box_front", 20)]},
+                    {"name": "Gloss", "components": [art("box_gloss", 21)]},
                     {
                         "name": "Mask",
                         "position": [0, -1.45],
@@ -361,7 +264,7 @@ def box(name, place_id, x):
             },
             {"name": "TakePoint", "position": [0, 2.1]},
             hide_puff(),
-            take_stars(path),
+            take_stars([0, 1.8], size=POP_SIZE),
         ],
     }
 
@@ -373,148 +276,50 @@ def balloon(name, object_id, x, y):
         "position": [x, y],
         "scale": BALLOON_SCALE,
         "components": [
-            {
-                "type": "ColorsSize_Drag",
-                "objectID": object_id,
-                "_renderers": [
-                    f"{path}/Body/Icon",
-                    f"{path}/Body/Disc",
-                    f"{path}/Body/Cover",
-                    f"{path}/Body/Balloon",
-                ],
-                "_visualBody": f"{path}/Body",
-                "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "colliderProduct": path,
-                "_icon": f"{path}/Body/Icon",
-                "_bodyRend": f"{path}/Body/Balloon",
-                "_iconDisc": f"{path}/Body/Disc",
-                "_iconFit": 0.72,
-            },
+            dict(drag_component("ColorsSize_Drag", object_id, path,
+                                ["Body/Icon", "Body/Disc", "Body/Cover", "Body/Balloon"]),
+                 _icon=f"{path}/Body/Icon",
+                 _bodyRend=f"{path}/Body/Balloon",
+                 _iconDisc=f"{path}/Body/Disc",
+                 _iconFit=0.72),
             {"type": "CircleCollider2D", "radius": 0.8},
         ],
         "children": [
             {
                 "name": "Body",
                 "children": [
-                    {"name": "Balloon", "components": [renderer("balloon_body", 10)]},
-                    {"name": "Disc", "components": [renderer("balloon_disc", 11)]},
-                    {"name": "Icon", "components": [renderer(None, 12)]},
-                    {"name": "Cover", "components": [renderer("balloon_cover", 13)]},
+                    {"name": "Balloon", "components": [art("balloon_body", 10)]},
+                    {"name": "Disc", "components": [art("balloon_disc", 11)]},
+                    {"name": "Icon", "components": [art(None, 12)]},
+                    {"name": "Cover", "components": [art("balloon_cover", 13)]},
                 ],
             }
         ],
     }
 
 
-def celebration():
-    confetti = {
-        "type": "ParticleSystem",
-        "looping": False,
-        "playOnAwake": False,
-        "simulationSpace": "world",
-        "sortingLayer": "Effects",
-        "sprite": "sprites/minigames/particle_confetti",
-        "maxParticles": 160,
-        "startLifetime": [2.2, 3.2],
-        "startSpeed": [9, 15],
-        "startSize": [0.25, 0.45],
-        "shape": "box",
-        "boxSize": [18, 0.2],
-        "direction": [0, 1],
-        "coneAngle": 20,
-        "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#9b5cff",
-        "startColor2": "#3fd0ff",
-        "startRotation": [0, 360],
-        "angularVelocity": [-360, 360],
-        "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}],
-        "colorOverLifetime": fade_keys(),
-        "duration": 1.2,
-    }
-    stars = {
-        "type": "ParticleSystem",
-        "looping": False,
-        "playOnAwake": False,
-        "simulationSpace": "world",
-        "sortingLayer": "Effects",
-        "sprite": "sprites/minigames/particle_star",
-        "maxParticles": 80,
-        "startLifetime": [2, 3],
-        "startSpeed": [8, 13],
-        "startSize": [0.3, 0.55],
-        "shape": "box",
-        "boxSize": [18, 0.2],
-        "direction": [0, 1],
-        "coneAngle": 15,
-        "gravity": 0.45,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#ffd23a",
-        "startColor2": "#ff6fae",
-        "angularVelocity": [-200, 200],
-        "rateOverTime": 15,
-        "bursts": [{"time": 0, "count": 30}],
-        "colorOverLifetime": fade_keys(),
-        "duration": 1.2,
-    }
-    return {
-        "name": "Celebration",
-        "components": [
-            {"type": "ItemParticleSystem", "time": 3.0, "autoStopWithAnimation": True},
-            confetti,
-        ],
-        "children": [{"name": "Stars", "components": [stars]}],
-    }
-
-
 def template():
-    return {
-        "name": "ColorsSize",
-        "components": [
-            {
-                "type": "Minigame_ColorsSize",
-                "minigameID": "ColorsSize",
-                "elementsNeeded": 3,
-                "elementsDistinctColors": True,
-                "_places": ["Places/BoxFirst", "Places/BoxSecond"],
-                "_dragables": ["Items/BalloonFirst", "Items/BalloonSecond"],
-                # Two drops a turn: three turns.
-                "_scoreCount": 6,
-                "_onLevelDoneSfx": "fx_leveldone1",
-                "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-                "_onLevelDoneParticles": "Celebration",
-                "_introType": "Color",
-                "isDistanceBasedTouch": False,
-            }
-        ],
-        "children": [
-            {"name": "Places", "children": [box("BoxFirst", "first", -2.6),
-                                            box("BoxSecond", "second", 2.6)]},
-            {"name": "Items", "children": [balloon("BalloonFirst", "first", -2.3, 6.2),
-                                           balloon("BalloonSecond", "second", 2.3, 6.2)]},
-            celebration(),
-        ],
-    }
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
+    # Two drops a turn: three turns.
+    game = minigame_component("Minigame_ColorsSize", "ColorsSize",
+                              ["Places/BoxFirst", "Places/BoxSecond"],
+                              ["Items/BalloonFirst", "Items/BalloonSecond"], 6, elements=3,
+                              distinct=True, intro="Color")
+    return minigame_template(
+        "ColorsSize", game,
+        [box("BoxFirst", "first", -2.6), box("BoxSecond", "second", 2.6)],
+        [balloon("BalloonFirst", "first", -2.3, 6.2), balloon("BalloonSecond", "second", 2.3, 6.2)],
+        celebration(("#9b5cff", "#3fd0ff"), ("#ffd23a", "#ff6fae")))
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"), help="asset folder")
+    ap = out_parser(__doc__)
     args = ap.parse_args()
     out = os.path.join(args.out, SPRITES)
     for name, (draw, side) in ART.items():
         write(os.path.join(out, name + ".svg"), draw())
         if side:
-            write(os.path.join(out, name + ".sprite.json"), json.dumps(side) + "\n")
-    write(os.path.join(args.out, "minigames", "ColorsSize.json"),
-          json.dumps(template(), indent=1) + "\n")
+            write_sidecar(os.path.join(out, name), side)
+    write_json(os.path.join(args.out, "minigames", "ColorsSize.json"), template())
 
 
 if __name__ == "__main__":

@@ -13,14 +13,12 @@ Sizes are reference pixels (100 px = 1 world unit). Everything here is fixed: a 
 same bytes.
 """
 
-import argparse
-import json
 import math
 import os
 
+from minigame_kit import (SPAWN_POP_SFXES, ground_shadow, linear_gradient, mask_svg, out_parser,
+                          place_component, radial_gradient, write, write_json)
 from svgkit import fmt, shade, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/crack_eggs"
 
 # id, main, light, dark, belly, extra (spots, frill or plates)
@@ -57,16 +55,12 @@ def pts(points):
 
 
 def lin(gid, stops, x1=0.2, y1=0.05, x2=0.8, y2=0.95):
-    s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}"/>' for o, c in stops)
-    return (f'<linearGradient id="{gid}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" '
-            f'y2="{fmt(y2)}">{s}</linearGradient>\n')
+    """Diagonal from the top left: the light on this game's round shapes."""
+    return linear_gradient(gid, stops, x1, y1, x2, y2)
 
 
 def rad(gid, stops, cx=0.35, cy=0.3, r=0.75):
-    s = "".join(
-        f'<stop offset="{fmt(o)}" stop-color="{c}" stop-opacity="{fmt(a)}"/>' for o, c, a in stops)
-    return (f'<radialGradient id="{gid}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}">{s}'
-            f'</radialGradient>\n')
+    return radial_gradient(gid, stops, cx, cy, r)
 
 
 def egg_defs(light, main):
@@ -432,12 +426,11 @@ def nest_front_svg(baby):
 
 
 def nest_shadow_svg():
-    defs = rad("s", [(0, "#3a1d0a", 0.34), (0.65, "#3a1d0a", 0.18), (1, "#3a1d0a", 0)], 0.5, 0.5, 0.5)
-    return svg_doc(320, 56, '<ellipse cx="160" cy="28" rx="160" ry="28" fill="url(#s)"/>\n', defs)
+    return ground_shadow(320, 56, "#3a1d0a", 0.34, (0.65, 0.18))
 
 
 def nest_mask_svg():
-    return svg_doc(340, 122, '<rect width="340" height="122" fill="#ffffff"/>\n')
+    return mask_svg(340, 122)
 
 
 # --- Template ------------------------------------------------------------------------------------
@@ -513,7 +506,7 @@ def egg_node(i, baby):
              "_crackRenderer": f"{p}/Content/Visual/Crack",
              "_cracks": [f"{SPRITES}/crack_{k}" for k in (1, 2, 3)],
              "_dino": f"{p}/Dino", "_nest": f"Nests/Nest_{name}",
-             "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
+             "_spawnSfxes": SPAWN_POP_SFXES,
              "_hideSfxes": ["fx_egg_crack"],
              "_tapSfxes": ["fx_egg_tap1", "fx_egg_tap2", "fx_egg_tap3"],
              "_dinoPopSfxes": ["fx_dino_pop1", "fx_dino_pop2"],
@@ -550,14 +543,9 @@ def nest_node(i, baby):
         "name": f"Nest_{name}",
         "position": [x, NEST_Y],
         "components": [
-            {"type": "CrackEggs_Nest", "colliderBox": p, "placeID": name,
-             "_takePointTrans": f"{p}/TakePoint",
-             "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-             "_hideSfx": "fx_hide_pop",
-             "_takeSfxes": ["fx_take1", "fx_take2"],
-             "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-             "_hideParticles": f"{p}/HidePop", "_takeParticles": f"{p}/TakeStars",
-             "_visualBody": f"{p}/Body", "_shadow": f"{p}/Shadow"},
+            dict(place_component("CrackEggs_Nest", p, name),
+                 _hideParticles=f"{p}/HidePop", _takeParticles=f"{p}/TakeStars",
+                 _visualBody=f"{p}/Body", _shadow=f"{p}/Shadow"),
             {"type": "BoxCollider2D", "size": [3.0, 2.2], "offset": [0, 1.1]},
         ],
         "children": [
@@ -642,16 +630,8 @@ def template():
     }
 
 
-def write(root, rel, text):
-    path = os.path.join(root, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-
-
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     out = ap.parse_args().out
     pics = {}
     for baby in BABIES:
@@ -671,8 +651,8 @@ def main():
     pics["nest_mask.svg"] = nest_mask_svg()
     pics["nest_mask.sprite.json"] = '{"pivot": [0.5, 0.0]}\n'
     for rel, text in sorted(pics.items()):
-        write(out, f"{SPRITES}/{rel}", text)
-    write(out, "minigames/CrackEggs.json", json.dumps(template(), indent=1) + "\n")
+        write(os.path.join(out, SPRITES, rel), text)
+    write_json(os.path.join(out, "minigames/CrackEggs.json"), template())
 
 
 if __name__ == "__main__":

@@ -10,18 +10,17 @@ are reference px (100 px = 1 world unit), y down. Every random choice comes from
 with a fixed seed, so a re-run writes the same bytes.
 """
 
-import json
 import math
 import os
 import random
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from svgkit import fmt, shade, svg_doc  # noqa: E402
+from minigame_kit import (ASSETS, burst, drag_component, effect, egg_path, ellipse_path,
+                          ground_shadow, minigame_component, minigame_template, place_component,
+                          renderer, write, write_json, write_sidecar)
+from svgkit import fmt, shade, svg_doc
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SPRITES = os.path.join(ROOT, "assets", "sprites", "minigames", "dino_eggs")
-TEMPLATE = os.path.join(ROOT, "assets", "minigames", "dinoeggs.json")
+SPRITES = os.path.join(ASSETS, "sprites", "minigames", "dino_eggs")
+TEMPLATE = os.path.join(ASSETS, "minigames", "dinoeggs.json")
 SPRITE_PATH = "sprites/minigames/dino_eggs/"
 
 # --- Egg -----------------------------------------------------------------------------------------
@@ -37,22 +36,6 @@ EGG_COLOURS = [
     ("red", "#ff9484", "#c2473f"),
     ("cream", "#f7e4bc", "#b8824a"),
 ]
-
-
-def egg_path(cx, top, width, height):
-    """An egg standing upright: narrower above, fuller below its middle."""
-    r = width / 2
-    bottom = top + height
-    belly = top + height * 0.62
-    return (f"M{fmt(cx)} {fmt(top)}"
-            f"C{fmt(cx + r * 0.62)} {fmt(top)} {fmt(cx + r)} {fmt(top + height * 0.34)} "
-            f"{fmt(cx + r)} {fmt(belly)}"
-            f"C{fmt(cx + r)} {fmt(bottom - height * 0.12)} {fmt(cx + r * 0.58)} {fmt(bottom)} "
-            f"{fmt(cx)} {fmt(bottom)}"
-            f"C{fmt(cx - r * 0.58)} {fmt(bottom)} {fmt(cx - r)} {fmt(bottom - height * 0.12)} "
-            f"{fmt(cx - r)} {fmt(belly)}"
-            f"C{fmt(cx - r)} {fmt(top + height * 0.34)} {fmt(cx - r * 0.62)} {fmt(top)} "
-            f"{fmt(cx)} {fmt(top)}Z")
 
 
 def blob(cx, cy, r, rng):
@@ -125,13 +108,8 @@ def egg_svg(name, base, spot, seed):
 
 
 def egg_shadow_svg():
-    defs = ('<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-            '<stop offset="0" stop-color="#4a1e0c" stop-opacity="0.45"/>'
-            '<stop offset="0.65" stop-color="#4a1e0c" stop-opacity="0.22"/>'
-            '<stop offset="1" stop-color="#4a1e0c" stop-opacity="0"/></radialGradient>\n')
-    body = ('<!-- The soft ground shadow under a standing dinosaur egg. -->\n'
-            '<ellipse cx="80" cy="18" rx="80" ry="18" fill="url(#s)"/>\n')
-    return svg_doc(160, 36, body, defs)
+    return ground_shadow(160, 36, "#4a1e0c", 0.45, (0.65, 0.22),
+                         "The soft ground shadow under a standing dinosaur egg.")
 
 
 # --- Nest ----------------------------------------------------------------------------------------
@@ -195,11 +173,6 @@ def sticks(rng, region, count, widths, colours, curl=12, length=(50, 96)):
     return "\n".join(out) + "\n"
 
 
-def ellipse_d(cx, cy, rx, ry):
-    return (f"M{fmt(cx - rx)} {fmt(cy)}A{fmt(rx)} {fmt(ry)} 0 1 1 {fmt(cx + rx)} {fmt(cy)}"
-            f"A{fmt(rx)} {fmt(ry)} 0 1 1 {fmt(cx - rx)} {fmt(cy)}Z")
-
-
 def front_d():
     l, r = NCX - OUT_RX, NCX + OUT_RX
     return (f"M{fmt(l)} {fmt(RIM_Y)}"
@@ -232,7 +205,7 @@ def nest_back_svg():
         f'<stop offset="0.7" stop-color="#4a1e0c" stop-opacity="0.25"/>'
         f'<stop offset="1" stop-color="#4a1e0c" stop-opacity="0"/></radialGradient>\n'
         + fern_defs() +
-        f'<clipPath id="rimclip"><path d="{ellipse_d(NCX, RIM_Y, OUT_RX, OUT_RY)}"/></clipPath>\n')
+        f'<clipPath id="rimclip"><path d="{ellipse_path(NCX, RIM_Y, OUT_RX, OUT_RY)}"/></clipPath>\n')
     fronds = ""
     # Fern fronds fanning out behind the nest, tucked into its back.
     for x, y, ln, a, fill in [(98, 130, 84, 196, "url(#ferndark)"), (322, 130, 84, -16, "url(#ferndark)"),
@@ -244,12 +217,12 @@ def nest_back_svg():
         "The front wall is its own sprite, drawn over the eggs. -->\n"
         f'<ellipse cx="{fmt(NCX)}" cy="{fmt(GROUND_Y)}" rx="200" ry="17" fill="url(#ground)"/>\n'
         + fronds +
-        f'<path d="{ellipse_d(NCX, RIM_Y, OUT_RX, OUT_RY)}" fill="url(#rim)"/>\n'
+        f'<path d="{ellipse_path(NCX, RIM_Y, OUT_RX, OUT_RY)}" fill="url(#rim)"/>\n'
         f'<g clip-path="url(#rimclip)">\n'
         + sticks(rng, (NCX - OUT_RX, RIM_Y - OUT_RY, NCX + OUT_RX - 60, RIM_Y - 4), 20, (8, 12),
                  [STICK_DARK, shade(STICK, 0.25), STICK_LIGHT, "#a8642e"]) +
         "</g>\n"
-        f'<path d="{ellipse_d(NCX, RIM_Y, IN_RX, IN_RY)}" fill="url(#hollow)"/>\n'
+        f'<path d="{ellipse_path(NCX, RIM_Y, IN_RX, IN_RY)}" fill="url(#hollow)"/>\n'
         + '<g opacity="0.6">\n'
         + sticks(rng, (NCX - 120, RIM_Y - 10, NCX + 60, RIM_Y + 14), 6, (5, 7),
                  ["#d09a5a", "#b0703a"], curl=6) + "</g>\n" +
@@ -316,93 +289,37 @@ def px_to_local_y(y_px):
     return round((GROUND_Y - y_px) / 100, 3)
 
 
-def particles(sprite, count, life, speed, size, colour, colour2=None, shape=None, extra=None):
-    ps = {
-        "type": "ParticleSystem",
-        "looping": False,
-        "playOnAwake": False,
-        "simulationSpace": "world",
-        "sortingLayer": "Effects",
-        "sprite": sprite,
-        "maxParticles": count + 8,
-        "startLifetime": list(life),
-        "startSpeed": list(speed),
-        "startSize": list(size),
-        "bursts": [{"time": 0, "count": count}],
-        "rateOverTime": 0,
-        "colorOverLifetime": [
-            {"time": 0, "color": [1, 1, 1, 1]},
-            {"time": 0.7, "color": [1, 1, 1, 1]},
-            {"time": 1, "color": [1, 1, 1, 0]},
-        ],
-        "duration": 1,
-    }
-    if colour2:
-        ps["startColorMode"] = "randomBetweenTwo"
-        ps["startColor"] = colour
-        ps["startColor2"] = colour2
-    else:
-        ps["startColor"] = colour
-    ps.update(shape or {"shape": "circle", "radius": 0.5})
-    ps.update(extra or {})
-    return ps
-
-
-def effect(name, position, time, systems, children=()):
-    return {
-        "name": name,
-        "position": list(position),
-        "components": [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True},
-                       systems],
-        "children": list(children),
-    }
-
-
 def nest_node(name, x, y):
     p = f"Places/{name}"
     take = effect("TakeStars", (0, 1.7), 1.5,
-                  particles("sprites/minigames/particle_star", 18, (0.6, 1.0), (3.5, 6.5), (0.28, 0.5),
-                            "#ffe45c", "#ffffff", shape={"shape": "circle", "radius": 0.8},
-                            extra={"angularVelocity": [-180, 180], "gravity": 0.2}),
+                  burst("sprites/minigames/particle_star", 18, (0.6, 1.0), (3.5, 6.5), (0.28, 0.5),
+                        "#ffe45c", "#ffffff", shape={"shape": "circle", "radius": 0.8},
+                        extra={"angularVelocity": [-180, 180], "gravity": 0.2}),
                   [{"name": "Leaves", "components": [
-                      particles(SPRITE_PATH + "particle_leaf", 10, (0.9, 1.4), (2, 4), (0.3, 0.5),
-                                "#a8dc62", "#ffb866", shape={"shape": "circle", "radius": 0.8},
-                                extra={"startRotation": [0, 360], "angularVelocity": [-160, 160],
-                                       "gravity": 0.3})]}])
+                      burst(SPRITE_PATH + "particle_leaf", 10, (0.9, 1.4), (2, 4), (0.3, 0.5),
+                            "#a8dc62", "#ffb866", shape={"shape": "circle", "radius": 0.8},
+                            extra={"startRotation": [0, 360], "angularVelocity": [-160, 160],
+                                   "gravity": 0.3})]}])
     hide = effect("HidePuff", (0, 1.0), 1.2,
-                  particles("sprites/minigames/particle_puff", 16, (0.45, 0.8), (2, 4), (0.6, 1.0),
-                            [1, 0.93, 0.84, 0.85], shape={"shape": "box", "boxSize": [3.6, 0.8]}),
+                  burst("sprites/minigames/particle_puff", 16, (0.45, 0.8), (2, 4), (0.6, 1.0),
+                        [1, 0.93, 0.84, 0.85], shape={"shape": "box", "boxSize": [3.6, 0.8]}),
                   [{"name": "Leaves", "components": [
-                      particles(SPRITE_PATH + "particle_leaf", 10, (0.5, 0.9), (3, 5.5), (0.25, 0.4),
-                                "#a8dc62", "#f2b874", shape={"shape": "box", "boxSize": [3.4, 0.6]},
-                                extra={"startRotation": [0, 360], "angularVelocity": [-200, 200]})]}])
+                      burst(SPRITE_PATH + "particle_leaf", 10, (0.5, 0.9), (3, 5.5), (0.25, 0.4),
+                            "#a8dc62", "#f2b874", shape={"shape": "box", "boxSize": [3.4, 0.6]},
+                            extra={"startRotation": [0, 360], "angularVelocity": [-200, 200]})]}])
     return {
         "name": name,
         "position": [x, y],
         "components": [
-            {
-                "type": "ItemDinoNest",
-                "colliderBox": p,
-                "placeID": "egg",
-                "_takePointTrans": p + "/TakePoints",
-                "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-                "_hideSfx": "fx_hide_pop",
-                "_takeSfxes": ["fx_take1", "fx_take2"],
-                "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-                "_hideParticles": p + "/HidePuff",
-                "_takeParticles": p + "/TakeStars",
-                "_visualBody": p + "/Body",
-            },
+            dict(place_component("ItemDinoNest", p, "egg", take_point="TakePoints"),
+                 _hideParticles=p + "/HidePuff", _takeParticles=p + "/TakeStars",
+                 _visualBody=p + "/Body"),
             {"type": "BoxCollider2D", "size": [3.6, 2.6], "offset": [0, 1.45]},
         ],
         "children": [
             {"name": "Body", "children": [
-                {"name": "Back", "components": [
-                    {"type": "SpriteRenderer", "sprite": SPRITE_PATH + "nest_back",
-                     "sortingLayer": "Minigame", "sortingOrder": 0}]},
-                {"name": "Front", "components": [
-                    {"type": "SpriteRenderer", "sprite": SPRITE_PATH + "nest_front",
-                     "sortingLayer": "Minigame", "sortingOrder": 20}]},
+                {"name": "Back", "components": [renderer(SPRITE_PATH + "nest_back", 0)]},
+                {"name": "Front", "components": [renderer(SPRITE_PATH + "nest_front", 20)]},
             ]},
             {"name": "TakePoints", "children": [
                 {"name": f"Spot{i + 1}", "position": [sx, sy]} for i, (sx, sy) in enumerate(SPOTS)]},
@@ -418,77 +335,46 @@ def egg_node(name, x, y):
         "name": name,
         "position": [x, y],
         "components": [
-            {
-                "type": "ItemDinoEgg",
-                "objectID": "egg",
-                "_renderers": [p + "/Body/Egg"],
-                "_visualBody": p + "/Body",
-                "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "colliderProduct": p,
-                "_sprites": [SPRITE_PATH + "egg_" + c[0] for c in EGG_COLOURS],
-                "_shadow": p + "/Shadow",
-            },
+            dict(drag_component("ItemDinoEgg", "egg", p, ["Body/Egg"]),
+                 _sprites=[SPRITE_PATH + "egg_" + c[0] for c in EGG_COLOURS],
+                 _shadow=p + "/Shadow"),
             {"type": "BoxCollider2D", "size": [1.5, 1.85]},
         ],
         "children": [
             {"name": "Shadow", "position": [0, -0.9], "components": [
-                {"type": "SpriteRenderer", "sprite": SPRITE_PATH + "egg_shadow",
-                 "sortingLayer": "Minigame", "sortingOrder": -5}]},
+                renderer(SPRITE_PATH + "egg_shadow", -5)]},
             {"name": "Body", "children": [
                 {"name": "Egg", "components": [
-                    {"type": "SpriteRenderer", "sprite": SPRITE_PATH + "egg_" + EGG_COLOURS[0][0],
-                     "sortingLayer": "Minigame", "sortingOrder": 10}]},
+                    renderer(SPRITE_PATH + "egg_" + EGG_COLOURS[0][0], 10)]},
             ]},
         ],
     }
 
 
 def celebration():
-    burst = particles("sprites/minigames/particle_confetti", 60, (2.2, 3.2), (9, 15), (0.25, 0.45),
-                      "#ff9a3c", "#ffd23a", shape={"shape": "box", "boxSize": [18, 0.2]},
-                      extra={"direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-                             "startRotation": [0, 360], "angularVelocity": [-360, 360],
-                             "rateOverTime": 30, "duration": 1.2, "maxParticles": 160})
-    leaves = particles(SPRITE_PATH + "particle_leaf", 30, (2.2, 3.2), (8, 13), (0.35, 0.55),
-                       "#a8dc62", "#6fbf3a", shape={"shape": "box", "boxSize": [18, 0.2]},
-                       extra={"direction": [0, 1], "coneAngle": 16, "gravity": 0.45,
-                              "startRotation": [0, 360], "angularVelocity": [-200, 200],
-                              "rateOverTime": 12, "duration": 1.2, "maxParticles": 70})
+    confetti = burst("sprites/minigames/particle_confetti", 60, (2.2, 3.2), (9, 15), (0.25, 0.45),
+                     "#ff9a3c", "#ffd23a", shape={"shape": "box", "boxSize": [18, 0.2]},
+                     extra={"direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
+                            "startRotation": [0, 360], "angularVelocity": [-360, 360],
+                            "rateOverTime": 30, "duration": 1.2, "maxParticles": 160})
+    leaves = burst(SPRITE_PATH + "particle_leaf", 30, (2.2, 3.2), (8, 13), (0.35, 0.55),
+                   "#a8dc62", "#6fbf3a", shape={"shape": "box", "boxSize": [18, 0.2]},
+                   extra={"direction": [0, 1], "coneAngle": 16, "gravity": 0.45,
+                          "startRotation": [0, 360], "angularVelocity": [-200, 200],
+                          "rateOverTime": 12, "duration": 1.2, "maxParticles": 70})
     return {
         "name": "Celebration",
         "components": [{"type": "ItemParticleSystem", "time": 3.0, "autoStopWithAnimation": True},
-                       burst],
+                       confetti],
         "children": [{"name": "Leaves", "components": [leaves]}],
     }
 
 
 def template():
-    return {
-        "name": "dinoeggs",
-        "components": [{
-            "type": "Minigame_DinoEggs",
-            "minigameID": "dinoeggs",
-            "elementsNeeded": 0,
-            "_places": [f"Places/{n[0]}" for n in NESTS],
-            "_dragables": [f"Items/{e[0]}" for e in EGGS],
-            "_scoreCount": len(EGGS),
-            "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_hooray",
-            "_onLevelDoneParticles": "Celebration",
-            "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [nest_node(*n) for n in NESTS]},
-            {"name": "Items", "children": [egg_node(*e) for e in EGGS]},
-            celebration(),
-        ],
-    }
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
+    game = minigame_component("Minigame_DinoEggs", "dinoeggs", [f"Places/{n[0]}" for n in NESTS],
+                              [f"Items/{e[0]}" for e in EGGS], len(EGGS), done_talk="fx_tx_hooray")
+    return minigame_template("dinoeggs", game, [nest_node(*n) for n in NESTS],
+                             [egg_node(*e) for e in EGGS], celebration())
 
 
 def main():
@@ -502,10 +388,9 @@ def main():
         files[f"egg_{name}.svg"] = egg_svg(name, base, spot, 200 + i)
     for name, text in files.items():
         write(os.path.join(SPRITES, name), text)
-    sidecar = json.dumps({"pivot": [0.5, round(1 - GROUND_Y / NEST_H, 4)]}) + "\n"
-    write(os.path.join(SPRITES, "nest_back.sprite.json"), sidecar)
-    write(os.path.join(SPRITES, "nest_front.sprite.json"), sidecar)
-    write(TEMPLATE, json.dumps(template(), indent=1) + "\n")
+    for name in ("nest_back", "nest_front"):
+        write_sidecar(os.path.join(SPRITES, name), [0.5, round(1 - GROUND_Y / NEST_H, 4)])
+    write_json(TEMPLATE, template())
 
 
 if __name__ == "__main__":

@@ -13,15 +13,15 @@ Writes, under ASSET_DIR (default: the repository's assets/):
 Needs Debian's python3-fonttools and fonts-sil-andika, like glyphs.py.
 """
 
-import argparse
 import os
 import sys
 
 from glyphs import DEFAULT_FONT, Font
-from minigame_shapes import celebration, hide_pop, sparkle_ring, sprite_node, take_stars, write, write_json
+from minigame_kit import (celebration, drag_component, hide_pop, minigame_component,
+                          minigame_template, out_parser, outline_svg, place_component,
+                          sparkle_ring, sprite_node, take_stars, write, write_json)
 from svgkit import shade, svg_doc
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SPRITES = "sprites/minigames/letters"
 LETTERS = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
 
@@ -36,16 +36,6 @@ ITEMS_Y = 1.8
 SPACING = 2.8
 COUNT = 4
 ITEM_SCALE = 1.12  # items are a little bigger than their outlines and shrink as they land
-
-
-def outline_svg(d, width, height):
-    defs = f'<clipPath id="inside"><path d="{d}"/></clipPath>\n'
-    body = (
-        f'<path d="{d}" fill="{RIM}" fill-opacity="0.14"/>\n'
-        f'<path d="{d}" fill="none" stroke="{RIM}" stroke-width="{RIM_PX}" stroke-linejoin="round" '
-        f'clip-path="url(#inside)"/>\n'
-    )
-    return svg_doc(width, height, body, defs)
 
 
 def card_svg():
@@ -79,19 +69,16 @@ def card_svg():
 
 def place(k, x):
     path = f"Places/Place{k + 1}"
-    comp = {
-        "type": "LetterPlace",
-        "colliderBox": path,
-        "placeID": f"letter{k + 1}",
-        "_takePointTrans": f"{path}/TakePoint",
-        "_hideSfx": "fx_hide_pop",
+    comp = place_component("LetterPlace", path, f"letter{k + 1}", spawn_end=None, take=None,
+                           celebrate=None)
+    comp.update({
         "_hideParticles": f"{path}/HidePop",
         "_takeParticles": f"{path}/TakeStars",
         "_visualBody": f"{path}/Body",
         "_onDragRecievedParticles": f"{path}/Body/Sparkle",
         "_shapeSprite": f"{path}/Body/Outline",
         "_recievedSprite": f"{path}/Body/Letter",
-    }
+    })
     collider = {"type": "BoxCollider2D", "size": [CARD_W / 100, CARD_H / 100]}
     return {
         "name": f"Place{k + 1}",
@@ -113,14 +100,7 @@ def place(k, x):
 
 def item(k, x):
     path = f"Items/Letter{k + 1}"
-    comp = {
-        "type": "LetterDragable",
-        "objectID": f"letter{k + 1}",
-        "_renderers": [f"{path}/Body/Glyph"],
-        "_visualBody": f"{path}/Body",
-        "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-        "colliderProduct": path,
-    }
+    comp = drag_component("LetterDragable", f"letter{k + 1}", path, ["Body/Glyph"])
     return {
         "name": f"Letter{k + 1}",
         "position": [x, ITEMS_Y],
@@ -132,34 +112,18 @@ def item(k, x):
 
 def template():
     xs = [round((k - (COUNT - 1) / 2) * SPACING, 4) for k in range(COUNT)]
-    return {
-        "name": "Letters",
-        "components": [{
-            "type": "Minigame_Letters",
-            "minigameID": "Letters",
-            "elementsNeeded": COUNT,
-            "_places": [f"Places/Place{k + 1}" for k in range(COUNT)],
-            "_dragables": [f"Items/Letter{k + 1}" for k in range(COUNT)],
-            "_scoreCount": COUNT,
-            "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-            "_onLevelDoneParticles": "Celebration",
-            "_introType": "Silhoutte",
-            "isDistanceBasedTouch": False,
-            "_outlineSprites": [f"{SPRITES}/outline_{c}" for c in LETTERS],
-        }],
-        "children": [
-            {"name": "Places", "children": [place(k, x) for k, x in enumerate(xs)]},
-            {"name": "Items", "children": [item(k, x) for k, x in enumerate(xs)]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_Letters", "Letters",
+                              [f"Places/Place{k + 1}" for k in range(COUNT)],
+                              [f"Items/Letter{k + 1}" for k in range(COUNT)], COUNT, elements=COUNT,
+                              intro="Silhoutte")
+    game["_outlineSprites"] = [f"{SPRITES}/outline_{c}" for c in LETTERS]
+    return minigame_template("Letters", game, [place(k, x) for k, x in enumerate(xs)],
+                             [item(k, x) for k, x in enumerate(xs)], celebration())
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = out_parser(__doc__)
     ap.add_argument("--font", default=DEFAULT_FONT)
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
     args = ap.parse_args()
     if not os.path.exists(args.font):
         sys.exit(f"minigame_letters.py: {args.font} not found (apt-get install fonts-sil-andika)")
@@ -167,7 +131,8 @@ def main():
     out = os.path.join(args.out, SPRITES)
     for c in LETTERS:
         d, width, height = font.path(c)
-        write(os.path.join(out, f"outline_{c}.svg"), outline_svg(d, width, height))
+        write(os.path.join(out, f"outline_{c}.svg"),
+              outline_svg(width, height, d, RIM, 0.14, RIM_PX))
     write(os.path.join(out, "place_card.svg"), card_svg())
     write_json(os.path.join(args.out, "minigames", "Letters.json"), template())
     print(f"minigame_letters.py: wrote {len(LETTERS) + 1} pictures to {out} and minigames/Letters.json")

@@ -11,17 +11,17 @@ Writes, under ASSET_DIR (default: the repository's assets/):
 
 Sizes are in reference px (100 px = 1 world unit). The shape pictures themselves come from
 shapes.py and are used as they are; the outlines reuse their paths so a received shape covers
-its outline exactly. The particle helpers below are shared with minigame_letters.py.
+its outline exactly.
 """
 
-import argparse
-import json
 import os
 
+from minigame_kit import (celebration, drag_component, ground_shadow, hide_pop, mask_svg,
+                          minigame_component, minigame_template, out_parser, outline_svg,
+                          place_component, sparkle_ring, sprite_node, take_stars, write,
+                          write_json)
 from shapes import SHAPES
-from svgkit import fmt, rounded_polygon, shade, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from svgkit import fmt, shade, svg_doc
 
 # --- The basket, in px on one 320 x 240 canvas shared by back and front (pivot: bottom centre) ---
 W, H = 320, 240
@@ -192,13 +192,7 @@ def basket_front():
 
 
 def basket_shadow():
-    defs = (
-        '<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-        '<stop offset="0" stop-color="#3a2418" stop-opacity="0.45"/>'
-        '<stop offset="0.7" stop-color="#3a2418" stop-opacity="0.22"/>'
-        '<stop offset="1" stop-color="#3a2418" stop-opacity="0"/></radialGradient>\n'
-    )
-    return svg_doc(320, 64, '<ellipse cx="160" cy="32" rx="160" ry="32" fill="url(#s)"/>\n', defs)
+    return ground_shadow(320, 64)
 
 
 MASK_W = 360
@@ -206,127 +200,7 @@ MASK_H = round((to_units(MASK_TOP) - MASK_BOTTOM) * 100)
 
 
 def basket_mask():
-    body = ("<!-- Only its bounds matter: where a shape that sank into the basket is hidden. -->\n"
-            f'<rect width="{MASK_W}" height="{MASK_H}" fill="#ffffff"/>\n')
-    return svg_doc(MASK_W, MASK_H, body)
-
-
-def outline_svg(width, height, d):
-    """The shape's place on the plate: a faint fill inside a soft rim that stays inside the shape,
-    so the received picture covers it completely."""
-    defs = f'<clipPath id="inside"><path d="{d}"/></clipPath>\n'
-    body = (
-        f'<path d="{d}" fill="{OUTLINE}" fill-opacity="0.16"/>\n'
-        f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="20" '
-        f'stroke-linejoin="round" clip-path="url(#inside)"/>\n'
-    )
-    return svg_doc(width, height, body, defs)
-
-
-# --- Template helpers (also used by minigame_letters.py) ------------------------------------------
-
-FADE_OUT = [
-    {"time": 0, "color": [1, 1, 1, 1]},
-    {"time": 0.7, "color": [1, 1, 1, 1]},
-    {"time": 1, "color": [1, 1, 1, 0]},
-]
-
-
-def sprite_node(name, sprite, order, pos=None, scale=None, active=True, color=None):
-    r = {"type": "SpriteRenderer", "sortingLayer": "Minigame", "sortingOrder": order}
-    if sprite:
-        r["sprite"] = sprite
-    if color:
-        r["color"] = color
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if pos is not None:
-        n["position"] = list(pos)
-    if scale is not None:
-        n["scale"] = scale
-    n["components"] = [r]
-    return n
-
-
-def particle_node(name, pos, time, system, children=None):
-    ps = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-          "simulationSpace": "world", "sortingLayer": "Effects"}
-    ps.update(system)
-    n = {"name": name, "position": list(pos),
-         "components": [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True}, ps]}
-    if children:
-        n["children"] = children
-    return n
-
-
-def hide_pop(pos, colors=("#ffe45c", "#ffffff")):
-    return particle_node("HidePop", pos, 1.2, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 24,
-        "startLifetime": [0.5, 0.9], "startSpeed": [3, 6], "startSize": [0.25, 0.45],
-        "shape": "circle", "radius": 0.6,
-        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
-        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "angularVelocity": [-180, 180],
-        "colorOverLifetime": FADE_OUT,
-        "sizeOverLifetime": {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1},
-                                      {"time": 1, "value": 0.3}]},
-        "duration": 1})
-
-
-def take_stars(pos, colors=("#ffd23a", "#fff6c4")):
-    return particle_node("TakeStars", pos, 1.6, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 30,
-        "startLifetime": [0.7, 1.1], "startSpeed": [3.5, 6.5], "startSize": [0.25, 0.5],
-        "shape": "cone", "radius": 0.8, "coneAngle": 40, "direction": [0, 1], "gravity": 0.5,
-        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
-        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "angularVelocity": [-220, 220],
-        "colorOverLifetime": FADE_OUT, "duration": 1})
-
-
-def sparkle_ring(name, pos, radius, colors):
-    """A ring of soft sparkles bursting outwards: a picture has just filled its place."""
-    return particle_node(name, pos, 1.4, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 24,
-        "startLifetime": [0.5, 0.8], "startSpeed": [1.5, 3], "startSize": [0.18, 0.34],
-        "shape": "circle", "radius": radius,
-        "startColorMode": "randomBetweenTwo", "startColor": colors[0], "startColor2": colors[1],
-        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "angularVelocity": [-200, 200],
-        "colorOverLifetime": FADE_OUT,
-        "sizeOverLifetime": {"keys": [{"time": 0, "value": 0.4}, {"time": 0.25, "value": 1},
-                                      {"time": 1, "value": 0.2}]},
-        "duration": 1})
-
-
-def celebration():
-    """The confetti and stars that rise from under the screen when the game is won."""
-    n = particle_node("Celebration", (0, 0), 3.0, {
-        "sprite": "sprites/minigames/particle_confetti", "maxParticles": 160,
-        "startLifetime": [2.2, 3.2], "startSpeed": [9, 15], "startSize": [0.25, 0.45],
-        "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ff5a5a", "startColor2": "#ffd23a",
-        "startRotation": [0, 360], "angularVelocity": [-360, 360], "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}], "colorOverLifetime": FADE_OUT, "duration": 1.2})
-    stars = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-             "simulationSpace": "world", "sortingLayer": "Effects",
-             "sprite": "sprites/minigames/particle_star", "maxParticles": 80,
-             "startLifetime": [2, 3], "startSpeed": [8, 13], "startSize": [0.3, 0.55],
-             "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 15,
-             "gravity": 0.45, "startColorMode": "randomBetweenTwo", "startColor": "#5ad1ff",
-             "startColor2": "#8cff7a", "angularVelocity": [-200, 200], "rateOverTime": 15,
-             "bursts": [{"time": 0, "count": 30}], "colorOverLifetime": FADE_OUT, "duration": 1.2}
-    del n["position"]
-    n["children"] = [{"name": "Stars", "components": [stars]}]
-    return n
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-
-
-def write_json(path, data):
-    write(path, json.dumps(data, indent=1) + "\n")
+    return mask_svg(MASK_W, MASK_H, "where a shape that sank into the basket is hidden")
 
 
 # --- The template -----------------------------------------------------------------------------------
@@ -347,16 +221,8 @@ def basket(name):
     path = f"Places/Basket_{name}"
     plate_scale = shape_fit(name)
     colour = SHAPES[name][0]
-    comp = {
-        "type": "ItemShapePlace",
-        "colliderBox": path,
-        "placeID": name,
-        "_takePointTrans": f"{path}/TakePoint",
-        "_spawnStartSfx": "fx_spawn_whoosh",
-        "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-        "_hideSfx": "fx_hide_pop",
-        "_takeSfxes": ["fx_take1", "fx_take2"],
-        "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
+    comp = place_component("ItemShapePlace", path, name, spawn_start="fx_spawn_whoosh")
+    comp.update({
         "_hideParticles": f"{path}/HidePop",
         "_takeParticles": f"{path}/TakeStars",
         "_visualBody": f"{path}/Body",
@@ -365,7 +231,7 @@ def basket(name):
         "_onShapeRecievedParticles": f"{path}/Body/Sparkle",
         "_renderers": [f"{path}/Body/Back", f"{path}/Body/Front", f"{path}/Body/Outline"],
         "_iconNameSfx": f"fx_tx_{name}",
-    }
+    })
     collider = {"type": "BoxCollider2D", "size": [3.0, 2.7], "offset": [0, 1.35]}
     mask_h = MASK_H / 100
     return {
@@ -394,14 +260,7 @@ def basket(name):
 
 def item(name, spot):
     path = f"Items/Shape_{name}"
-    comp = {
-        "type": "ItemDragableShape",
-        "objectID": name,
-        "_renderers": [f"{path}/Body/Picture"],
-        "_visualBody": f"{path}/Body",
-        "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-        "colliderProduct": path,
-    }
+    comp = drag_component("ItemDragableShape", name, path, ["Body/Picture"])
     return {
         "name": f"Shape_{name}",
         "position": list(spot),
@@ -413,34 +272,15 @@ def item(name, spot):
 
 def template():
     names = list(SHAPES)
-    return {
-        "name": "Shapes",
-        "components": [{
-            "type": "Minigame_Shapes",
-            "minigameID": "Shapes",
-            "elementsNeeded": 0,
-            "_places": [f"Places/Basket_{n}" for n in names],
-            "_dragables": [f"Items/Shape_{n}" for n in names],
-            "_scoreCount": 3,
-            "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-            "_onLevelDoneParticles": "Celebration",
-            "_introType": "Silhoutte",
-            "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [basket(n) for n in names]},
-            # Eight items on three spots: whichever three are chosen, they stand on these.
-            {"name": "Items",
-             "children": [item(n, ITEM_SPOTS[i % len(ITEM_SPOTS)]) for i, n in enumerate(names)]},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_Shapes", "Shapes", [f"Places/Basket_{n}" for n in names],
+                              [f"Items/Shape_{n}" for n in names], 3, intro="Silhoutte")
+    # Eight items on three spots: whichever three are chosen, they stand on these.
+    items = [item(n, ITEM_SPOTS[i % len(ITEM_SPOTS)]) for i, n in enumerate(names)]
+    return minigame_template("Shapes", game, [basket(n) for n in names], items, celebration())
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     args = ap.parse_args()
     out = os.path.join(args.out, SPRITES)
     write(os.path.join(out, "basket_back.svg"), basket_back())
@@ -450,7 +290,8 @@ def main():
     for part in ("basket_back", "basket_front"):
         write_json(os.path.join(out, f"{part}.sprite.json"), {"pivot": [0.5, 0.0]})
     for name, (_, (w, h, d)) in SHAPES.items():
-        write(os.path.join(out, f"outline_{name}.svg"), outline_svg(w, h, d))
+        write(os.path.join(out, f"outline_{name}.svg"),
+              outline_svg(w, h, d, OUTLINE, 0.16, 20))
     write_json(os.path.join(args.out, "minigames", "Shapes.json"), template())
     print(f"minigame_shapes.py: wrote {4 + len(SHAPES)} pictures to {out} and minigames/Shapes.json")
 

@@ -10,27 +10,22 @@ template gives each bow its own colour. The bears are the Fluent Emoji teddy bea
 reference px (100 px = 1 world unit).
 """
 
-import argparse
-import json
 import os
 
-from svgkit import fmt, rounded_polygon, star_points, svg_doc
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from minigame_kit import (POP_SIZE, celebration, drag_component, dust, ground_shadow, hide_pop,
+                          linear_gradient, mask_svg, minigame_component, minigame_template,
+                          out_parser, place_component, renderer, take_stars, write, write_json,
+                          write_sidecar)
+from svgkit import rounded_polygon, star_points, svg_doc
 SPRITES = "sprites/minigames/sizes_colors"
 
 # --- Pictures ------------------------------------------------------------------------------------
 
 
-def grad(gid, stops, x2="0", y2="1", x1="0", y1="0"):
-    s = "".join(f'<stop offset="{o}" stop-color="{c}"/>' for o, c in stops)
-    return f'<linearGradient id="{gid}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">{s}</linearGradient>\n'
-
-
 def box_back():
     """The inside of the open toy box, seen above the front rim."""
-    defs = grad("inside", [("0", "#6e6e6e"), ("0.5", "#4d4d4d"), ("1", "#2e2e2e")])
-    defs += grad("lip", [("0", "#f4f4f4"), ("1", "#d2d2d2")])
+    defs = linear_gradient("inside", [(0, "#6e6e6e"), (0.5, "#4d4d4d"), (1, "#2e2e2e")])
+    defs += linear_gradient("lip", [(0, "#f4f4f4"), (1, "#d2d2d2")])
     body = "<!-- Inside of the toy box, seen over the front rim; tinted with the box colour. -->\n"
     inside = rounded_polygon([(30, 16), (210, 16), (222, 72), (18, 72)], 12)
     body += f'<path d="{inside}" fill="url(#inside)"/>\n'
@@ -42,10 +37,10 @@ def box_back():
 
 def box_front():
     """The front of the toy box: a bin that widens to the top, a thick rim and a star."""
-    defs = grad("face", [("0", "#ffffff"), ("0.55", "#e8e8e8"), ("1", "#bcbcbc")],
-                x1="0.15", x2="0.55")
-    defs += grad("rim", [("0", "#ffffff"), ("1", "#d8d8d8")])
-    defs += grad("base", [("0", "#cfcfcf"), ("1", "#a6a6a6")])
+    defs = linear_gradient("face", [(0, "#ffffff"), (0.55, "#e8e8e8"), (1, "#bcbcbc")],
+                            x1=0.15, x2=0.55)
+    defs += linear_gradient("rim", [(0, "#ffffff"), (1, "#d8d8d8")])
+    defs += linear_gradient("base", [(0, "#cfcfcf"), (1, "#a6a6a6")])
     body = "<!-- Front of the toy box, drawn in greys: the game tints it with the box colour. -->\n"
     face = rounded_polygon([(16, 70), (224, 70), (212, 194), (28, 194)], 24)
     body += f'<path d="{face}" fill="url(#face)"/>\n'
@@ -79,22 +74,17 @@ def box_star():
 
 
 def box_mask():
-    body = "<!-- Only its bounds matter: the part of the box where a taken item is hidden. -->\n"
-    body += '<rect width="220" height="260" fill="#ffffff"/>\n'
-    return svg_doc(220, 260, body)
+    return mask_svg(220, 260, "the part of the box where a taken item is hidden")
 
 
 def box_shadow():
-    defs = ('<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-            '<stop offset="0" stop-color="#3a2418" stop-opacity="0.45"/>'
-            '<stop offset="0.7" stop-color="#3a2418" stop-opacity="0.22"/>'
-            '<stop offset="1" stop-color="#3a2418" stop-opacity="0"/></radialGradient>\n')
-    return svg_doc(260, 60, '<ellipse cx="130" cy="30" rx="130" ry="30" fill="url(#s)"/>\n', defs)
+    return ground_shadow(260, 60)
 
 
 def bow():
     """A bow tie in near-white with soft grey folds: it takes the colour it is tinted with."""
-    defs = grad("wing", [("0", "#ffffff"), ("0.6", "#ececec"), ("1", "#bdbdbd")], x1="0.2", x2="0.6")
+    defs = linear_gradient("wing", [(0, "#ffffff"), (0.6, "#ececec"), (1, "#bdbdbd")],
+                           x1=0.2, x2=0.6)
     defs += ('<radialGradient id="knot" cx="0.4" cy="0.35" r="0.7">'
              '<stop offset="0" stop-color="#ffffff"/><stop offset="1" stop-color="#c4c4c4"/>'
              '</radialGradient>\n')
@@ -124,79 +114,6 @@ def pictures():
 
 # --- Template ------------------------------------------------------------------------------------
 
-WHITE_FADE = [
-    {"time": 0, "color": [1, 1, 1, 1]},
-    {"time": 0.7, "color": [1, 1, 1, 1]},
-    {"time": 1, "color": [1, 1, 1, 0]},
-]
-POP_SIZE = {"keys": [{"time": 0, "value": 0.6}, {"time": 0.2, "value": 1}, {"time": 1, "value": 0.3}]}
-
-
-def sprite(path, order, color=None):
-    c = {"type": "SpriteRenderer", "sprite": path, "sortingLayer": "Minigame", "sortingOrder": order}
-    if color:
-        c["color"] = color
-    return c
-
-
-def particles(name, pos, time, system):
-    ps = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-          "simulationSpace": "world", "sortingLayer": "Effects"}
-    ps.update(system)
-    return {"name": name, "position": pos,
-            "components": [{"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True}, ps]}
-
-
-def dust(pos):
-    return particles("Dust", pos, 1.0, {
-        "sprite": "sprites/minigames/particle_puff", "maxParticles": 20,
-        "startLifetime": [0.4, 0.7], "startSpeed": [1.5, 3], "startSize": [0.35, 0.6],
-        "shape": "box", "boxSize": [2.2, 0.1], "direction": [0, 1], "coneAngle": 70,
-        "startColor": [1, 0.96, 0.9, 0.8], "bursts": [{"time": 0, "count": 12}],
-        "rateOverTime": 0, "colorOverLifetime": WHITE_FADE, "duration": 1})
-
-
-def hide_pop(pos):
-    return particles("HidePop", pos, 1.2, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 24,
-        "startLifetime": [0.5, 0.9], "startSpeed": [3, 6], "startSize": [0.25, 0.45],
-        "shape": "circle", "radius": 0.6, "startColorMode": "randomBetweenTwo",
-        "startColor": "#ffe45c", "startColor2": "#ffffff", "bursts": [{"time": 0, "count": 16}],
-        "rateOverTime": 0, "angularVelocity": [-180, 180], "colorOverLifetime": WHITE_FADE,
-        "sizeOverLifetime": POP_SIZE, "duration": 1})
-
-
-def take_stars(pos):
-    return particles("TakeStars", pos, 1.6, {
-        "sprite": "sprites/minigames/particle_star", "maxParticles": 30,
-        "startLifetime": [0.7, 1.1], "startSpeed": [3.5, 6.5], "startSize": [0.25, 0.5],
-        "shape": "cone", "radius": 0.8, "coneAngle": 40, "direction": [0, 1], "gravity": 0.5,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ffd23a", "startColor2": "#fff6c4",
-        "bursts": [{"time": 0, "count": 18}], "rateOverTime": 0, "angularVelocity": [-220, 220],
-        "colorOverLifetime": WHITE_FADE, "sizeOverLifetime": POP_SIZE, "duration": 1})
-
-
-def celebration():
-    node = particles("Celebration", None, 3.0, {
-        "sprite": "sprites/minigames/particle_confetti", "maxParticles": 160,
-        "startLifetime": [2.2, 3.2], "startSpeed": [9, 15], "startSize": [0.25, 0.45],
-        "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 20, "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo", "startColor": "#ff5a5a", "startColor2": "#ffd23a",
-        "startRotation": [0, 360], "angularVelocity": [-360, 360], "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}], "colorOverLifetime": WHITE_FADE, "duration": 1.2})
-    del node["position"]
-    stars = {"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-             "simulationSpace": "world", "sortingLayer": "Effects",
-             "sprite": "sprites/minigames/particle_star", "maxParticles": 80,
-             "startLifetime": [2, 3], "startSpeed": [8, 13], "startSize": [0.3, 0.55],
-             "shape": "box", "boxSize": [18, 0.2], "direction": [0, 1], "coneAngle": 15,
-             "gravity": 0.45, "startColorMode": "randomBetweenTwo", "startColor": "#5ad1ff",
-             "startColor2": "#8cff7a", "angularVelocity": [-200, 200], "rateOverTime": 15,
-             "bursts": [{"time": 0, "count": 30}], "colorOverLifetime": WHITE_FADE, "duration": 1.2}
-    node["children"] = [{"name": "Stars", "components": [stars]}]
-    return node
-
-
 # Box (place) name, id, authored spot and scale. The spots are dealt biggest first from the
 # left, so the authored order here does not matter (and is mixed on purpose).
 BOXES = [("BoxMid", "mid", -3.1, 1.0), ("BoxSmall", "small", 0.3, 0.72), ("BoxBig", "big", 3.2, 1.3)]
@@ -217,31 +134,27 @@ def box(name, pid, x, scale):
     return {
         "name": name, "position": [x, 0], "scale": scale,
         "components": [
-            {"type": "SizesColors_Place", "colliderBox": p, "placeID": pid,
-             "_takePointTrans": f"{p}/TakePoint", "_spawnStartSfx": "fx_spawn_whoosh",
-             "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"], "_hideSfx": "fx_hide_pop",
-             "_takeSfxes": ["fx_take1", "fx_take2"],
-             "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-             "_spawnParticles": f"{p}/Dust", "_hideParticles": f"{p}/HidePop",
-             "_takeParticles": f"{p}/TakeStars", "_visualBody": f"{p}/Body",
-             "_shadow": f"{p}/Shadow", "_renderers": [f"{p}/Body/Back", f"{p}/Body/Front"]},
+            dict(place_component("SizesColors_Place", p, pid, spawn_start="fx_spawn_whoosh"),
+                 _spawnParticles=f"{p}/Dust", _hideParticles=f"{p}/HidePop",
+                 _takeParticles=f"{p}/TakeStars", _visualBody=f"{p}/Body", _shadow=f"{p}/Shadow",
+                 _renderers=[f"{p}/Body/Back", f"{p}/Body/Front"]),
             {"type": "BoxCollider2D", "size": [2.2, 1.9], "offset": [0, 0.95]},
         ],
         "children": [
             {"name": "Shadow", "position": [0, 0.05],
-             "components": [sprite(f"{SPRITES}/box_shadow", -10)]},
+             "components": [renderer(f"{SPRITES}/box_shadow", -10)]},
             {"name": "Body", "children": [
-                {"name": "Back", "components": [sprite(f"{SPRITES}/box_back", 0)]},
-                {"name": "Front", "components": [sprite(f"{SPRITES}/box_front", 20)]},
+                {"name": "Back", "components": [renderer(f"{SPRITES}/box_back", 0)]},
+                {"name": "Front", "components": [renderer(f"{SPRITES}/box_front", 20)]},
                 {"name": "Star", "position": [0, 0.72],
-                 "components": [sprite(f"{SPRITES}/box_star", 21)]},
+                 "components": [renderer(f"{SPRITES}/box_star", 21)]},
                 {"name": "Mask", "position": [0, -1.15],
                  "components": [{"type": "SpriteMask", "sprite": f"{SPRITES}/box_mask"}]},
             ]},
             {"name": "TakePoint", "position": [0, 1.8]},
             dust([0, 0.1]),
             hide_pop([0, 1.0]),
-            take_stars([0, 1.8]),
+            take_stars([0, 1.8], size=POP_SIZE),
         ],
     }
 
@@ -251,55 +164,34 @@ def bear(name, oid, x, scale, colour):
     return {
         "name": name, "position": [x, BEAR_Y], "scale": scale,
         "components": [
-            {"type": "SizesColors_Drag", "objectID": oid,
-             "_renderers": [f"{p}/Body/Bear", f"{p}/Body/Bow"], "_visualBody": f"{p}/Body",
-             "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"], "colliderProduct": p},
+            drag_component("SizesColors_Drag", oid, p, ["Body/Bear", "Body/Bow"]),
             {"type": "CircleCollider2D", "radius": 0.85},
         ],
         "children": [{"name": "Body", "children": [
             {"name": "Bear", "scale": BEAR_FIT,
-             "components": [sprite("sprites/emoji/teddy-bear", 10)]},
+             "components": [renderer("sprites/emoji/teddy-bear", 10)]},
             {"name": "Bow", "position": [0, BOW_Y], "scale": BOW_SCALE,
-             "components": [sprite(f"{SPRITES}/bow", 11, colour)]},
+             "components": [renderer(f"{SPRITES}/bow", 11, colour)]},
         ]}],
     }
 
 
 def template():
-    return {
-        "name": "SizesColors",
-        "components": [{
-            "type": "Minigame_SizesColors", "minigameID": "SizesColors", "elementsNeeded": 0,
-            "_places": [f"Places/{b[0]}" for b in BOXES],
-            "_dragables": [f"Items/{b[0]}" for b in BEARS],
-            "_scoreCount": len(BEARS), "_onLevelDoneSfx": "fx_leveldone1",
-            "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it", "_onLevelDoneParticles": "Celebration",
-            "_introType": "Size", "isDistanceBasedTouch": False,
-        }],
-        "children": [
-            {"name": "Places", "children": [box(*b) for b in BOXES]},
-            {"name": "Items", "children": [bear(*b) for b in BEARS]},
-            celebration(),
-        ],
-    }
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
+    game = minigame_component("Minigame_SizesColors", "SizesColors",
+                              [f"Places/{b[0]}" for b in BOXES], [f"Items/{b[0]}" for b in BEARS],
+                              len(BEARS), intro="Size")
+    return minigame_template("SizesColors", game, [box(*b) for b in BOXES],
+                             [bear(*b) for b in BEARS], celebration())
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"))
+    ap = out_parser(__doc__)
     out = ap.parse_args().out
     for name, (svg, pivot) in pictures().items():
         write(os.path.join(out, SPRITES, name + ".svg"), svg)
         if pivot:
-            write(os.path.join(out, SPRITES, name + ".sprite.json"),
-                  json.dumps({"pivot": pivot}) + "\n")
-    write(os.path.join(out, "minigames/SizesColors.json"), json.dumps(template(), indent=1) + "\n")
+            write_sidecar(os.path.join(out, SPRITES, name), pivot)
+    write_json(os.path.join(out, "minigames/SizesColors.json"), template())
 
 
 if __name__ == "__main__":

@@ -9,15 +9,13 @@ assets/minigames/VegiBox.json. The vegetables and the pictures on the crates' pl
 Fluent emoji in assets/sprites/emoji/. Deterministic: a re-run rewrites the same bytes.
 """
 
-import json
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from svgkit import fmt, shade, svg_doc  # noqa: E402
-
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+from minigame_kit import (ASSETS, FADE_OUT, celebration, drag_component, ground_shadow,
+                          linear_gradient, minigame_component, minigame_template, particle_node,
+                          particle_system, place_component, renderer, take_stars, write,
+                          write_json, write_sidecar)
+from svgkit import fmt, shade, svg_doc
 SPRITES = "sprites/minigames/vegi_box"
 
 # One crate per vegetable, in authored order: (id, emoji picture, spoken name).
@@ -56,23 +54,6 @@ PLATE_PICTURE = 0.74  # the picture on a crate's plate, world units across
 TAKE_Y = 2.05  # where a taken vegetable sits in its crate
 
 
-def write(rel, text):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
-        f.write(text)
-
-
-def sidecar(name, pivot):
-    write(f"{SPRITES}/{name}.sprite.json", json.dumps({"pivot": pivot}) + "\n")
-
-
-def lin(gid, stops, x1=0, y1=0, x2=0, y2=1):
-    s = "".join(f'<stop offset="{fmt(o)}" stop-color="{c}"/>' for o, c in stops)
-    return (f'<linearGradient id="{gid}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" '
-            f'y2="{fmt(y2)}">{s}</linearGradient>\n')
-
-
 def rect(x, y, w, h, r, fill, extra=""):
     return (f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}" rx="{fmt(r)}" '
             f'fill="{fill}"{extra}/>\n')
@@ -91,9 +72,9 @@ def crate_back():
     """The inside of the crate between its corner posts: the back wall's inner face, in shade,
     with the lit top edge of that wall."""
     w, h = CRATE_W, CRATE_H
-    defs = lin("inside", [(0, shade(WOOD_DARK, -0.05)), (0.6, shade(WOOD_DARK, -0.3)),
+    defs = linear_gradient("inside", [(0, shade(WOOD_DARK, -0.05)), (0.6, shade(WOOD_DARK, -0.3)),
                           (1, shade(WOOD_DARK, -0.5))])
-    defs += lin("edge", [(0, shade(WOOD, 0.3)), (1, shade(WOOD, -0.1))])
+    defs += linear_gradient("edge", [(0, shade(WOOD, 0.3)), (1, shade(WOOD, -0.1))])
     body = "<!-- Back of the vegetable crate: drawn behind the vegetable it holds. -->\n"
     body += rect(34, 12, w - 68, h - 16, 10, "url(#inside)")
     for y in (64, 120):  # gaps between the planks of the back wall
@@ -108,11 +89,12 @@ def crate_front():
     plate with a barn-red rim in the middle (the vegetable's picture goes on it). It is drawn
     over the vegetable the crate holds, so that the vegetable sinks in."""
     w, h = CRATE_W, CRATE_H
-    defs = lin("plank", [(0, shade(WOOD, 0.32)), (0.55, WOOD), (1, shade(WOOD, -0.2))],
+    defs = linear_gradient("plank", [(0, shade(WOOD, 0.32)), (0.55, WOOD), (1, shade(WOOD, -0.2))],
                0.1, 0, 0.45, 1)
-    defs += lin("post", [(0, shade(WOOD, 0.22)), (1, shade(WOOD, -0.3))], 0, 0, 0.3, 1)
-    defs += lin("plate", [(0, "#ffffff"), (0.5, CREAM), (1, shade(CREAM, -0.12))], 0.2, 0, 0.5, 1)
-    defs += lin("rim", [(0, shade(BARN_RED, 0.2)), (1, shade(BARN_RED, -0.25))])
+    defs += linear_gradient("post", [(0, shade(WOOD, 0.22)), (1, shade(WOOD, -0.3))], 0, 0, 0.3, 1)
+    defs += linear_gradient("plate", [(0, "#ffffff"), (0.5, CREAM), (1, shade(CREAM, -0.12))],
+                            0.2, 0, 0.5, 1)
+    defs += linear_gradient("rim", [(0, shade(BARN_RED, 0.2)), (1, shade(BARN_RED, -0.25))])
     top = h - FRONT_H  # the planks' top edge
     body = "<!-- Front of the vegetable crate, with its label plate. -->\n"
     # The gaps between planks show the dark wood behind them.
@@ -144,22 +126,18 @@ def crate_front():
 
 
 def shadow(w, h, name, opacity):
-    defs = (f'<radialGradient id="s" cx="0.5" cy="0.5" r="0.5">'
-            f'<stop offset="0" stop-color="#2b1a08" stop-opacity="{fmt(opacity)}"/>'
-            f'<stop offset="0.6" stop-color="#2b1a08" stop-opacity="{fmt(opacity * 0.6)}"/>'
-            f'<stop offset="1" stop-color="#2b1a08" stop-opacity="0"/></radialGradient>\n')
-    body = f"<!-- {name} -->\n"
-    body += f'<ellipse cx="{fmt(w / 2)}" cy="{fmt(h / 2)}" rx="{fmt(w / 2)}" ry="{fmt(h / 2)}" fill="url(#s)"/>\n'
-    return svg_doc(w, h, body, defs)
+    return ground_shadow(w, h, "#2b1a08", opacity, (0.6, opacity * 0.6), name)
 
 
 def write_pictures():
-    write(f"{SPRITES}/crate_back.svg", crate_back())
-    sidecar("crate_back", [0.5, 0.0])
-    write(f"{SPRITES}/crate_front.svg", crate_front())
-    sidecar("crate_front", [0.5, 0.0])
-    write(f"{SPRITES}/crate_shadow.svg", shadow(340, 64, "Ground shadow of a crate.", 0.38))
-    write(f"{SPRITES}/vegetable_shadow.svg", shadow(150, 36, "Ground shadow of a vegetable.", 0.32))
+    out = os.path.join(ASSETS, SPRITES)
+    write(os.path.join(out, "crate_back.svg"), crate_back())
+    write_sidecar(os.path.join(out, "crate_back"), [0.5, 0.0])
+    write(os.path.join(out, "crate_front.svg"), crate_front())
+    write_sidecar(os.path.join(out, "crate_front"), [0.5, 0.0])
+    write(os.path.join(out, "crate_shadow.svg"), shadow(340, 64, "Ground shadow of a crate.", 0.38))
+    write(os.path.join(out, "vegetable_shadow.svg"),
+          shadow(150, 36, "Ground shadow of a vegetable.", 0.32))
 
 
 # --- Template ----------------------------------------------------------------------------------
@@ -175,94 +153,30 @@ def sprite(name, order, path=None, position=None, scale=None):
         n["position"] = [r(position[0]), r(position[1])]
     if scale is not None:
         n["scale"] = r(scale)
-    comp = {"type": "SpriteRenderer"}
-    if path:
-        comp["sprite"] = path
-    comp["sortingLayer"] = "Minigame"
-    comp["sortingOrder"] = order
-    n["components"] = [comp]
-    return n
-
-
-def fade_out():
-    return [
-        {"time": 0, "color": [1, 1, 1, 1]},
-        {"time": 0.7, "color": [1, 1, 1, 1]},
-        {"time": 1, "color": [1, 1, 1, 0]},
-    ]
-
-
-def particles(name, position, time, system, children=None):
-    n = {"name": name, "position": [r(position[0]), r(position[1])]}
-    n["components"] = [
-        {"type": "ItemParticleSystem", "time": time, "autoStopWithAnimation": True},
-        dict({"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-              "simulationSpace": "world", "sortingLayer": "Effects"}, **system),
-    ]
-    if children:
-        n["children"] = children
+    n["components"] = [renderer(path, order)]
     return n
 
 
 def take_particles():
     # Stars and leaves-green sparkles thrown up out of the crate.
-    return particles("TakeStars", (0, 2.0), 1.6, {
-        "sprite": "sprites/minigames/particle_star",
-        "maxParticles": 30,
-        "startLifetime": [0.7, 1.1],
-        "startSpeed": [3.5, 6.5],
-        "startSize": [0.25, 0.5],
-        "shape": "cone",
-        "radius": 0.9,
-        "coneAngle": 40,
-        "direction": [0, 1],
-        "gravity": 0.5,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#ffd23a",
-        "startColor2": "#9be86a",
-        "bursts": [{"time": 0, "count": 18}],
-        "rateOverTime": 0,
-        "angularVelocity": [-220, 220],
-        "colorOverLifetime": fade_out(),
-        "duration": 1,
-    })
+    return take_stars((0, 2.0), ("#ffd23a", "#9be86a"), radius=0.9)
 
 
 def hide_particles():
     # A puff of dust with a few stars when the crate goes away at the end.
-    stars = particles("Stars", (0, 0), 1.2, {
-        "sprite": "sprites/minigames/particle_star",
-        "maxParticles": 20,
-        "startLifetime": [0.5, 0.9],
-        "startSpeed": [3, 6],
-        "startSize": [0.25, 0.45],
-        "shape": "circle",
-        "radius": 0.7,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#ffe45c",
-        "startColor2": "#ffffff",
-        "bursts": [{"time": 0, "count": 12}],
-        "rateOverTime": 0,
-        "angularVelocity": [-180, 180],
-        "colorOverLifetime": fade_out(),
-        "duration": 1,
-    })
-    del stars["components"][0]  # played by the parent's ItemParticleSystem
-    del stars["position"]
-    return particles("HidePop", (0, 1.1), 1.2, {
-        "sprite": "sprites/minigames/particle_puff",
-        "maxParticles": 24,
-        "startLifetime": [0.45, 0.8],
-        "startSpeed": [1.5, 3.5],
-        "startSize": [0.45, 0.8],
-        "shape": "box",
-        "boxSize": [2.6, 1.8],
-        "startColor": [1, 0.95, 0.86, 0.9],
-        "bursts": [{"time": 0, "count": 16}],
-        "rateOverTime": 0,
-        "colorOverLifetime": fade_out(),
-        "duration": 1,
-    }, [stars])
+    stars = {"name": "Stars", "components": [particle_system({  # played by the parent's effect
+        "sprite": "sprites/minigames/particle_star", "maxParticles": 20,
+        "startLifetime": [0.5, 0.9], "startSpeed": [3, 6], "startSize": [0.25, 0.45],
+        "shape": "circle", "radius": 0.7,
+        "startColorMode": "randomBetweenTwo", "startColor": "#ffe45c", "startColor2": "#ffffff",
+        "bursts": [{"time": 0, "count": 12}], "rateOverTime": 0, "angularVelocity": [-180, 180],
+        "colorOverLifetime": FADE_OUT, "duration": 1})]}
+    return particle_node("HidePop", (0, 1.1), 1.2, {
+        "sprite": "sprites/minigames/particle_puff", "maxParticles": 24,
+        "startLifetime": [0.45, 0.8], "startSpeed": [1.5, 3.5], "startSize": [0.45, 0.8],
+        "shape": "box", "boxSize": [2.6, 1.8], "startColor": [1, 0.95, 0.86, 0.9],
+        "bursts": [{"time": 0, "count": 16}], "rateOverTime": 0, "colorOverLifetime": FADE_OUT,
+        "duration": 1}, [stars])
 
 
 def crate(index, vid, emoji, voice):
@@ -274,21 +188,12 @@ def crate(index, vid, emoji, voice):
         "name": name,
         "position": [r(x), 0],
         "components": [
-            {
-                "type": "ItemVegiBox",
-                "colliderBox": path,
-                "placeID": vid,
-                "_takePointTrans": f"{path}/TakePoint",
-                "_spawnEndSfxes": ["fx_land_thud1", "fx_land_thud2"],
-                "_hideSfx": "fx_hide_pop",
-                # The crate says the vegetable's name as it takes it.
-                "_takeSfxes": [voice],
-                "_takeCelebrationSfxes": ["fx_take_celebrate1", "fx_take_celebrate2"],
-                "_hideParticles": f"{path}/HidePop",
-                "_takeParticles": f"{path}/TakeStars",
-                "_visualBody": f"{path}/Body",
-                "_shadow": f"{path}/Shadow",
-            },
+            # The crate says the vegetable's name as it takes it.
+            dict(place_component("ItemVegiBox", path, vid, take=[voice]),
+                 _hideParticles=f"{path}/HidePop",
+                 _takeParticles=f"{path}/TakeStars",
+                 _visualBody=f"{path}/Body",
+                 _shadow=f"{path}/Shadow"),
             {"type": "BoxCollider2D", "size": [2.8, 2.4], "offset": [0, 1.2]},
         ],
         "children": [
@@ -317,14 +222,7 @@ def vegetable(index, vid, emoji):
         "name": name,
         "position": [r(x), VEG_Y],
         "components": [
-            {
-                "type": "ItemVegtable",
-                "objectID": vid,
-                "_renderers": [f"{path}/Body/Picture"],
-                "_visualBody": f"{path}/Body",
-                "_spawnSfxes": ["fx_spawn_pop1", "fx_spawn_pop2"],
-                "colliderProduct": path,
-            },
+            drag_component("ItemVegtable", vid, path, ["Body/Picture"]),
             {"type": "CircleCollider2D", "radius": r(VEG_SIZE / 2 - 0.05)},
         ],
         "children": [
@@ -340,86 +238,18 @@ def vegetable(index, vid, emoji):
     }
 
 
-def celebration():
-    stars = {
-        "name": "Stars",
-        "components": [dict({"type": "ParticleSystem", "looping": False, "playOnAwake": False,
-                             "simulationSpace": "world", "sortingLayer": "Effects"}, **{
-            "sprite": "sprites/minigames/particle_star",
-            "maxParticles": 80,
-            "startLifetime": [2, 3],
-            "startSpeed": [8, 13],
-            "startSize": [0.3, 0.55],
-            "shape": "box",
-            "boxSize": [18, 0.2],
-            "direction": [0, 1],
-            "coneAngle": 15,
-            "gravity": 0.45,
-            "startColorMode": "randomBetweenTwo",
-            "startColor": "#8cff7a",
-            "startColor2": "#ffb23a",
-            "angularVelocity": [-200, 200],
-            "rateOverTime": 15,
-            "bursts": [{"time": 0, "count": 30}],
-            "colorOverLifetime": fade_out(),
-            "duration": 1.2,
-        })],
-    }
-    n = particles("Celebration", (0, 0), 3.0, {
-        "sprite": "sprites/minigames/particle_confetti",
-        "maxParticles": 160,
-        "startLifetime": [2.2, 3.2],
-        "startSpeed": [9, 15],
-        "startSize": [0.25, 0.45],
-        "shape": "box",
-        "boxSize": [18, 0.2],
-        "direction": [0, 1],
-        "coneAngle": 20,
-        "gravity": 0.55,
-        "startColorMode": "randomBetweenTwo",
-        "startColor": "#ff5a4a",
-        "startColor2": "#ffd23a",
-        "startRotation": [0, 360],
-        "angularVelocity": [-360, 360],
-        "rateOverTime": 30,
-        "bursts": [{"time": 0, "count": 60}],
-        "colorOverLifetime": fade_out(),
-        "duration": 1.2,
-    }, [stars])
-    del n["position"]
-    return n
-
-
 def template():
     crates = [crate(i, vid, emoji, voice) for i, (vid, emoji, voice) in enumerate(VEGETABLES)]
     veggies = [vegetable(i, vid, emoji) for i, (vid, emoji, _) in enumerate(VEGETABLES)]
-    return {
-        "name": "VegiBox",
-        "components": [
-            {
-                "type": "Minigame_VegiBox",
-                "minigameID": "VegiBox",
-                "elementsNeeded": 0,
-                "_places": ["Places/" + c["name"] for c in crates],
-                "_dragables": ["Items/" + v["name"] for v in veggies],
-                "_scoreCount": 2,
-                "_onLevelDoneSfx": "fx_leveldone1",
-                "_onLevelDoneSecondaryTalk": "fx_tx_you_did_it",
-                "_onLevelDoneParticles": "Celebration",
-                "isDistanceBasedTouch": False,
-            }
-        ],
-        "children": [
-            {"name": "Places", "children": crates},
-            {"name": "Items", "children": veggies},
-            celebration(),
-        ],
-    }
+    game = minigame_component("Minigame_VegiBox", "VegiBox", ["Places/" + c["name"] for c in crates],
+                              ["Items/" + v["name"] for v in veggies], 2)
+    return minigame_template("VegiBox", game, crates, veggies,
+                             celebration(("#ff5a4a", "#ffd23a"), ("#8cff7a", "#ffb23a")))
 
 
 def main():
     write_pictures()
-    write("minigames/VegiBox.json", json.dumps(template(), indent=1) + "\n")
+    write_json(os.path.join(ASSETS, "minigames/VegiBox.json"), template())
 
 
 if __name__ == "__main__":
