@@ -18,8 +18,9 @@
 //
 //   the next <count> frames (default 1) each last <seconds> of game time; <time> is the game time
 //   of the last of them. A script with frame lines runs its frames in order and ends after the
-//   last one, and each touch reaches the last frame counted by the frame lines before it (a tap's
-//   lift one frame later), whatever its time says. Such a script starts with a frame line.
+//   last one (unless --frames or --seconds say otherwise), and each touch reaches the last frame
+//   counted by the frame lines before it (a tap's lift one frame later), whatever its time says.
+//   Such a script starts with a frame line.
 #pragma once
 
 #include <cstdint>
