@@ -358,7 +358,10 @@ std::string Usage(std::string_view program) {
        "  action  tap (down, then up one frame later), down, move, up or cancel\n"
        "  finger  0 to 31 (0 is the mouse)\n"
        "  fx, fy  position as fractions of the screen: fx from the left, fy from the top\n"
-       "  '#' starts a comment. Example:  1.5 tap 0 0.5 0.25\n";
+       "  '#' starts a comment. Example:  1.5 tap 0 0.5 0.25\n"
+       "  A recording also gives every frame's length, '<time> frame <seconds> [<count>]', so it\n"
+       "  replays exactly: each touch reaches the frame counted before it, and the run ends\n"
+       "  after the last frame.\n";
   return u;
 }
 

@@ -65,12 +65,35 @@ double Round6(double v) { return std::round(v * 1e6) / 1e6; }
 // Every touch of the run, from the platform or the script, passes here: it is recorded (in the
 // script format, at the game time of the frame that will see it), logged, and handed on. Only
 // touches that make sense go on: a move or lift of a finger that is not down is dropped, so a
-// recording never holds one either.
+// recording never holds one either. The recording also holds the length of every frame, so that
+// touches replay in the very frame that saw them.
 class TouchRouter final : public engine::ITouchSink, public engine::AppEventListener {
  public:
   TouchRouter(engine::Engine& e, std::FILE* record) : _engine(e), _record(record) {}
 
-  void SetFrameTime(double t) { _frameTime = t; }
+  // The frame about to run, with its game time and its (clamped) length. Touches the platform
+  // gave before it, while no frame was running, are recorded and logged now, as this frame's.
+  void BeginFrame(double frameTime, float length) {
+    _frameTime = frameTime;
+    _inFrame = true;
+    if (_record) {
+      if (_frames.count > 0 && _frames.seconds == length) {
+        ++_frames.count;
+      } else {
+        WriteFrames();
+        _frames = {length, 1};
+      }
+      _framesTime = frameTime;
+    }
+    for (ScriptTouch& t : _early) {
+      t.time = frameTime;
+      Report(t);
+    }
+    _early.clear();
+  }
+  void EndFrame() { _inFrame = false; }
+  // The run is over: the frames after the last touch go into the recording too.
+  void FinishRecording() { WriteFrames(); }
 
   void OnTouch(RawTouchKind kind, int finger, float x, float y) override {
     if (finger < 0 || finger > kMaxFinger) return;
@@ -112,22 +135,42 @@ class TouchRouter final : public engine::ITouchSink, public engine::AppEventList
     f.y = y;
     ScriptTouch t{_frameTime, kind, finger, float(Round6(x / screen.x)),
                   float(Round6(y / screen.y))};
+    if (_inFrame)
+      Report(t);
+    else
+      _early.push_back(t);
+    DeliverToInput(_engine.GetInput(), kind, finger, x, screen.y - y);
+  }
+
+  void Report(const ScriptTouch& t) {
     if (_record) {
+      WriteFrames();
       std::fprintf(_record, "%s\n", FormatTouch(t).c_str());
       std::fflush(_record);
     }
     // Stamped with the frame that will see it (the engine's clock still shows the last one).
-    engine::EmitEvent("touch", {{"t", _frameTime},
-                                {"phase", TouchKindName(kind)},
-                                {"finger", finger},
+    engine::EmitEvent("touch", {{"t", t.time},
+                                {"phase", TouchKindName(t.kind)},
+                                {"finger", t.finger},
                                 {"x", Round6(t.fx)},
                                 {"y", Round6(t.fy)}});
-    DeliverToInput(_engine.GetInput(), kind, finger, x, screen.y - y);
+  }
+
+  // Frames of one length are written as one line, up to the frame that sees the next touch.
+  void WriteFrames() {
+    if (!_record || _frames.count == 0) return;
+    std::fprintf(_record, "%s\n", FormatFrames(_framesTime, _frames).c_str());
+    std::fflush(_record);
+    _frames.count = 0;
   }
 
   engine::Engine& _engine;
   std::FILE* _record;
   double _frameTime = 0;
+  bool _inFrame = false;
+  std::vector<ScriptTouch> _early;  // given while no frame ran (between frames, or paused)
+  ScriptFrames _frames{0, 0};       // not yet written
+  double _framesTime = 0;           // the game time of the last of them
   std::array<Finger, kMaxFinger + 1> _fingers{};
 };
 
@@ -203,6 +246,11 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   config.assetRoots = options.assetDirs;
   config.assetRoots.push_back(POPRIDE_BAKED_DIR);
   config.assetRoots.push_back(POPRIDE_ASSET_DIR);
+  // A run that must repeat reads game time wherever the game asks the time of day: taps and
+  // durations then mean the same in the run and in its replay, however fast either went.
+  const bool repeatable = platform.IsHeadless() || !options.script.empty() ||
+                          !options.record.empty() || options.autoplay;
+  config.clock = repeatable ? engine::ClockSource::Game : engine::ClockSource::System;
 
   // The event log's file outlives the engine: OnDestroy hooks may still log while it goes.
   engine::Engine e(config);
@@ -221,6 +269,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     std::fprintf(record.get(), "# popride touches: replay with --seed %llu --size %dx%d%s\n",
                  static_cast<unsigned long long>(seed), platform.Width(), platform.Height(),
                  platform.IsHeadless() ? " --headless" : "");
+    std::fprintf(record.get(),
+                 "# each 'frame' line gives the length of the frames up to the touches after it\n");
     std::fflush(record.get());
   }
   e.SetRenderBackend(&platform.RenderBackend());
@@ -242,8 +292,20 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   // stalls still ends the run (and the missing checks tell).
   if (options.autoplay && options.playRides > 0 && options.frames == 0 && options.seconds <= 0)
     endTime = std::max(endTime, 600.0 * options.playRides);
-  if (endTime > 0 && script.EndTime() > endTime + kTouchTimeTolerance)
+  // A recording with its frames replays them all, and ends where the run that made it ended.
+  uint64_t frameLimit = options.frames > 0 ? uint64_t(options.frames) : 0;
+  if (script.HasFrames() && options.frames == 0 && options.seconds <= 0) {
+    frameLimit = uint64_t(script.frameCount);
+    if (!options.autoplay) endTime = -1;
+  }
+  if (script.HasFrames()) {
+    if (frameLimit > 0 && script.touches.size() > 0 &&
+        script.touches.back().frame >= int64_t(frameLimit))
+      engine::LogWarning(
+          "the script goes on after the end of the run; its last touches are dropped");
+  } else if (endTime > 0 && script.EndTime() > endTime + kTouchTimeTolerance) {
     engine::LogWarning("the script goes on after the end of the run; its last touches are dropped");
+  }
 
   if (!options.minigame.empty()) {
     StartMinigameTest(e, options);
@@ -261,6 +323,9 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   engine::AppEvents& appEvents = e.GetAppEvents();
   appEvents.AddListener(&router);
   size_t nextTouch = 0;
+  // Where the script's frame lines are: the run of frames of one length being played.
+  size_t frameRun = 0;
+  int64_t frameInRun = 0;
   std::unique_ptr<AutoPlayer> autoPlayer;
   std::vector<ScriptTouch> autoTouches;
   if (options.autoplay)
@@ -272,7 +337,7 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   std::vector<uint8_t> pixels;
 
   for (;;) {
-    if (options.frames > 0 && e.Time().frame >= uint64_t(options.frames)) break;
+    if (frameLimit > 0 && e.Time().frame >= frameLimit) break;
     if (endTime > 0 && e.Time().time >= endTime - 1e-6) break;
     if (autoPlayer && options.playRides > 0 && autoPlayer->RidesChecked() >= options.playRides)
       break;
@@ -285,14 +350,29 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
       platform.WaitForEvents(100);
       continue;
     }
-    if (platform.Width() != int(e.ScreenSize().x) || platform.Height() != int(e.ScreenSize().y))
+    if (platform.Width() != int(e.ScreenSize().x) || platform.Height() != int(e.ScreenSize().y)) {
+      // The recording keeps one size, the one its first line gives.
+      if (record)
+        engine::LogWarning("the window changed size: the recording will not replay exactly");
       e.SetScreenSize(platform.Width(), platform.Height());
+    }
 
+    // A recorded frame lasts what it lasted in the run that made it; the window still paces.
+    float length = std::clamp(dt, 0.0f, e.Config().maxDeltaTime);
+    if (frameRun < script.frames.size()) {
+      length = std::clamp(script.frames[frameRun].seconds, 0.0f, e.Config().maxDeltaTime);
+      if (++frameInRun >= script.frames[frameRun].count) {
+        ++frameRun;
+        frameInRun = 0;
+      }
+    }
     // The game time this frame will have, computed as Engine::Step does.
-    const double frameTime = e.Time().time + double(std::clamp(dt, 0.0f, e.Config().maxDeltaTime));
-    router.SetFrameTime(frameTime);
+    const double frameTime = e.Time().time + double(length);
+    router.BeginFrame(frameTime, length);
+    const int64_t frameIndex = int64_t(e.Time().frame);
     while (nextTouch < script.touches.size() &&
-           script.touches[nextTouch].time <= frameTime + kTouchTimeTolerance)
+           (script.HasFrames() ? script.touches[nextTouch].frame <= frameIndex
+                               : script.touches[nextTouch].time <= frameTime + kTouchTimeTolerance))
       router.Inject(script.touches[nextTouch++]);
     if (autoPlayer) {
       autoTouches.clear();
@@ -304,10 +384,11 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     // Headless frames are drawn only when captured: the software renderer is slow, and nothing
     // a game does may depend on being drawn.
     if (capture || !headless) {
-      e.Frame(dt);
+      e.Frame(length);
     } else {
-      e.Step(dt);
+      e.Step(length);
     }
+    router.EndFrame();
     if (capture) {
       shotPending = false;
       int w = 0, h = 0;
@@ -326,6 +407,7 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     engine::LogError("the run ended before --at; no screenshot written");
     status = kExitFailed;
   }
+  router.FinishRecording();
   appEvents.RemoveListener(&router);
   engine::EmitEvent("run_end", {{"frames", e.Time().frame}});
   return status;

@@ -1,9 +1,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
@@ -203,6 +209,16 @@ TEST(Script, BadLinesAreReportedWithTheirNumbers) {
       {"0 tap 0 0.5 -0.1\n", "t:1:", "fy"},
       {"0 tap 0 0.5 0.5x\n", "t:1:", "fy"},
       {"2 tap 0 0.5 0.5\n1 tap 0 0.5 0.5\n", "t:2:", "backwards"},
+      {"0.1 frame\n", "t:1:", "fields"},
+      {"0.1 frame 0.1 2 3\n", "t:1:", "fields"},
+      {"0.1 frame -0.01\n", "t:1:", "length"},
+      {"0.1 frame 1.5\n", "t:1:", "length"},
+      {"0.1 frame nan\n", "t:1:", "length"},
+      {"0.1 frame 0.1 0\n", "t:1:", "count"},
+      {"0.1 frame 0.1 1.5\n", "t:1:", "count"},
+      {"0.1 frame 0.1 100000001\n", "t:1:", "count"},
+      {"0.2 frame 0.1\n0.1 frame 0.1\n", "t:2:", "backwards"},
+      {"0 tap 0 0.5 0.5\n0.1 frame 0.1\n", "t:2:", "starts with one"},
   };
   for (const auto& [text, where, what] : cases) {
     Script s = ParseScript(text, "t");
@@ -215,6 +231,44 @@ TEST(Script, BadLinesAreReportedWithTheirNumbers) {
   ASSERT_EQ(s.errors.size(), 2u);
   EXPECT_EQ(s.errors[0].rfind("t:2:", 0), 0u);
   EXPECT_EQ(s.errors[1].rfind("t:4:", 0), 0u);
+}
+
+// Frame lines give the frames' lengths; each touch reaches the last frame counted before it, and
+// a tap's lift the frame after, whatever the times say.
+TEST(Script, FrameLinesGiveTheFramesAndTheTouchesTheirFrame) {
+  Script s = ParseScript(
+      "0.0167 frame 0.0166666675\n"
+      "0.0500 frame 0.0166666675 2   # frames 1 and 2\n"
+      "0.0500 down 1 0.2 0.3\n"
+      "0.0500 tap 0 0.5 0.5\n"
+      "0.1500 frame 0.1\n"
+      "0.1500 up 1 0.2 0.3\n",
+      "t");
+  ASSERT_TRUE(s.ok()) << s.errors[0];
+  EXPECT_TRUE(s.HasFrames());
+  EXPECT_EQ(s.frameCount, 4);
+  EXPECT_EQ(s.frames, (std::vector<ScriptFrames>{{1 / 60.f, 1}, {1 / 60.f, 2}, {0.1f, 1}}));
+  std::vector<std::pair<RawTouchKind, int64_t>> got;
+  for (const ScriptTouch& t : s.touches) got.push_back({t.kind, t.frame});
+  EXPECT_EQ(got, (std::vector<std::pair<RawTouchKind, int64_t>>{
+                     {RawTouchKind::Down, 2},
+                     {RawTouchKind::Down, 2},
+                     {RawTouchKind::Up, 3},  // the tap's lift, one frame on
+                     {RawTouchKind::Up, 3}}));
+  // A plain script (a recording from before frame lines) keeps its touches on their times.
+  EXPECT_EQ(ParseScript("0.5 tap 0 0.5 0.5\n", "t").touches[0].frame, -1);
+  EXPECT_FALSE(ParseScript("0.5 tap 0 0.5 0.5\n", "t").HasFrames());
+}
+
+TEST(Script, FormattedFramesReadBackToTheSameLengths) {
+  for (float length : {1 / 60.f, 0.0171234567f, 0.1f, 0.0f, 1e-7f}) {
+    for (int64_t count : {int64_t(1), int64_t(360000)}) {
+      const ScriptFrames f{length, count};
+      Script s = ParseScript(FormatFrames(12.5, f), "t");
+      ASSERT_TRUE(s.ok()) << FormatFrames(12.5, f);
+      EXPECT_EQ(s.frames, std::vector<ScriptFrames>{f}) << FormatFrames(12.5, f);
+    }
+  }
 }
 
 TEST(Script, FormattedTouchesParseBackToThemselves) {
@@ -452,6 +506,151 @@ TEST_F(Binary, WindowedRunOpensAWindowAndDrawsIntoIt) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front()["headless"], false);
   EXPECT_EQ(events.back()["frames"], 20);
+}
+
+// --- Game time and exact replays ---------------------------------------------------------------
+
+// The X that leaves a ride, as a fraction of a 4:3 screen (top left).
+constexpr const char* kExitX = "0.046387 0.149740";
+constexpr const char* kRide = "--world Classic --set colors --seed 3";
+
+std::string DoubleTap(double first, double second) {
+  return std::to_string(first) + " tap 0 " + kExitX + "\n" + std::to_string(second) + " tap 0 " +
+         kExitX + "\n";
+}
+
+int CountType(const std::vector<nlohmann::json>& events, const char* type) {
+  int n = 0;
+  for (auto& e : events) n += e["type"] == type;
+  return n;
+}
+
+// A headless run goes far faster than real time: the double tap is timed in game time.
+TEST_F(Binary, TheXLeavesARideOnlyForTwoTapsWithinASecondOfGameTime) {
+  for (auto [gap, exits] : {std::pair{0.3, 1}, std::pair{1.2, 0}}) {
+    SCOPED_TRACE(gap);
+    std::ofstream(dir / "taps.txt") << DoubleTap(6.0, 6.0 + gap);
+    std::string err;
+    ASSERT_EQ(Run(std::string("--headless ") + kRide + " --seconds 7.5 --script " + P("taps.txt") +
+                      " --events " + P("events.jsonl"),
+                  &err),
+              0)
+        << err;
+    auto events = ReadEvents(dir / "events.jsonl");
+    ASSERT_EQ(CountType(events, "ride_start"), 1);
+    EXPECT_EQ(CountType(events, "touch"), 4);
+    EXPECT_EQ(CountType(events, "ride_exit"), exits);
+  }
+}
+
+// What a replay must reproduce: every event but the run's own description of its platform, and
+// the window's word on how it paces itself.
+std::vector<nlohmann::json> GameEvents(const fs::path& p) {
+  std::vector<nlohmann::json> out;
+  for (auto& e : ReadEvents(p)) {
+    if (e["type"] == "run_start") continue;
+    if (e["type"] == "log" && e["message"].get<std::string>().find("vsync") != std::string::npos)
+      continue;
+    out.push_back(e);
+  }
+  return out;
+}
+
+// A windowed run (its frames as long as they really were) is recorded with a slow double tap on
+// the X, then replayed headless with what the recording's first line says: the same events, in
+// the same frames, at the same game times.
+void RecordWindowedThenReplayHeadless(Binary& b, const std::string& env) {
+  std::ofstream(b.dir / "taps.txt") << DoubleTap(6.0, 7.2);
+  std::string err;
+  ASSERT_EQ(b.Run(std::string(kRide) + " --size 512x384 --seconds 7.6 --script " + b.P("taps.txt") +
+                      " --record " + b.P("rec.txt") + " --user-dir " + b.P("user") + " --events " +
+                      b.P("window.jsonl"),
+                  &err, env),
+            0)
+      << err;
+  auto window = GameEvents(b.dir / "window.jsonl");
+  EXPECT_EQ(CountType(window, "ride_start"), 1);
+  EXPECT_EQ(CountType(window, "touch"), 4);
+  EXPECT_EQ(CountType(window, "ride_exit"), 0) << "1.2 s of game time apart";
+
+  Script rec = LoadScript((b.dir / "rec.txt").string());
+  ASSERT_TRUE(rec.ok()) << rec.errors[0];
+  std::set<float> lengths;
+  for (const ScriptFrames& f : rec.frames) lengths.insert(f.seconds);
+  EXPECT_GT(lengths.size(), 1u) << "a window's frames are not all alike";
+  const std::string header = Binary::Read(b.dir / "rec.txt");
+  const size_t size = header.find("--size ");
+  ASSERT_NE(size, std::string::npos) << header;
+  const std::string sizeArg = header.substr(size, header.find_first_of(" \n", size + 7) - size);
+
+  ASSERT_EQ(b.Run("--headless " + std::string(kRide) + " " + sizeArg + " --script " +
+                      b.P("rec.txt") + " --events " + b.P("replay.jsonl"),
+                  &err),
+            0)
+      << err;
+  auto replay = GameEvents(b.dir / "replay.jsonl");
+  ASSERT_FALSE(replay.empty());
+  for (size_t i = 0; i < std::min(window.size(), replay.size()); ++i)
+    ASSERT_EQ(window[i], replay[i]) << "event " << i << " differs";
+  EXPECT_EQ(window.size(), replay.size());
+}
+
+// SDL's own display with no screen: the window's loop, paced by hand, always available.
+TEST_F(Binary, AWindowedRecordingReplaysHeadlessFrameForFrame) {
+  RecordWindowedThenReplayHeadless(*this, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+}
+
+// A virtual X display, as a desktop has one (a GL renderer, vsync): skipped where none starts.
+struct VirtualDisplay {
+  pid_t pid = -1;
+  int number = -1;
+
+  bool Start() {
+    for (int n = 91; n < 100 && pid < 0; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+      const std::string display = ":" + std::to_string(n);
+      posix_spawn_file_actions_t io;
+      posix_spawn_file_actions_init(&io);
+      posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+      std::vector<std::string> args = {"Xvfb",        display,     "-screen", "0",
+                                       "1280x960x24", "-nolisten", "tcp"};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      pid_t child;
+      const int rc = posix_spawnp(&child, "Xvfb", &io, nullptr, argv.data(), environ);
+      posix_spawn_file_actions_destroy(&io);
+      if (rc != 0) return false;       // no Xvfb here
+      for (int i = 0; i < 100; ++i) {  // up to 5 s for its socket
+        int status;
+        if (waitpid(child, &status, WNOHANG) == child) break;  // it gave up (display taken)
+        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+          pid = child;
+          number = n;
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (pid < 0) {
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+      }
+    }
+    return pid > 0;
+  }
+  ~VirtualDisplay() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST_F(Binary, ARecordingMadeOnAVirtualDisplayReplaysHeadlessFrameForFrame) {
+  VirtualDisplay x;
+  if (!x.Start()) GTEST_SKIP() << "no virtual display (Xvfb) could be started";
+  RecordWindowedThenReplayHeadless(
+      *this, "DISPLAY=:" + std::to_string(x.number) + " SDL_AUDIODRIVER=dummy");
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "content/data_level.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -19,8 +16,15 @@
 namespace popride::ridetest {
 namespace {
 
+// On the game clock, as every headless and scripted run is.
+engine::EngineConfig GameClockConfig() {
+  engine::EngineConfig c = TestConfig();
+  c.clock = engine::ClockSource::Game;
+  return c;
+}
+
 struct ScreenFixture : ::testing::Test {
-  engine::Engine engine{TestConfig()};
+  engine::Engine engine{GameClockConfig()};
   engine::Node* root = engine.GetWorld().CreateScene("Main")->Root();
   engine::Camera* cam = nullptr;
 
@@ -94,17 +98,28 @@ TEST_F(ExitControl, DoubleTapWithinASecondExitsAndResets) {
   EXPECT_FLOAT_EQ(exit->SR_Back->GetColor().a, 0.5f);
 }
 
-TEST_F(ExitControl, LateSecondTapCancelsInsteadOfExiting) {
-  Tap(ButtonPx());
-  // The window is wall-clock time from the first touch's beginning.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
-  Tap(ButtonPx());
-  Seconds(0.3f);
-  EXPECT_EQ(exits, 0);
-  EXPECT_EQ(exit->State(), 0);
-  EXPECT_EQ(exit->FadeState(), 0);
-  EXPECT_FLOAT_EQ(InstructionAlpha(), 0.0f);
-  EXPECT_NEAR(exit->TR_X->LocalScale().x, 1.0f, 1e-4f);
+// The window runs from the first touch's beginning to the second touch's end, in game time: the
+// steps here take far less real time than they stand for.
+TEST_F(ExitControl, OnlyASecondTapWithinASecondOfGameTimeExits) {
+  struct Case {
+    float gapSeconds;  // first touch down to second touch up
+    bool exits;
+  };
+  for (Case c : {Case{0.3f, true}, Case{0.9f, true}, Case{1.2f, false}, Case{3000.0f, false}}) {
+    SCOPED_TRACE(c.gapSeconds);
+    exits = 0;
+    Tap(ButtonPx());
+    Seconds(c.gapSeconds - 4 / 60.f);  // two taps of two frames each make up the rest
+    Tap(ButtonPx());
+    EXPECT_EQ(exits, c.exits ? 1 : 0);
+    Seconds(0.3f);
+    EXPECT_EQ(exit->State(), 0);
+    EXPECT_FLOAT_EQ(InstructionAlpha(), 0.0f);
+    if (!c.exits) {  // cancelled: the button back at rest
+      EXPECT_EQ(exit->FadeState(), 0);
+      EXPECT_NEAR(exit->TR_X->LocalScale().x, 1.0f, 1e-4f);
+    }
+  }
 }
 
 TEST_F(ExitControl, TapBesideTheButtonCancelsTheFirstTap) {

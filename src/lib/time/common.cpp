@@ -1,8 +1,5 @@
 #include "lib/time/common.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 
@@ -22,15 +19,9 @@ int ScopedRng::Next(int n) {
 }
 
 double Common::TimeNow_Seconds() {
-  using namespace std::chrono;
-  auto now = system_clock::now();
-  std::time_t t = system_clock::to_time_t(now);
-  // to_time_t may round; keep the fraction relative to the whole second actually used.
-  double fraction = duration<double>(now - system_clock::from_time_t(t)).count();
-  std::tm local{};
-  localtime_r(&t, &local);
-  // The local fields taken as UTC: the local time plus its offset from UTC.
-  return double(timegm(&local)) + fraction;
+  // The engine's clock service when an app runs (game time in runs that must repeat).
+  if (engine::Engine* e = engine::Engine::Current()) return e->GetClock().NowSeconds();
+  return engine::SystemLocalSeconds();
 }
 
 }  // namespace WumoLibs

@@ -39,7 +39,8 @@ void ShuffleWith(ScopedRng& rng, R&& range) {
 class Common {
  public:
   // The device's local date and time read as if it were universal time, since 1970-01-01: jumps
-  // with the time zone, so only differences of two readings mean anything.
+  // with the time zone, so only differences of two readings mean anything. Read from the
+  // engine's clock service, which is game time in headless, scripted and recorded runs.
   static double TimeNow_Seconds();
   static double TimeNow_Minutes() { return TimeNow_Seconds() / 60.0; }
   static double TimeNow_Hours() { return TimeNow_Seconds() / 3600.0; }

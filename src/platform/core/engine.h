@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -43,6 +44,8 @@ struct EngineConfig {
   float maxDeltaTime = 0.1f;
   // Where saved state goes (the key-value store's folder); "" when the run keeps nothing.
   std::string userDir;
+  // What the clock service reads: the device's clock, or game time where a run must repeat.
+  ClockSource clock = ClockSource::System;
 };
 
 struct FrameTime {
@@ -73,6 +76,8 @@ class Engine {
 
   const FrameTime& Time() const { return _time; }
   const EngineConfig& Config() const { return _config; }
+  // The one source of wall-clock readings (see clock.h).
+  const Clock& GetClock() const { return _clock; }
   Vec2 ScreenSize() const { return {float(_config.screenWidth), float(_config.screenHeight)}; }
   void SetScreenSize(int w, int h);
 
@@ -110,6 +115,7 @@ class Engine {
   EngineConfig _config;
   uint64_t _serial;
   FrameTime _time;
+  Clock _clock{_config.clock, _time};
   std::unique_ptr<Random> _random;
   std::unique_ptr<AppEvents> _appEvents;
   std::unique_ptr<Resources> _resources;

@@ -67,6 +67,20 @@ TEST(CommonTime, HasAFractionOfASecond) {
   EXPECT_TRUE(sawFraction);
 }
 
+// Every reading goes through the app's clock service: on the game clock a reading moves only
+// with game time, in each unit.
+TEST(CommonTime, ReadsTheEnginesClockWhileAnAppRuns) {
+  engine::EngineConfig c = Seeded(1);
+  c.clock = engine::ClockSource::Game;
+  engine::Engine e{c};
+  const double s = Common::TimeNow_Seconds(), ms = Common::TimeNow_Milliseconds();
+  EXPECT_EQ(s, engine::Clock::kGameEpochSeconds);
+  for (int i = 0; i < 18; ++i) e.Step(1 / 60.f);
+  EXPECT_NEAR(Common::TimeNow_Seconds() - s, 0.3, 1e-5);
+  EXPECT_NEAR(Common::TimeNow_Milliseconds() - ms, 300.0, 1e-2);
+  EXPECT_NEAR(Common::TimeNow_Minutes() * 60.0 - s, 0.3, 1e-5);
+}
+
 std::vector<int> Iota(int n) {
   std::vector<int> v(static_cast<size_t>(n));
   std::iota(v.begin(), v.end(), 0);
