@@ -250,51 +250,15 @@ void Minigame_Boxes::SetBalloonIcons(const Elements& elements) {
 }
 
 void Minigame_Boxes::Deactivate() {
-  Ref<Minigame_Boxes> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  // Only particles that left the minigame are ours to destroy.
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.0f, [self, particles, detached, sfx] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
-    for (auto& p : self->_places)
-      if (p) p->node()->SetActive(false);
-    for (auto& d : self->_dragables)
-      if (d) d->node()->SetActive(false);
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(2.25f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(2.75f, [self, id] {
-    if (!self) return;
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-    if (self) self->RemoveGame();
-  });
-  s.InsertCallback(3.75f, [self, gameNode] {
-    if (self && gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(5.75f, destroyParticles);
-  // A ride cleared before then kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  ClosingPlan plan;
+  plan.celebrateAt = plan.hideAt;
+  plan.talkAt = 2.25f;
+  plan.finishAt = 2.75f;
+  plan.destroyAt = 3.75f;
+  plan.particlesAt = 5.75f;
+  plan.animateHide = false;
+  plan.finishBeforeRemove = true;
+  StartClosing(plan);
 }
 
 }  // namespace popride

@@ -451,52 +451,20 @@ void Minigame_CrackEggs::RunHelper() {
 
 void Minigame_CrackEggs::Deactivate() {
   MiniGameBase::Deactivate();
-
+  ClosingPlan plan;
+  plan.hideAt = 0.4f;
+  plan.celebrateAt = 1.1f;
+  plan.talkAt = 1.35f;
+  plan.finishAt = 1.85f;
+  plan.destroyAt = 2.85f;
+  plan.particlesAt = 3.85f;
+  plan.baseDeactivateAtHide = false;
   Ref<Minigame_CrackEggs> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  // Whether the particles left the minigame: only then are they ours to destroy.
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(0.4f, [self] {
-    if (!self) return;
+  plan.hide = [self] {
     for (auto& p : self->_places)
       if (p) p->Hide();
-  });
-  s.InsertCallback(1.1f, [self, particles, detached, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(1.35f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(1.85f, [self, id] {
-    if (!self) return;
-    self->RemoveGame();
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-  });
-  s.InsertCallback(2.85f, [self, gameNode] {
-    if (self && gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(3.85f, destroyParticles);
-  // A ride cleared before 3.85 s kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  };
+  StartClosing(plan);
 }
 
 }  // namespace popride

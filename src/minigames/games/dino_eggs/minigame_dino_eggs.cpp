@@ -227,53 +227,10 @@ engine::Task Minigame_DinoEggs::GrowEggs(std::vector<Vec3> positions) {
 }
 
 void Minigame_DinoEggs::Deactivate() {
-  // A tween sequence: it runs on after the minigame node is destroyed at 3.75 s, to remove the
-  // celebration particles that left it.
-  Ref<Minigame_DinoEggs> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.0f, [self] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
-    for (auto& p : self->_places)
-      if (p) p->Hide();
-    for (auto& d : self->_dragables)
-      if (d) d->Hide();
-  });
-  s.InsertCallback(3.0f, [self, particles, detached, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(3.25f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(3.75f, [self, gameNode, id] {
-    if (!self) return;
-    self->RemoveGame();
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-    if (gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(5.75f, destroyParticles);
-  // A ride cleared before then kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  ClosingPlan plan;
+  plan.destroyAt = plan.finishAt;
+  plan.particlesAt = 5.75f;
+  StartClosing(plan);
 }
 
 }  // namespace popride

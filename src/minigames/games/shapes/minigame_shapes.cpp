@@ -312,51 +312,15 @@ engine::Task Minigame_Shapes::NextBasket(Ref<ItemPlace> done) {
 }
 
 void Minigame_Shapes::Deactivate() {
-  Ref<Minigame_Shapes> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  // Whether the particles left the minigame: only then are they ours to destroy.
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.1f, [self, particles, detached, sfx] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
-    for (auto& p : self->_places)
-      if (p) p->node()->SetActive(false);
-    for (auto& d : self->_dragables)
-      if (d) d->node()->SetActive(false);
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(2.35f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(2.85f, [self, id] {
-    if (!self) return;
-    self->RemoveGame();
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-  });
-  s.InsertCallback(3.85f, [self, gameNode] {
-    if (self && gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(5.85f, destroyParticles);
-  // A ride cleared before then kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  ClosingPlan plan;
+  plan.hideAt = 2.1f;
+  plan.celebrateAt = plan.hideAt;
+  plan.talkAt = 2.35f;
+  plan.finishAt = 2.85f;
+  plan.destroyAt = 3.85f;
+  plan.particlesAt = 5.85f;
+  plan.animateHide = false;
+  StartClosing(plan);
 }
 
 }  // namespace popride
