@@ -72,16 +72,34 @@ void ItemPlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   s.InsertCallback(0.65f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
     if (_spawnParticles) _spawnParticles->Play();
-    const float y = node()->LocalScale().y;
-    engine::tw::ScaleY(node(), y * 0.9f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          if (onComplete) onComplete();
-          state = 1;
-          if (colliderBox) colliderBox->SetEnabled(true);
-        });
+    Squash(node()->LocalScale().y * 0.9f, [this, onComplete] { FinishSpawn(onComplete); });
+  });
+}
+
+void ItemPlace::FinishSpawn(std::function<void()> onComplete) {
+  if (onComplete) onComplete();
+  state = 1;
+  if (colliderBox) colliderBox->SetEnabled(true);
+}
+
+void ItemPlace::Squash(float scaleY, std::function<void()> then) {
+  engine::tw::ScaleY(node(), scaleY, 0.08f)
+      .SetLoops(2, engine::LoopType::Yoyo)
+      .SetEase(engine::Ease::Linear)
+      .Bind(this)
+      .OnComplete(std::move(then));
+}
+
+void ItemPlace::GrowIn(Vec3 scale, bool floating, std::function<void()> onComplete) {
+  node()->SetLocalScale(Vec3{0, 0, 0});
+  node()->SetActive(true);
+  const std::string endSfx = WumoLibs::Utils::GetRandomElement(_spawnEndSfxes);
+  auto& s = engine::tw::Sequence();
+  s.Append(engine::tw::Scale(node(), scale, 0.15f));
+  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).Bind(this).OnComplete([this, floating, onComplete] {
+    FinishSpawn(onComplete);
+    if (floating && _visualBody) WumoLibs::Utils::StartFloatingInTheAir(_visualBody.Get());
   });
 }
 
@@ -137,14 +155,21 @@ void ItemPlace::Take(ItemDrag* product) {
   BeginTake(product);
   ManagerSounds::PlayEffect(WumoLibs::Utils::GetRandomElement(_takeSfxes));
   Ref<ItemDrag> item(product);
+  JumpToTakePoint(product, [this, item] {
+    if (item) FinishTake(item.Get());
+  });
+}
+
+void ItemPlace::JumpToTakePoint(ItemDrag* product, std::function<void()> landed,
+                                std::optional<Vec3> scaleTo) {
+  Ref<ItemDrag> item(product);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
+  if (scaleTo) s.Insert(0, engine::tw::Scale(product->node(), *scaleTo, 0.4f));
   s.InsertCallback(0.25f, [item] {
     if (item) item->OnPlaceEnter();
   });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
-    if (item) FinishTake(item.Get());
-  });
+  s.SetTarget(product->node()).Bind(this).OnComplete(std::move(landed));
 }
 
 void ItemPlace::FinishTake(ItemDrag* product) {
@@ -153,6 +178,16 @@ void ItemPlace::FinishTake(ItemDrag* product) {
   CallBack.Invoke("", this);
 
   // Not a timed sequence of the place: the last step must run after the place has hidden.
+  Ref<ItemPlace> self(this);
+  auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
+  s.AppendCallback([self] {
+    if (self) self->Hide();
+  });
+  s.AppendInterval(1.0f);
+  ReattachParticlesLater(s, Ref<ItemParticleSystem>(_takeParticles), Ref<engine::Node>(node()));
+}
+
+engine::Tween& ItemPlace::CelebrateTake(std::function<void()> praise, float hold) {
   Ref<ItemPlace> self(this);
   Ref<ItemParticleSystem> particles(_takeParticles);
   const std::string sfx = WumoLibs::Utils::GetRandomElement(_takeCelebrationSfxes);
@@ -163,15 +198,11 @@ void ItemPlace::FinishTake(ItemDrag* product) {
     if (particles) particles->node()->SetParent(nullptr, true);
   });
   s.AppendInterval(0.5f);
-  s.AppendCallback([self] {
-    if (self) MiniGameBase::PlayGoodJob();
+  s.AppendCallback([self, praise] {
+    if (self && praise) praise();
   });
-  s.AppendInterval(1.0f);
-  s.AppendCallback([self] {
-    if (self) self->Hide();
-  });
-  s.AppendInterval(1.0f);
-  ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
+  s.AppendInterval(hold);
+  return s;
 }
 
 Vec2 ItemPlace::HelpPoint() const {

@@ -54,18 +54,7 @@ void ItemBirdEgg::OnPlaceEnter() {
 void ItemBirdNest::Init() { ItemPlace::Init(); }
 
 void ItemBirdNest::Spawn(Vec3, std::function<void()> onComplete) {
-  const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string sfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    if (onComplete) onComplete();
-    state = 1;
-    if (colliderBox) colliderBox->SetEnabled(true);
-  });
+  GrowIn(node()->LocalScale(), false, std::move(onComplete));
 }
 
 void ItemBirdNest::Take(ItemDrag* product) {
@@ -73,12 +62,7 @@ void ItemBirdNest::Take(ItemDrag* product) {
   BeginTake(product);
   ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (item) FinishTake(item.Get());
   });
 }
@@ -89,20 +73,8 @@ void ItemBirdNest::FinishTake(ItemDrag*) {
 
   // A tween sequence, not one of the nest's: the particles must come back even if the game
   // hides the nest meanwhile.
-  Ref<ItemBirdNest> self(this);
   Ref<ItemParticleSystem> particles(_takeParticles);
-  const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-  auto& s = engine::tw::Sequence();
-  s.AppendCallback([self, particles, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) particles->node()->SetParent(nullptr, true);
-  });
-  s.AppendInterval(0.5f);
-  s.AppendCallback([self] {
-    if (self) MiniGameBase::PlayGoodJob();
-  });
-  s.AppendInterval(1.0f);
+  auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
   ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
 }
 

@@ -62,19 +62,8 @@ void ItemBox::GrowInPlace(Vec3 pos, std::function<void()> onComplete) {
   // A ground shadow would hang in the sky under a floating box.
   if (_shadow) _shadow->SetActive(false);
   const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
   node()->SetPosition(pos);
-  node()->SetActive(true);
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    if (onComplete) onComplete();
-    state = 1;
-    if (colliderBox) colliderBox->SetEnabled(true);
-    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
-  });
+  GrowIn(scale, true, std::move(onComplete));
 }
 
 void ItemBox::Spawn(Vec3 pos, std::function<void()> onComplete) {

@@ -151,12 +151,6 @@ bool ColorsSize_Place::RenderersEnabled() const {
                      [](const auto& r) { return !r || r->Enabled(); });
 }
 
-void ColorsSize_Place::FinishSpawn(std::function<void()> onComplete) {
-  if (onComplete) onComplete();
-  state = 1;
-  if (colliderBox) colliderBox->SetEnabled(true);
-}
-
 void ColorsSize_Place::ReattachShadow() {
   if (_shadowDetached && _shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
   _shadowDetached = false;
@@ -186,15 +180,11 @@ void ColorsSize_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
     s.Insert(0.3f, engine::tw::Scale(shadow, shadowScale, 0.65f).SetEase(engine::Ease::InQuint));
   s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    engine::tw::ScaleY(node(), _authoredScale.y * 0.87f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          FinishSpawn(onComplete);
-          ReattachShadow();
-          _startPos = node()->Position();
-        });
+    Squash(_authoredScale.y * 0.87f, [this, onComplete] {
+      FinishSpawn(onComplete);
+      ReattachShadow();
+      _startPos = node()->Position();
+    });
   });
 }
 
@@ -204,16 +194,7 @@ void ColorsSize_Place::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
     if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
   }
   node()->SetPosition(pos);
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), _authoredScale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
-  });
+  GrowIn(_authoredScale, true, std::move(onComplete));
 }
 
 void ColorsSize_Place::Take(ItemDrag* product) {
@@ -230,13 +211,7 @@ void ColorsSize_Place::Take(ItemDrag* product) {
 
   Ref<ItemDrag> item(product);
   const Vec3 shrunk = product->node()->LocalScale() * 0.75f;
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.Insert(0, engine::tw::Scale(product->node(), shrunk, 0.4f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);
@@ -244,23 +219,11 @@ void ColorsSize_Place::Take(ItemDrag* product) {
 
     // A tween sequence, not one of the box: the particles must come back (or go) even when the
     // box is switched off or destroyed meanwhile.
-    Ref<ColorsSize_Place> self(this);
     Ref<ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
     const std::string colourName = _takeSfx;
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(0.5f);
-    c.AppendCallback([self, colourName] {
-      if (self) ManagerSounds::PlayEffect(colourName);
-    });
-    c.AppendInterval(1.5f);
+    auto& c = CelebrateTake([colourName] { ManagerSounds::PlayEffect(colourName); }, 1.5f);
     ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
-  });
+  }, shrunk);
 }
 
 void ColorsSize_Place::Hide() {

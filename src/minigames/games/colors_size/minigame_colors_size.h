@@ -101,7 +101,6 @@ class ColorsSize_Place : public ItemPlace {
   void OnDestroy() override;
 
  private:
-  void FinishSpawn(std::function<void()> onComplete);
   void ReattachShadow();
   // The end of a hide: node off, sprites and shadow back for the next turn.
   void FinishHide();

@@ -151,15 +151,9 @@ void CrackEggs_Nest::Spawn(Vec3 pos, std::function<void()> onComplete) {
   s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   s.SetTarget(n).Bind(this).OnComplete([this, scale, onComplete] {
     ReattachShadow();
-    engine::tw::ScaleY(node(), scale.y * 0.87f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          if (onComplete) onComplete();
-          state = 1;
-          if (colliderBox) colliderBox->SetEnabled(true);
-        });
+    Squash(scale.y * 0.87f, [this, onComplete] {
+      FinishSpawn(onComplete);
+    });
   });
 }
 
@@ -177,12 +171,7 @@ void CrackEggs_Nest::Take(ItemDrag* product) {
   engine::tw::Kill(p);
   engine::tw::Scale(p, 0.8f, 0.1f).SetEase(engine::Ease::OutBounce);
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(p, TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(p).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (item) Landed(item.Get());
   });
 }
@@ -194,18 +183,7 @@ void CrackEggs_Nest::Landed(ItemDrag* product) {
   // Not a timed sequence of the nest: the score must come even if the nest is switched off.
   Ref<CrackEggs_Nest> self(this);
   Ref<ItemParticleSystem> particles(_takeParticles);
-  const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-  auto& s = engine::tw::Sequence();
-  s.AppendCallback([self, particles, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) particles->node()->SetParent(nullptr, true);
-  });
-  s.AppendInterval(0.5f);
-  s.AppendCallback([self] {
-    if (self) MiniGameBase::PlayGoodJob();
-  });
-  s.AppendInterval(1.0f);
+  auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
   ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
   s.AppendCallback([self] {
     if (self) self->CallBack.Invoke("", self.Get());

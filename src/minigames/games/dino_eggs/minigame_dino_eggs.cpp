@@ -93,16 +93,9 @@ void ItemDinoNest::Spawn(Vec3 pos, std::function<void()> onComplete) {
   s.Append(engine::tw::MoveLocal(node(), pos, 1.0f).SetEase(engine::Ease::InQuint));
   s.InsertCallback(0.85f, [sfx] { ManagerSounds::PlayEffect(sfx); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    const float y = node()->LocalScale().y;
-    engine::tw::ScaleY(node(), y * 0.87f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          if (onComplete) onComplete();
-          state = 1;
-          if (colliderBox) colliderBox->SetEnabled(true);
-        });
+    Squash(node()->LocalScale().y * 0.87f, [this, onComplete] {
+      FinishSpawn(onComplete);
+    });
   });
 }
 
@@ -111,12 +104,7 @@ void ItemDinoNest::Take(ItemDrag* product) {
   BeginTake(product);
   ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (item) FinishTake(item.Get());
   });
 }
@@ -128,20 +116,8 @@ void ItemDinoNest::FinishTake(ItemDrag* product) {
 
   // A tween sequence, not one of the nest's: the particles must come back even if the game
   // hides the nest meanwhile.
-  Ref<ItemDinoNest> self(this);
   Ref<ItemParticleSystem> particles(_takeParticles);
-  const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-  auto& s = engine::tw::Sequence();
-  s.AppendCallback([self, particles, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) particles->node()->SetParent(nullptr, true);
-  });
-  s.AppendInterval(0.5f);
-  s.AppendCallback([self] {
-    if (self) MiniGameBase::PlayGoodJob();
-  });
-  s.AppendInterval(1.0f);
+  auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
   ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
 }
 

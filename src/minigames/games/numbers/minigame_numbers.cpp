@@ -78,12 +78,7 @@ void ItemNumberBox::Take(ItemDrag* product) {
   StartTake(product);
 
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);

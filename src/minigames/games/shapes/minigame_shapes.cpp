@@ -66,12 +66,6 @@ void ItemShapePlace::SetRenderersRaised(bool raised) {
     if (r) r->SetSortingOrder(r->SortingOrder() + delta);
 }
 
-void ItemShapePlace::FinishSpawn(const std::function<void()>& onComplete) {
-  if (onComplete) onComplete();
-  state = 1;
-  if (colliderBox) colliderBox->SetEnabled(true);
-}
-
 void ItemShapePlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   SetRenderersRaised(true);
   engine::Node* shadow = _shadow.Get();
@@ -96,22 +90,17 @@ void ItemShapePlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   if (shadow) s.Insert(0.2f, engine::tw::Scale(shadow, shadowScale, 0.45f));
   s.InsertCallback(0.65f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    const float y = node()->LocalScale().y;
-    engine::tw::ScaleY(node(), y * 0.9f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          SetRenderersRaised(false);
-          FinishSpawn(onComplete);
-          if (_shadow && _shadowDetached) {
-            if (_shadowParent)
-              _shadow->SetParent(_shadowParent.Get(), true);
-            else
-              engine::Destroy(_shadow.Get());
-          }
-          _shadowDetached = false;
-        });
+    Squash(node()->LocalScale().y * 0.9f, [this, onComplete] {
+      SetRenderersRaised(false);
+      FinishSpawn(onComplete);
+      if (_shadow && _shadowDetached) {
+        if (_shadowParent)
+          _shadow->SetParent(_shadowParent.Get(), true);
+        else
+          engine::Destroy(_shadow.Get());
+      }
+      _shadowDetached = false;
+    });
   });
 }
 
@@ -121,17 +110,7 @@ void ItemShapePlace::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
     if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
   }
   node()->SetPosition(pos);
-  const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
-  });
+  GrowIn(node()->LocalScale(), true, std::move(onComplete));
 }
 
 void ItemShapePlace::Take(ItemDrag* product) {
@@ -148,12 +127,7 @@ void ItemShapePlace::Take(ItemDrag* product) {
   ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
 
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (_takeParticles) _takeParticles->Play();
     CallBack.Invoke("", this);
     RecieveShape();

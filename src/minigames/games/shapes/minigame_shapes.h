@@ -54,7 +54,6 @@ class ItemShapePlace : public ItemPlace {
 
  private:
   void SetRenderersRaised(bool raised);
-  void FinishSpawn(const std::function<void()>& onComplete);
 
   engine::Ref<engine::SpriteRenderer> _recievedShape;
   engine::Ref<engine::Node> _shadow;

@@ -71,12 +71,6 @@ void SIzes_Place::SetRendererColors(engine::Color color) {
     if (r) r->SetColor(color);
 }
 
-void SIzes_Place::FinishSpawn(std::function<void()> onComplete) {
-  if (onComplete) onComplete();
-  state = 1;
-  if (colliderBox) colliderBox->SetEnabled(true);
-}
-
 void SIzes_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* shadow = _shadow.Get();
   if (shadow) {
@@ -100,16 +94,11 @@ void SIzes_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
     s.Insert(0.3f, engine::tw::Scale(shadow, shadowScale, 0.65f).SetEase(engine::Ease::InQuint));
   s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    const float y = node()->LocalScale().y;
-    engine::tw::ScaleY(node(), y * 0.87f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          FinishSpawn(onComplete);
-          if (_shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
-          _shadowDetached = false;
-        });
+    Squash(node()->LocalScale().y * 0.87f, [this, onComplete] {
+      FinishSpawn(onComplete);
+      if (_shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
+      _shadowDetached = false;
+    });
   });
 }
 
@@ -119,17 +108,7 @@ void SIzes_Place::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
     if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
   }
   node()->SetPosition(pos);
-  const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
-  });
+  GrowIn(node()->LocalScale(), true, std::move(onComplete));
 }
 
 void SIzes_Place::Take(ItemDrag* product) {
@@ -147,12 +126,7 @@ void SIzes_Place::Take(ItemDrag* product) {
   ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
 
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);
@@ -160,18 +134,11 @@ void SIzes_Place::Take(ItemDrag* product) {
 
     Ref<SIzes_Place> self(this);
     Ref<WumoLibs::ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(0.5f);
-    c.AppendCallback([self] {
-      if (self && self->onTakeSfxPlay) self->onTakeSfxPlay();
-    });
-    c.AppendInterval(1.0f);
+    auto& c = CelebrateTake(
+        [self] {
+          if (self->onTakeSfxPlay) self->onTakeSfxPlay();
+        },
+        1.0f);
     ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
   });
 }

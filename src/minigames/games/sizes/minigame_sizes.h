@@ -58,8 +58,6 @@ class SIzes_Place : public ItemPlace {
   void OnDestroy() override;
 
  private:
-  void FinishSpawn(std::function<void()> onComplete);
-
   engine::Ref<engine::Node> _shadow;
   std::vector<engine::Ref<engine::SpriteRenderer>> _renderers;
   std::string _iconNameSfx;

@@ -66,9 +66,7 @@ void ItemVegiBox::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* body = _visualBody ? _visualBody.Get() : node();
   s.Insert(0.9f, engine::tw::Manager().ShakeScale(body, 0.2f, 0.3f, 3, 35, true));
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    if (onComplete) onComplete();
-    state = 1;
-    if (colliderBox) colliderBox->SetEnabled(true);
+    FinishSpawn(onComplete);
   });
 }
 
@@ -82,32 +80,15 @@ void ItemVegiBox::Take(ItemDrag* product) {
   ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
 
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);
     CallBack.Invoke("", this);
 
     // Not a timed sequence of the crate: the particles must come back even if it has gone.
-    Ref<ItemVegiBox> self(this);
     Ref<WumoLibs::ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(0.5f);
-    c.AppendCallback([self] {
-      if (self) MiniGameBase::PlayGoodJob();
-    });
-    c.AppendInterval(1.0f);
+    auto& c = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
     ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
   });
 }
