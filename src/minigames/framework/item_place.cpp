@@ -160,6 +160,30 @@ void ItemPlace::Take(ItemDrag* product) {
   });
 }
 
+void ItemPlace::DropIn(Vec3 pos, float height, bool local, engine::Node* shadow,
+                       float shadowTime, std::function<void()> landed) {
+  const Vec3 start{pos.x, pos.y + height, pos.z};
+  if (local)
+    node()->SetLocalPosition(start);
+  else
+    node()->SetPosition(start);
+  node()->SetActive(true);
+  const Vec3 shadowScale = shadow ? shadow->LocalScale() : Vec3{1, 1, 1};
+  if (shadow) {
+    shadow->SetLocalScale(Vec3{0, 0, 0});
+    shadow->SetActive(true);
+  }
+  const std::string endSfx = WumoLibs::Utils::GetRandomElement(_spawnEndSfxes);
+  auto& s = engine::tw::Sequence();
+  s.Append((local ? engine::tw::MoveLocal(node(), pos, 1.0f) : engine::tw::Move(node(), pos, 1.0f))
+               .SetEase(engine::Ease::InQuint));
+  if (shadow)
+    s.Insert(0.3f,
+             engine::tw::Scale(shadow, shadowScale, shadowTime).SetEase(engine::Ease::InQuint));
+  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).Bind(this).OnComplete(std::move(landed));
+}
+
 void ItemPlace::JumpToTakePoint(ItemDrag* product, std::function<void()> landed,
                                 std::optional<Vec3> scaleTo) {
   Ref<ItemDrag> item(product);

@@ -79,6 +79,11 @@ class ItemPlace : public engine::Component {
   // Grows from nothing to scale where it stands, with a spawn-end sound; then ready, and the
   // body floating when floating is set.
   void GrowIn(engine::Vec3 scale, bool floating, std::function<void()> onComplete);
+  // Falls from height units above onto pos (1 s, easing in) in world or local space, with a
+  // spawn-end sound at 0.85 s; a ground shadow, when given (already off the place), grows from
+  // nothing from 0.3 s over shadowTime. landed runs when it is down.
+  void DropIn(engine::Vec3 pos, float height, bool local, engine::Node* shadow, float shadowTime,
+              std::function<void()> landed);
   // The item jumps into the take point (3 high, 1 s), scaling to scaleTo over 0.4 s when given,
   // and is told at 0.25 s that it enters; landed runs when it is there (the caller checks the
   // item is still alive).

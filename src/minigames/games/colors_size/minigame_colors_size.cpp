@@ -166,20 +166,7 @@ void ColorsSize_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
     _shadowDetached = true;
   }
   node()->SetLocalScale(_authoredScale);
-  node()->SetPosition({pos.x, pos.y + 15, pos.z});
-  node()->SetActive(true);
-  const Vec3 shadowScale = shadow ? shadow->LocalScale() : Vec3{1, 1, 1};
-  if (shadow) {
-    shadow->SetLocalScale(Vec3{0, 0, 0});
-    shadow->SetActive(true);
-  }
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Move(node(), pos, 1.0f).SetEase(engine::Ease::InQuint));
-  if (shadow)
-    s.Insert(0.3f, engine::tw::Scale(shadow, shadowScale, 0.65f).SetEase(engine::Ease::InQuint));
-  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
+  DropIn(pos, 15, false, shadow, 0.65f, [this, onComplete] {
     Squash(_authoredScale.y * 0.87f, [this, onComplete] {
       FinishSpawn(onComplete);
       ReattachShadow();

@@ -128,28 +128,16 @@ void CrackEggs_Nest::Init() {
 void CrackEggs_Nest::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* n = node();
   engine::Node* shadow = _grounded ? _shadow.Get() : nullptr;
-  Vec3 shadowScale{1, 1, 1};
   if (shadow) {
     // Off the nest, on the ground where it lands, so it stays there while the nest falls.
     n->SetLocalPosition(pos);
     _shadowParent = shadow->Parent();
     shadow->SetParent(nullptr, true);
     _shadowDetached = true;
-    shadowScale = shadow->LocalScale();
-    shadow->SetLocalScale(Vec3{0, 0, 0});
-    shadow->SetActive(true);
   }
   const float drop = 2 * Utils::ScreenBounds2D().extents.y + 5.75f;
-  n->SetLocalPosition({pos.x, pos.y + drop, pos.z});
-  n->SetActive(true);
   const Vec3 scale = n->LocalScale();
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::MoveLocal(n, pos, 1.0f).SetEase(engine::Ease::InQuint));
-  if (shadow)
-    s.Insert(0.3f, engine::tw::Scale(shadow, shadowScale, 0.7f).SetEase(engine::Ease::InQuint));
-  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(n).Bind(this).OnComplete([this, scale, onComplete] {
+  DropIn(pos, drop, true, shadow, 0.7f, [this, scale, onComplete] {
     ReattachShadow();
     Squash(scale.y * 0.87f, [this, onComplete] {
       FinishSpawn(onComplete);

@@ -86,13 +86,7 @@ Vec3 ItemDinoNest::TakePoint() const {
 }
 
 void ItemDinoNest::Spawn(Vec3 pos, std::function<void()> onComplete) {
-  node()->SetLocalPosition({pos.x, pos.y + 15, pos.z});
-  node()->SetActive(true);
-  const std::string sfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::MoveLocal(node(), pos, 1.0f).SetEase(engine::Ease::InQuint));
-  s.InsertCallback(0.85f, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
+  DropIn(pos, 15, true, nullptr, 0, [this, onComplete] {
     Squash(node()->LocalScale().y * 0.87f, [this, onComplete] {
       FinishSpawn(onComplete);
     });
