@@ -207,45 +207,51 @@ engine::Task Minigame_Sizes::Run() {
   co_await SpawnDrags();
 }
 
-engine::Task Minigame_Sizes::SpawnBoxes() {
+engine::Task SpawnSizesBoxes(std::vector<Ref<ItemPlace>>& places, bool airborne) {
   std::vector<Vec3> positions;
-  for (auto& p : _places)
+  for (auto& p : places)
     if (p) positions.push_back(p->node()->Position());
   std::stable_sort(positions.begin(), positions.end(),
                    [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
-  std::stable_sort(_places.begin(), _places.end(),
+  std::stable_sort(places.begin(), places.end(),
                    [](const Ref<ItemPlace>& a, const Ref<ItemPlace>& b) {
                      const float sa = a ? a->node()->LocalScale().x : 0;
                      const float sb = b ? b->node()->LocalScale().x : 0;
                      return sa > sb;
                    });
   size_t k = 0;
-  const std::vector<Ref<ItemPlace>> places = _places;
-  for (auto& p : places) {
+  const std::vector<Ref<ItemPlace>> dealt = places;
+  for (auto& p : dealt) {
     if (!p || k >= positions.size()) continue;
     auto* sp = dynamic_cast<SIzes_Place*>(p.Get());
-    if (_levelIsAirborne && sp)
+    if (airborne && sp)
       sp->SpawnAir(positions[k], nullptr);
     else
       p->Spawn(positions[k], nullptr);
     ++k;
-    co_await engine::Wait(_levelIsAirborne ? 0.3f : 1.0f);
+    co_await engine::Wait(airborne ? 0.3f : 1.0f);
   }
 }
 
-engine::Task Minigame_Sizes::SpawnDrags() {
+engine::Task SpawnSizesDrags(const std::vector<Ref<ItemDrag>>& items) {
   std::vector<Vec3> positions;
-  for (auto& d : _dragables)
+  for (auto& d : items)
     if (d) positions.push_back(d->node()->Position());
   Utils::Shuffle(positions);
   size_t k = 0;
-  const std::vector<Ref<ItemDrag>> items = _dragables;
-  for (auto& d : items) {
+  const std::vector<Ref<ItemDrag>> spawning = items;
+  for (auto& d : spawning) {
     if (!d || k >= positions.size()) continue;
     d->node()->SetPosition(positions[k++]);
     d->Spawn();
     co_await engine::Wait(0.3f);
   }
+}
+
+engine::Task Minigame_Sizes::SpawnBoxes() { return SpawnSizesBoxes(_places, _levelIsAirborne); }
+
+engine::Task Minigame_Sizes::SpawnDrags() {
+  co_await SpawnSizesDrags(_dragables);
   AddCallbackToHelper();
   PlayIntroduction();
   co_await engine::Wait(2.5f);

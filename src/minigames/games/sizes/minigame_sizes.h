@@ -87,4 +87,10 @@ class Minigame_Sizes : public MiniGameBase {
   engine::Task Run();
 };
 
+// Shared by the sizes games. The boxes are dealt to the authored spots biggest first (places is
+// sorted so), the biggest on the left-most spot; one a second, or 0.3 s apart when airborne.
+engine::Task SpawnSizesBoxes(std::vector<engine::Ref<ItemPlace>>& places, bool airborne);
+// The items come up on their authored spots, shuffled, one every 0.3 s.
+engine::Task SpawnSizesDrags(const std::vector<engine::Ref<ItemDrag>>& items);
+
 }  // namespace popride
