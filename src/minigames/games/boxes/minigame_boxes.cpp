@@ -38,12 +38,7 @@ void ItemDragableBalloon::Init() {
   _iconRenderer = _icon ? _icon->GetComponent<engine::SpriteRenderer>() : nullptr;
 }
 
-void ItemDragableBalloon::OnPlaceEnter() {
-  DecreaseSortingOrder();
-  StopFloating();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void ItemDragableBalloon::OnPlaceEnter() { SinkIntoPlace(); }
 
 void ItemDragableBalloon::PlaySound() { ManagerSounds::PlayEffect(_iconNameSfx); }
 

@@ -43,28 +43,10 @@ void ColorsSize_Drag::Init() {
 }
 
 void ColorsSize_Drag::Spawn() {
-  const Vec3 p = node()->Position();
-  _defaultPosition = {p.x, p.y};
-  const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string sfx = Utils::GetRandomElement(_spawnSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this] {
-    StartFloating();
-    state = Ready;
-    _startPos = node()->Position();
-  });
-  _scaleTween = s;
+  GrowIn([this] { _startPos = node()->Position(); });
 }
 
-void ColorsSize_Drag::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void ColorsSize_Drag::OnPlaceEnter() { SinkIntoPlace(); }
 
 void ColorsSize_Drag::ResetState() {
   engine::tw::Kill(node());
@@ -87,12 +69,7 @@ void ColorsSize_Drag::SetColorAndIcon(std::shared_ptr<engine::Sprite> icon, engi
   if (engine::SpriteRenderer* r = _icon.Get()) {
     r->SetSprite(icon);
     r->SetEnabled(shown);
-    if (shown) {
-      const engine::Vec2 size = icon->SizeUnits();
-      const float longest = std::max(size.x, size.y);
-      if (longest > 0 && _iconFit > 0 && r->node() != node())
-        r->node()->SetLocalScale(_iconFit / longest);
-    }
+    if (shown) FitToSquare(r, icon, _iconFit, node());
   }
   if (_iconDisc) _iconDisc->SetEnabled(shown);
   SetRendererDefaultColors();

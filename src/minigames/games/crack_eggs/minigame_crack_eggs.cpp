@@ -87,11 +87,7 @@ void CrackEggs_BabyDino::SetSprite(std::shared_ptr<engine::Sprite> sprite) {
   if (!_renderers.empty() && _renderers[0]) _renderers[0]->SetSprite(std::move(sprite));
 }
 
-void CrackEggs_BabyDino::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void CrackEggs_BabyDino::OnPlaceEnter() { SinkIntoPlace(); }
 
 void CrackEggs_BabyDino::Cheer() {
   engine::Node* body = _visualBody.Get();

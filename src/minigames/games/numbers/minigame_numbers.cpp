@@ -33,10 +33,7 @@ void ShowFitted(engine::SpriteRenderer* r, const std::shared_ptr<engine::Sprite>
                 float fit, const engine::Node* owner) {
   if (!r) return;
   r->SetSprite(sprite);
-  if (!sprite) return;
-  const engine::Vec2 size = sprite->SizeUnits();
-  const float longest = std::max(size.x, size.y);
-  if (longest > 0 && fit > 0 && r->node() != owner) r->node()->SetLocalScale(fit / longest);
+  FitToSquare(r, sprite, fit, owner);
 }
 
 }  // namespace

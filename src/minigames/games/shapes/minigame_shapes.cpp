@@ -33,12 +33,7 @@ constexpr int kFlightSortingBoost = 500;
 
 // --- ItemDragableShape ---------------------------------------------------------------------------
 
-void ItemDragableShape::OnPlaceEnter() {
-  DecreaseSortingOrder();
-  StopFloating();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void ItemDragableShape::OnPlaceEnter() { SinkIntoPlace(); }
 
 // --- ItemShapePlace ------------------------------------------------------------------------------
 

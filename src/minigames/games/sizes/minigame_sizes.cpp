@@ -36,18 +36,10 @@ void Sizes_Dragable::SetBlnIcon(std::shared_ptr<engine::Sprite> sprite) {
   if (_renderers.empty() || !_renderers[0]) return;
   engine::SpriteRenderer* r = _renderers[0].Get();
   r->SetSprite(sprite);
-  if (!sprite) return;
-  const engine::Vec2 size = sprite->SizeUnits();
-  const float longest = std::max(size.x, size.y);
-  if (longest > 0 && _iconFit > 0 && r->node() != node())
-    r->node()->SetLocalScale(_iconFit / longest);
+  FitToSquare(r, sprite, _iconFit, node());
 }
 
-void Sizes_Dragable::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void Sizes_Dragable::OnPlaceEnter() { SinkIntoPlace(); }
 
 // --- SIzes_Place ---------------------------------------------------------------------------------
 

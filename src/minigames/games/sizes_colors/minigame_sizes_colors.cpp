@@ -14,11 +14,7 @@ ENGINE_REGISTER_COMPONENT(popride::SizesColors_Place);
 
 // --- SizesColors_Drag ----------------------------------------------------------------------------
 
-void SizesColors_Drag::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void SizesColors_Drag::OnPlaceEnter() { SinkIntoPlace(); }
 
 // --- SizesColors_Place ---------------------------------------------------------------------------
 
