@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/core/sprite_renderer.h"
 #include "platform/core/tween.h"
 
 namespace popride {
@@ -158,6 +159,12 @@ void ItemPlace::Take(ItemDrag* product) {
   JumpToTakePoint(product, [this, item] {
     if (item) FinishTake(item.Get());
   });
+}
+
+void ItemPlace::HideShadowInAir(engine::Node* shadow) {
+  if (!shadow) return;
+  shadow->SetActive(false);
+  if (auto* sr = shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
 }
 
 void ItemPlace::DropIn(Vec3 pos, float height, bool local, engine::Node* shadow,

@@ -79,6 +79,8 @@ class ItemPlace : public engine::Component {
   // Grows from nothing to scale where it stands, with a spawn-end sound; then ready, and the
   // body floating when floating is set.
   void GrowIn(engine::Vec3 scale, bool floating, std::function<void()> onComplete);
+  // A ground shadow put away for an airborne spawn, drawing off too: it would hang in the sky.
+  static void HideShadowInAir(engine::Node* shadow);
   // Falls from height units above onto pos (1 s, easing in) in world or local space, with a
   // spawn-end sound at 0.85 s; a ground shadow, when given (already off the place), grows from
   // nothing from 0.3 s over shadowTime. landed runs when it is down.

@@ -96,29 +96,32 @@ void ItemBox::Take(ItemDrag* product) {
     item->PlaySound();
   });
   s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
-    if (!item) return;
-    if (_takeParticles) _takeParticles->Play();
-    item->node()->SetParent(node(), true);
-    CallBack.Invoke("", this);
-
-    // Not a timed sequence of the box: the last step runs after the box has hidden.
-    Ref<ItemBox> self(this);
-    Ref<ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      // Off the box, so the stars go on shining when it hides.
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(1.0f);
-    c.AppendCallback([self] {
-      if (self) self->Hide();
-    });
-    c.AppendInterval(1.0f);
-    ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
+    if (item) FinishBoxTake(item.Get(), 1.0f);
   });
+}
+
+void ItemBox::FinishBoxTake(ItemDrag* item, float showFor) {
+  if (_takeParticles) _takeParticles->Play();
+  item->node()->SetParent(node(), true);
+  CallBack.Invoke("", this);
+
+  // Not a timed sequence of the box: the last step runs after the box has hidden.
+  Ref<ItemBox> self(this);
+  Ref<ItemParticleSystem> particles(_takeParticles);
+  const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
+  auto& c = engine::tw::Sequence();
+  c.AppendCallback([self, particles, sfx] {
+    if (!self) return;
+    ManagerSounds::PlayEffect(sfx);
+    // Off the box, so the stars go on shining when it hides.
+    if (particles) particles->node()->SetParent(nullptr, true);
+  });
+  c.AppendInterval(showFor);
+  c.AppendCallback([self] {
+    if (self) self->Hide();
+  });
+  c.AppendInterval(1.0f);
+  ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
 }
 
 engine::Vec2 ItemBox::HelpPoint() const {

@@ -153,10 +153,7 @@ void ColorsSize_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
 }
 
 void ColorsSize_Place::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
-  if (_shadow) {
-    _shadow->SetActive(false);
-    if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
-  }
+  HideShadowInAir(_shadow.Get());
   node()->SetPosition(pos);
   GrowIn(_authoredScale, true, std::move(onComplete));
 }

@@ -76,27 +76,7 @@ void ItemNumberBox::Take(ItemDrag* product) {
 
   Ref<ItemDrag> item(product);
   JumpToTakePoint(product, [this, item] {
-    if (!item) return;
-    if (_takeParticles) _takeParticles->Play();
-    item->node()->SetParent(node(), true);
-    CallBack.Invoke("", this);
-
-    // Not a timed sequence of the box: the last step runs after the box has hidden.
-    Ref<ItemNumberBox> self(this);
-    Ref<ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(1.5f);
-    c.AppendCallback([self] {
-      if (self) self->Hide();
-    });
-    c.AppendInterval(1.0f);
-    ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
+    if (item) FinishBoxTake(item.Get(), 1.5f);
   });
 }
 

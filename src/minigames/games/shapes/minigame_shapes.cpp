@@ -100,10 +100,7 @@ void ItemShapePlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
 }
 
 void ItemShapePlace::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
-  if (_shadow) {
-    _shadow->SetActive(false);
-    if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
-  }
+  HideShadowInAir(_shadow.Get());
   node()->SetPosition(pos);
   GrowIn(node()->LocalScale(), true, std::move(onComplete));
 }

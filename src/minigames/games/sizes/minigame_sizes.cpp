@@ -82,10 +82,7 @@ void SIzes_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
 }
 
 void SIzes_Place::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
-  if (_shadow) {
-    _shadow->SetActive(false);
-    if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
-  }
+  HideShadowInAir(_shadow.Get());
   node()->SetPosition(pos);
   GrowIn(node()->LocalScale(), true, std::move(onComplete));
 }
