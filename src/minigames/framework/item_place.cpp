@@ -161,6 +161,23 @@ void ItemPlace::Take(ItemDrag* product) {
   });
 }
 
+void ItemPlace::DetachShadow(engine::Node* shadow) {
+  if (!shadow) return;
+  _shadowParent = shadow->Parent();
+  shadow->SetParent(nullptr, true);
+  _shadowDetached = true;
+}
+
+void ItemPlace::ReattachShadow(engine::Node* shadow) {
+  if (_shadowDetached && shadow && _shadowParent) shadow->SetParent(_shadowParent.Get(), true);
+  _shadowDetached = false;
+}
+
+void ItemPlace::DestroyDetachedShadow(engine::Node* shadow) {
+  if (_shadowDetached && shadow) engine::Destroy(shadow);
+  _shadowDetached = false;
+}
+
 void ItemPlace::HideShadowInAir(engine::Node* shadow) {
   if (!shadow) return;
   shadow->SetActive(false);

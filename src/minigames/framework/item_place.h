@@ -79,6 +79,13 @@ class ItemPlace : public engine::Component {
   // Grows from nothing to scale where it stands, with a spawn-end sound; then ready, and the
   // body floating when floating is set.
   void GrowIn(engine::Vec3 scale, bool floating, std::function<void()> onComplete);
+  // A ground shadow taken off the place (its parent kept), so it stays on the ground while the
+  // place moves in.
+  void DetachShadow(engine::Node* shadow);
+  // A detached shadow back under the parent it had, when that is still there.
+  void ReattachShadow(engine::Node* shadow);
+  // For OnDestroy: a detached shadow would be left behind in the scene.
+  void DestroyDetachedShadow(engine::Node* shadow);
   // A ground shadow put away for an airborne spawn, drawing off too: it would hang in the sky.
   static void HideShadowInAir(engine::Node* shadow);
   // Falls from height units above onto pos (1 s, easing in) in world or local space, with a
@@ -115,6 +122,9 @@ class ItemPlace : public engine::Component {
   engine::Ref<engine::Node> _visualBody;
   engine::Vec3 _outScreenPos;
   engine::Vec3 _startScale{1, 1, 1};
+  // Where a detached ground shadow goes back, and whether it is off the place now.
+  engine::Ref<engine::Node> _shadowParent;
+  bool _shadowDetached = false;
 };
 
 }  // namespace popride

@@ -128,25 +128,18 @@ bool ColorsSize_Place::RenderersEnabled() const {
                      [](const auto& r) { return !r || r->Enabled(); });
 }
 
-void ColorsSize_Place::ReattachShadow() {
-  if (_shadowDetached && _shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
-  _shadowDetached = false;
-}
-
 void ColorsSize_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* shadow = _shadow.Get();
   if (shadow) {
-    _shadowParent = shadow->Parent();
     shadow->SetPosition({pos.x, shadow->Position().y, shadow->Position().z});
     // Off the box, so it stays on the ground while the box falls onto it.
-    shadow->SetParent(nullptr, true);
-    _shadowDetached = true;
+    DetachShadow(shadow);
   }
   node()->SetLocalScale(_authoredScale);
   DropIn(pos, 15, false, shadow, 0.65f, [this, onComplete] {
     Squash(_authoredScale.y * 0.87f, [this, onComplete] {
       FinishSpawn(onComplete);
-      ReattachShadow();
+      ReattachShadow(_shadow.Get());
       _startPos = node()->Position();
     });
   });
@@ -221,7 +214,7 @@ void ColorsSize_Place::ResetState() {
   }
   // A hide that has not ended yet would leave the box undrawn for the next turn.
   if (_hiding) FinishHide();
-  ReattachShadow();
+  ReattachShadow(_shadow.Get());
   if (_startParent) node()->SetParent(_startParent.Get(), true);
   node()->SetActive(false);
   node()->SetPosition(_startPos);
@@ -248,7 +241,7 @@ engine::Vec2 ColorsSize_Place::HelpPoint() const {
 
 void ColorsSize_Place::OnDestroy() {
   // A box destroyed while falling would leave its ground shadow behind in the scene.
-  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
+  DestroyDetachedShadow(_shadow.Get());
   ItemPlace::OnDestroy();
 }
 

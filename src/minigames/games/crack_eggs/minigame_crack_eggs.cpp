@@ -127,23 +127,16 @@ void CrackEggs_Nest::Spawn(Vec3 pos, std::function<void()> onComplete) {
   if (shadow) {
     // Off the nest, on the ground where it lands, so it stays there while the nest falls.
     n->SetLocalPosition(pos);
-    _shadowParent = shadow->Parent();
-    shadow->SetParent(nullptr, true);
-    _shadowDetached = true;
+    DetachShadow(shadow);
   }
   const float drop = 2 * Utils::ScreenBounds2D().extents.y + 5.75f;
   const Vec3 scale = n->LocalScale();
   DropIn(pos, drop, true, shadow, 0.7f, [this, scale, onComplete] {
-    ReattachShadow();
+    ReattachShadow(_shadow.Get());
     Squash(scale.y * 0.87f, [this, onComplete] {
       FinishSpawn(onComplete);
     });
   });
-}
-
-void CrackEggs_Nest::ReattachShadow() {
-  if (_shadowDetached && _shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
-  _shadowDetached = false;
 }
 
 void CrackEggs_Nest::Take(ItemDrag* product) {
@@ -181,8 +174,7 @@ Vec2 CrackEggs_Nest::HelpPoint() const {
 
 void CrackEggs_Nest::OnDestroy() {
   // A nest destroyed while falling would leave its ground shadow behind in the scene.
-  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
-  _shadowDetached = false;
+  DestroyDetachedShadow(_shadow.Get());
   ItemPlace::OnDestroy();
 }
 

@@ -66,12 +66,10 @@ void ItemShapePlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* shadow = _shadow.Get();
   Vec3 shadowScale{1, 1, 1};
   if (shadow) {
-    _shadowParent = shadow->Parent();
     // The shadow waits on the spot where the basket lands, growing as the basket comes near.
     node()->SetPosition(pos);
     shadowScale = shadow->LossyScale();
-    shadow->SetParent(nullptr, true);
-    _shadowDetached = true;
+    DetachShadow(shadow);
     shadow->SetLocalScale(Vec3{0, 0, 0});
     shadow->SetActive(true);
   }
@@ -165,7 +163,7 @@ engine::Vec2 ItemShapePlace::HelpPoint() const {
 
 void ItemShapePlace::OnDestroy() {
   // A basket destroyed while flying in would leave its shadow behind on the ground.
-  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
+  DestroyDetachedShadow(_shadow.Get());
   ItemPlace::OnDestroy();
 }
 

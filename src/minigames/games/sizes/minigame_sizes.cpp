@@ -66,17 +66,14 @@ void SIzes_Place::SetRendererColors(engine::Color color) {
 void SIzes_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* shadow = _shadow.Get();
   if (shadow) {
-    _shadowParent = shadow->Parent();
     shadow->SetPosition({pos.x, shadow->Position().y, shadow->Position().z});
     // Off the box, so it stays on the ground while the box falls onto it.
-    shadow->SetParent(nullptr, true);
-    _shadowDetached = true;
+    DetachShadow(shadow);
   }
   DropIn(pos, 15, false, shadow, 0.65f, [this, onComplete] {
     Squash(node()->LocalScale().y * 0.87f, [this, onComplete] {
       FinishSpawn(onComplete);
-      if (_shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
-      _shadowDetached = false;
+      ReattachShadow(_shadow.Get());
     });
   });
 }
@@ -129,7 +126,7 @@ engine::Vec2 SIzes_Place::HelpPoint() const {
 
 void SIzes_Place::OnDestroy() {
   // A box destroyed while falling would leave its ground shadow behind in the scene.
-  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
+  DestroyDetachedShadow(_shadow.Get());
   ItemPlace::OnDestroy();
 }
 

@@ -61,9 +61,6 @@ class SIzes_Place : public ItemPlace {
   engine::Ref<engine::Node> _shadow;
   std::vector<engine::Ref<engine::SpriteRenderer>> _renderers;
   std::string _iconNameSfx;
-  // Where the shadow goes back when the box has landed; set while it is detached.
-  engine::Ref<engine::Node> _shadowParent;
-  bool _shadowDetached = false;
 };
 
 class Minigame_Sizes : public MiniGameBase {
