@@ -71,7 +71,7 @@ class ItemPlace : public engine::Component {
   // Steps of the base take shared with concrete places: state and colliders, re-parenting.
   void BeginTake(ItemDrag* product);
   // After the item landed: particles, acceptance event, celebration, praise, hide.
-  void FinishTake(ItemDrag* product);
+  virtual void FinishTake(ItemDrag* product);
   // Ready for drops: onComplete first, then state 1 and the collider on.
   void FinishSpawn(std::function<void()> onComplete);
   // The landing squash: the node's Y scale to scaleY and back (0.08 s each way), then then.

@@ -57,16 +57,6 @@ void ItemBirdNest::Spawn(Vec3, std::function<void()> onComplete) {
   GrowIn(node()->LocalScale(), false, std::move(onComplete));
 }
 
-void ItemBirdNest::Take(ItemDrag* product) {
-  if (!product) return;
-  BeginTake(product);
-  ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
-  Ref<ItemDrag> item(product);
-  JumpToTakePoint(product, [this, item] {
-    if (item) FinishTake(item.Get());
-  });
-}
-
 void ItemBirdNest::FinishTake(ItemDrag*) {
   if (_takeParticles) _takeParticles->Play();
   CallBack.Invoke("", this);

@@ -93,16 +93,6 @@ void ItemDinoNest::Spawn(Vec3 pos, std::function<void()> onComplete) {
   });
 }
 
-void ItemDinoNest::Take(ItemDrag* product) {
-  if (!product) return;
-  BeginTake(product);
-  ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
-  Ref<ItemDrag> item(product);
-  JumpToTakePoint(product, [this, item] {
-    if (item) FinishTake(item.Get());
-  });
-}
-
 void ItemDinoNest::FinishTake(ItemDrag* product) {
   if (_takeParticles) _takeParticles->Play();
   product->node()->SetParent(node(), true);
