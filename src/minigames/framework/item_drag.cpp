@@ -1,5 +1,7 @@
 #include "minigames/framework/item_drag.h"
 
+#include <algorithm>
+
 #include "lib/audio/manager_sounds.h"
 #include "lib/time/utils.h"
 #include "minigames/framework/item_place.h"
@@ -53,7 +55,17 @@ void ItemDrag::SetRendererDefaultColors() {
     if (_renderers[i]) _rendererDefaultColors[i] = _renderers[i]->GetColor();
 }
 
-void ItemDrag::Spawn() {
+void FitToSquare(engine::SpriteRenderer* r, const std::shared_ptr<engine::Sprite>& sprite,
+                 float fit, const engine::Node* owner) {
+  if (!r || !sprite) return;
+  const engine::Vec2 size = sprite->SizeUnits();
+  const float longest = std::max(size.x, size.y);
+  if (longest > 0 && fit > 0 && r->node() != owner) r->node()->SetLocalScale(fit / longest);
+}
+
+void ItemDrag::Spawn() { GrowIn(nullptr); }
+
+void ItemDrag::GrowIn(std::function<void()> spawned) {
   const Vec3 p = node()->Position();
   _defaultPosition = {p.x, p.y};
   const Vec3 scale = node()->LocalScale();
@@ -63,9 +75,10 @@ void ItemDrag::Spawn() {
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Scale(node(), scale, 0.15f));
   s.InsertCallback(0, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this] {
+  s.SetTarget(node()).Bind(this).OnComplete([this, spawned] {
     StartFloating();
     state = Ready;
+    if (spawned) spawned();
   });
   _scaleTween = s;
 }
@@ -101,6 +114,12 @@ void ItemDrag::DecreaseSortingOrder() {
 void ItemDrag::OnPlaceEnter() {
   DecreaseSortingOrder();
   StopFloating();
+}
+
+void ItemDrag::SinkIntoPlace() {
+  ItemDrag::OnPlaceEnter();
+  for (auto& r : _renderers)
+    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
 }
 
 void ItemDrag::StartFloating() {

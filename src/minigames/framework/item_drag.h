@@ -3,6 +3,8 @@
 // objectID equals the place's placeID.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,16 @@
 #include "platform/core/tween.h"
 
 namespace engine {
+class Sprite;
 class SpriteRenderer;
 }
 
 namespace popride {
+
+// Scales r's node so the sprite's longest side is fit units (pictures come in many pixel sizes).
+// Never the owner's own node: that scale belongs to the item.
+void FitToSquare(engine::SpriteRenderer* r, const std::shared_ptr<engine::Sprite>& sprite,
+                 float fit, const engine::Node* owner);
 
 class ItemDrag : public engine::Component {
  public:
@@ -67,6 +75,11 @@ class ItemDrag : public engine::Component {
   virtual void IncreaseSortingOrder();
   virtual void DecreaseSortingOrder();
 
+  // The spawn: grows from nothing where it stands with a spawn sound, then floats, ready;
+  // spawned (may be empty) runs last.
+  void GrowIn(std::function<void()> spawned);
+  // Entering a place that masks it: the base's entering, then drawn only outside the mask.
+  void SinkIntoPlace();
   void KillScaleTween();
   void FinishReturn();
   static engine::Touch ReleasedTouch() {

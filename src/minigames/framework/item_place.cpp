@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/core/sprite_renderer.h"
 #include "platform/core/tween.h"
 
 namespace popride {
@@ -72,16 +73,34 @@ void ItemPlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   s.InsertCallback(0.65f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
     if (_spawnParticles) _spawnParticles->Play();
-    const float y = node()->LocalScale().y;
-    engine::tw::ScaleY(node(), y * 0.9f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          if (onComplete) onComplete();
-          state = 1;
-          if (colliderBox) colliderBox->SetEnabled(true);
-        });
+    Squash(node()->LocalScale().y * 0.9f, [this, onComplete] { FinishSpawn(onComplete); });
+  });
+}
+
+void ItemPlace::FinishSpawn(std::function<void()> onComplete) {
+  if (onComplete) onComplete();
+  state = 1;
+  if (colliderBox) colliderBox->SetEnabled(true);
+}
+
+void ItemPlace::Squash(float scaleY, std::function<void()> then) {
+  engine::tw::ScaleY(node(), scaleY, 0.08f)
+      .SetLoops(2, engine::LoopType::Yoyo)
+      .SetEase(engine::Ease::Linear)
+      .Bind(this)
+      .OnComplete(std::move(then));
+}
+
+void ItemPlace::GrowIn(Vec3 scale, bool floating, std::function<void()> onComplete) {
+  node()->SetLocalScale(Vec3{0, 0, 0});
+  node()->SetActive(true);
+  const std::string endSfx = WumoLibs::Utils::GetRandomElement(_spawnEndSfxes);
+  auto& s = engine::tw::Sequence();
+  s.Append(engine::tw::Scale(node(), scale, 0.15f));
+  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).Bind(this).OnComplete([this, floating, onComplete] {
+    FinishSpawn(onComplete);
+    if (floating && _visualBody) WumoLibs::Utils::StartFloatingInTheAir(_visualBody.Get());
   });
 }
 
@@ -137,14 +156,68 @@ void ItemPlace::Take(ItemDrag* product) {
   BeginTake(product);
   ManagerSounds::PlayEffect(WumoLibs::Utils::GetRandomElement(_takeSfxes));
   Ref<ItemDrag> item(product);
+  JumpToTakePoint(product, [this, item] {
+    if (item) FinishTake(item.Get());
+  });
+}
+
+void ItemPlace::DetachShadow(engine::Node* shadow) {
+  if (!shadow) return;
+  _shadowParent = shadow->Parent();
+  shadow->SetParent(nullptr, true);
+  _shadowDetached = true;
+}
+
+void ItemPlace::ReattachShadow(engine::Node* shadow) {
+  if (_shadowDetached && shadow && _shadowParent) shadow->SetParent(_shadowParent.Get(), true);
+  _shadowDetached = false;
+}
+
+void ItemPlace::DestroyDetachedShadow(engine::Node* shadow) {
+  if (_shadowDetached && shadow) engine::Destroy(shadow);
+  _shadowDetached = false;
+}
+
+void ItemPlace::HideShadowInAir(engine::Node* shadow) {
+  if (!shadow) return;
+  shadow->SetActive(false);
+  if (auto* sr = shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
+}
+
+void ItemPlace::DropIn(Vec3 pos, float height, bool local, engine::Node* shadow,
+                       float shadowTime, std::function<void()> landed) {
+  const Vec3 start{pos.x, pos.y + height, pos.z};
+  if (local)
+    node()->SetLocalPosition(start);
+  else
+    node()->SetPosition(start);
+  node()->SetActive(true);
+  const Vec3 shadowScale = shadow ? shadow->LocalScale() : Vec3{1, 1, 1};
+  if (shadow) {
+    shadow->SetLocalScale(Vec3{0, 0, 0});
+    shadow->SetActive(true);
+  }
+  const std::string endSfx = WumoLibs::Utils::GetRandomElement(_spawnEndSfxes);
+  auto& s = engine::tw::Sequence();
+  s.Append((local ? engine::tw::MoveLocal(node(), pos, 1.0f) : engine::tw::Move(node(), pos, 1.0f))
+               .SetEase(engine::Ease::InQuint));
+  if (shadow)
+    s.Insert(0.3f,
+             engine::tw::Scale(shadow, shadowScale, shadowTime).SetEase(engine::Ease::InQuint));
+  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).Bind(this).OnComplete(std::move(landed));
+}
+
+void ItemPlace::JumpToTakePoint(ItemDrag* product, std::function<void()> landed,
+                                std::optional<Vec3> scaleTo) {
+  Ref<ItemDrag> item(product);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
+  if (scaleTo) s.Insert(0, engine::tw::Scale(product->node(), *scaleTo, 0.4f));
   s.InsertCallback(0.25f, [item] {
     if (item) item->OnPlaceEnter();
   });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
-    if (item) FinishTake(item.Get());
-  });
+  s.SetTarget(product->node()).Bind(this).OnComplete(std::move(landed));
 }
 
 void ItemPlace::FinishTake(ItemDrag* product) {
@@ -153,6 +226,16 @@ void ItemPlace::FinishTake(ItemDrag* product) {
   CallBack.Invoke("", this);
 
   // Not a timed sequence of the place: the last step must run after the place has hidden.
+  Ref<ItemPlace> self(this);
+  auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
+  s.AppendCallback([self] {
+    if (self) self->Hide();
+  });
+  s.AppendInterval(1.0f);
+  ReattachParticlesLater(s, Ref<ItemParticleSystem>(_takeParticles), Ref<engine::Node>(node()));
+}
+
+engine::Tween& ItemPlace::CelebrateTake(std::function<void()> praise, float hold) {
   Ref<ItemPlace> self(this);
   Ref<ItemParticleSystem> particles(_takeParticles);
   const std::string sfx = WumoLibs::Utils::GetRandomElement(_takeCelebrationSfxes);
@@ -163,15 +246,11 @@ void ItemPlace::FinishTake(ItemDrag* product) {
     if (particles) particles->node()->SetParent(nullptr, true);
   });
   s.AppendInterval(0.5f);
-  s.AppendCallback([self] {
-    if (self) MiniGameBase::PlayGoodJob();
+  s.AppendCallback([self, praise] {
+    if (self && praise) praise();
   });
-  s.AppendInterval(1.0f);
-  s.AppendCallback([self] {
-    if (self) self->Hide();
-  });
-  s.AppendInterval(1.0f);
-  ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
+  s.AppendInterval(hold);
+  return s;
 }
 
 Vec2 ItemPlace::HelpPoint() const {

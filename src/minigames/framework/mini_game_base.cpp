@@ -219,7 +219,24 @@ void MiniGameBase::RemoveGame() {
   node()->SetActive(false);
 }
 
-void MiniGameBase::StartStandardClosing() {
+void MiniGameBase::HideItemsAndPlaces(bool animate) {
+  for (auto& p : _places) {
+    if (!p) continue;
+    if (animate)
+      p->Hide();
+    else
+      p->node()->SetActive(false);
+  }
+  for (auto& d : _dragables) {
+    if (!d) continue;
+    if (animate)
+      d->Hide();
+    else
+      d->node()->SetActive(false);
+  }
+}
+
+void MiniGameBase::StartClosing(const ClosingPlan& plan) {
   Ref<MiniGameBase> self(this);
   Ref<engine::Node> gameNode(node());
   Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
@@ -232,42 +249,59 @@ void MiniGameBase::StartStandardClosing() {
   auto destroyParticles = [particles, detached] {
     if (*detached && particles) engine::Destroy(particles.Get());
   };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.0f, [self] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
-    for (auto& p : self->_places)
-      if (p) p->Hide();
-    for (auto& d : self->_dragables)
-      if (d) d->Hide();
-  });
-  s.InsertCallback(3.0f, [self, particles, detached, sfx] {
-    if (!self) return;
+  auto hide = [self, plan] {
+    if (plan.baseDeactivateAtHide) self->MiniGameBase::Deactivate();
+    if (plan.hide)
+      plan.hide();
+    else
+      self->HideItemsAndPlaces(plan.animateHide);
+  };
+  auto celebrate = [particles, detached, sfx] {
     ManagerSounds::PlayEffect(sfx);
     if (particles) {
       particles->SetParent(nullptr, true);
       *detached = true;
       if (auto* ps = particles->GetComponent<WumoLibs::ItemParticleSystem>()) ps->Play();
     }
-  });
-  s.InsertCallback(3.25f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(3.75f, [self, id] {
-    if (!self) return;
-    self->RemoveGame();
+  };
+  const bool destroyWithFinish = plan.destroyAt == plan.finishAt;
+  auto finish = [self, gameNode, id, plan, destroyWithFinish] {
+    if (plan.beforeFinish) plan.beforeFinish();
+    if (!plan.finishBeforeRemove) self->RemoveGame();
     engine::EmitEvent("minigame_finished", {{"minigame", id}});
     if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
+      auto done = self->callback_finish;  // the ride may replace or clear it from inside
+      done();
     }
+    if (plan.finishBeforeRemove && self) self->RemoveGame();
+    if (destroyWithFinish && gameNode) engine::Destroy(gameNode.Get());
+  };
+
+  auto& s = engine::tw::Sequence();
+  // Steps that share a time run as one step, in this order.
+  const bool celebrateWithHide = plan.celebrateAt == plan.hideAt;
+  s.InsertCallback(plan.hideAt, [self, hide, celebrate, celebrateWithHide] {
+    if (!self) return;
+    hide();
+    if (celebrateWithHide) celebrate();
   });
-  s.InsertCallback(4.75f, [self, gameNode] {
-    if (self && gameNode) engine::Destroy(gameNode.Get());
+  if (!celebrateWithHide)
+    s.InsertCallback(plan.celebrateAt, [self, celebrate] {
+      if (self) celebrate();
+    });
+  s.InsertCallback(plan.talkAt, [self, talk] {
+    if (self) ManagerSounds::PlayEffect(talk);
   });
-  s.InsertCallback(6.75f, destroyParticles);
-  // A ride cleared before 6.75 s kills every tween: detached particles must not outlive it.
+  s.InsertCallback(plan.finishAt, [self, finish] {
+    if (self) finish();
+  });
+  if (!destroyWithFinish)
+    s.InsertCallback(plan.destroyAt, [self, gameNode] {
+      if (self && gameNode) engine::Destroy(gameNode.Get());
+    });
+  s.InsertCallback(plan.particlesAt, destroyParticles);
+  // A ride cleared before the particles' step kills every tween: detached particles must not
+  // outlive it.
   s.OnKill(destroyParticles);
 }
 

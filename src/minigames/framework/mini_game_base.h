@@ -128,10 +128,29 @@ class MiniGameBase : public MinigameManager {
   // 7. The base hint: from the first ready place's matching item to that place.
   virtual void RunHelper();
 
-  // The standard closing sequence (2 s hide, 3 s celebrate, 3.25 s second voice, 3.75 s remove
-  // and finish, 4.75 s destroy, 6.75 s particles destroyed). Bound with Refs, so it runs on after
-  // the minigame is gone and then leaves out the steps that concern it.
-  void StartStandardClosing();
+  // The times and switches of a closing sequence; the defaults are the standard closing.
+  struct ClosingPlan {
+    float hideAt = 2.0f;       // the base Deactivate, then items and places hidden
+    float celebrateAt = 3.0f;  // level-done sound, particles detached and played
+    float talkAt = 3.25f;      // the second voice
+    float finishAt = 3.75f;    // RemoveGame and the finish callback
+    float destroyAt = 4.75f;   // the node destroyed; equal to finishAt: right after the finish
+    float particlesAt = 6.75f;  // detached particles destroyed
+    bool baseDeactivateAtHide = true;  // false when the game ran it as the closing began
+    bool animateHide = true;           // Hide() them, or deactivate their nodes at once
+    bool finishBeforeRemove = false;   // the finish callback runs before RemoveGame
+    std::function<void()> hide;        // replaces the default hide of items and places
+    std::function<void()> beforeFinish;  // runs first in the finish step
+  };
+
+  // The closing sequence after plan. Bound with Refs, so it runs on after the minigame is gone
+  // and then leaves out the steps that concern it.
+  void StartClosing(const ClosingPlan& plan);
+  // The standard closing (2 s hide, 3 s celebrate, 3.25 s second voice, 3.75 s remove and
+  // finish, 4.75 s destroy, 6.75 s particles destroyed).
+  void StartStandardClosing() { StartClosing(ClosingPlan{}); }
+  // Every item and place hidden: animated with Hide(), or their nodes deactivated at once.
+  void HideItemsAndPlaces(bool animate);
 
   // Runs the scoring for one accepted item (the places' acceptance handler).
   void OnPlaceAccepted(const std::string& msg, ItemPlace* place);

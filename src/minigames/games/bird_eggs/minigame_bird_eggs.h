@@ -41,11 +41,11 @@ class ItemBirdNest : public ItemPlace {
   void Init() override;
   // Grows where it is authored (pos is not used): from nothing to its scale in 0.15 s.
   void Spawn(engine::Vec3 pos, std::function<void()> onComplete) override;
-  // Pulls the egg in, celebrates and praises; the nest stays with the egg in it.
-  void Take(ItemDrag* product) override;
 
- private:
-  void FinishTake(ItemDrag* product);
+ protected:
+  // The base take pulls the egg in; then it celebrates and praises, and the nest stays with the
+  // egg in it.
+  void FinishTake(ItemDrag* product) override;
 };
 
 class Minigame_BirdEggs : public MiniGameBase {

@@ -38,12 +38,7 @@ void ItemDragableBalloon::Init() {
   _iconRenderer = _icon ? _icon->GetComponent<engine::SpriteRenderer>() : nullptr;
 }
 
-void ItemDragableBalloon::OnPlaceEnter() {
-  DecreaseSortingOrder();
-  StopFloating();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void ItemDragableBalloon::OnPlaceEnter() { SinkIntoPlace(); }
 
 void ItemDragableBalloon::PlaySound() { ManagerSounds::PlayEffect(_iconNameSfx); }
 
@@ -62,19 +57,8 @@ void ItemBox::GrowInPlace(Vec3 pos, std::function<void()> onComplete) {
   // A ground shadow would hang in the sky under a floating box.
   if (_shadow) _shadow->SetActive(false);
   const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
   node()->SetPosition(pos);
-  node()->SetActive(true);
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    if (onComplete) onComplete();
-    state = 1;
-    if (colliderBox) colliderBox->SetEnabled(true);
-    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
-  });
+  GrowIn(scale, true, std::move(onComplete));
 }
 
 void ItemBox::Spawn(Vec3 pos, std::function<void()> onComplete) {
@@ -112,29 +96,32 @@ void ItemBox::Take(ItemDrag* product) {
     item->PlaySound();
   });
   s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
-    if (!item) return;
-    if (_takeParticles) _takeParticles->Play();
-    item->node()->SetParent(node(), true);
-    CallBack.Invoke("", this);
-
-    // Not a timed sequence of the box: the last step runs after the box has hidden.
-    Ref<ItemBox> self(this);
-    Ref<ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      // Off the box, so the stars go on shining when it hides.
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(1.0f);
-    c.AppendCallback([self] {
-      if (self) self->Hide();
-    });
-    c.AppendInterval(1.0f);
-    ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
+    if (item) FinishBoxTake(item.Get(), 1.0f);
   });
+}
+
+void ItemBox::FinishBoxTake(ItemDrag* item, float showFor) {
+  if (_takeParticles) _takeParticles->Play();
+  item->node()->SetParent(node(), true);
+  CallBack.Invoke("", this);
+
+  // Not a timed sequence of the box: the last step runs after the box has hidden.
+  Ref<ItemBox> self(this);
+  Ref<ItemParticleSystem> particles(_takeParticles);
+  const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
+  auto& c = engine::tw::Sequence();
+  c.AppendCallback([self, particles, sfx] {
+    if (!self) return;
+    ManagerSounds::PlayEffect(sfx);
+    // Off the box, so the stars go on shining when it hides.
+    if (particles) particles->node()->SetParent(nullptr, true);
+  });
+  c.AppendInterval(showFor);
+  c.AppendCallback([self] {
+    if (self) self->Hide();
+  });
+  c.AppendInterval(1.0f);
+  ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
 }
 
 engine::Vec2 ItemBox::HelpPoint() const {
@@ -250,51 +237,15 @@ void Minigame_Boxes::SetBalloonIcons(const Elements& elements) {
 }
 
 void Minigame_Boxes::Deactivate() {
-  Ref<Minigame_Boxes> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  // Only particles that left the minigame are ours to destroy.
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.0f, [self, particles, detached, sfx] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
-    for (auto& p : self->_places)
-      if (p) p->node()->SetActive(false);
-    for (auto& d : self->_dragables)
-      if (d) d->node()->SetActive(false);
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(2.25f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(2.75f, [self, id] {
-    if (!self) return;
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-    if (self) self->RemoveGame();
-  });
-  s.InsertCallback(3.75f, [self, gameNode] {
-    if (self && gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(5.75f, destroyParticles);
-  // A ride cleared before then kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  ClosingPlan plan;
+  plan.celebrateAt = plan.hideAt;
+  plan.talkAt = 2.25f;
+  plan.finishAt = 2.75f;
+  plan.destroyAt = 3.75f;
+  plan.particlesAt = 5.75f;
+  plan.animateHide = false;
+  plan.finishBeforeRemove = true;
+  StartClosing(plan);
 }
 
 }  // namespace popride

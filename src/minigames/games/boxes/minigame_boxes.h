@@ -63,6 +63,9 @@ class ItemBox : public ItemPlace {
   // The take's first steps: floating stopped, hint restarted, item idle, both colliders off,
   // item under the box, a take sound.
   void StartTake(ItemDrag* product);
+  // The take's end once the item is in: particles, acceptance, a celebration sound, and the box
+  // hides showFor seconds later; its particles come back a second after that.
+  void FinishBoxTake(ItemDrag* item, float showFor);
 
   // Optional ground shadow under the box; hidden on airborne levels.
   engine::Ref<engine::Node> _shadow;

@@ -66,9 +66,7 @@ void ColorsSilhouette_Place::Spawn(Vec3, std::function<void()> onComplete) {
   s.Append(engine::tw::Scale(node(), scale, 0.15f));
   s.InsertCallback(0.025f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    if (onComplete) onComplete();
-    state = 1;
-    if (colliderBox) colliderBox->SetEnabled(true);
+    FinishSpawn(onComplete);
   });
 }
 
@@ -80,13 +78,7 @@ void ColorsSilhouette_Place::Take(ItemDrag* product) {
   Ref<ItemDrag> item(product);
   // The shape settles at the silhouette's own size.
   const Vec3 scale = _outline ? _outline->node()->LocalScale() : Vec3{1, 1, 1};
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.Join(engine::tw::Scale(product->node(), scale, 0.4f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);
@@ -110,7 +102,7 @@ void ColorsSilhouette_Place::Take(ItemDrag* product) {
     });
     c.AppendInterval(1.0f);
     ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
-  });
+  }, scale);
 }
 
 void ColorsSilhouette_Place::RecieveDrag(ItemDrag* product) {

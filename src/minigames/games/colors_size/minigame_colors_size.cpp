@@ -43,28 +43,10 @@ void ColorsSize_Drag::Init() {
 }
 
 void ColorsSize_Drag::Spawn() {
-  const Vec3 p = node()->Position();
-  _defaultPosition = {p.x, p.y};
-  const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string sfx = Utils::GetRandomElement(_spawnSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this] {
-    StartFloating();
-    state = Ready;
-    _startPos = node()->Position();
-  });
-  _scaleTween = s;
+  GrowIn([this] { _startPos = node()->Position(); });
 }
 
-void ColorsSize_Drag::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void ColorsSize_Drag::OnPlaceEnter() { SinkIntoPlace(); }
 
 void ColorsSize_Drag::ResetState() {
   engine::tw::Kill(node());
@@ -87,12 +69,7 @@ void ColorsSize_Drag::SetColorAndIcon(std::shared_ptr<engine::Sprite> icon, engi
   if (engine::SpriteRenderer* r = _icon.Get()) {
     r->SetSprite(icon);
     r->SetEnabled(shown);
-    if (shown) {
-      const engine::Vec2 size = icon->SizeUnits();
-      const float longest = std::max(size.x, size.y);
-      if (longest > 0 && _iconFit > 0 && r->node() != node())
-        r->node()->SetLocalScale(_iconFit / longest);
-    }
+    if (shown) FitToSquare(r, icon, _iconFit, node());
   }
   if (_iconDisc) _iconDisc->SetEnabled(shown);
   SetRendererDefaultColors();
@@ -151,69 +128,27 @@ bool ColorsSize_Place::RenderersEnabled() const {
                      [](const auto& r) { return !r || r->Enabled(); });
 }
 
-void ColorsSize_Place::FinishSpawn(std::function<void()> onComplete) {
-  if (onComplete) onComplete();
-  state = 1;
-  if (colliderBox) colliderBox->SetEnabled(true);
-}
-
-void ColorsSize_Place::ReattachShadow() {
-  if (_shadowDetached && _shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
-  _shadowDetached = false;
-}
-
 void ColorsSize_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* shadow = _shadow.Get();
   if (shadow) {
-    _shadowParent = shadow->Parent();
     shadow->SetPosition({pos.x, shadow->Position().y, shadow->Position().z});
     // Off the box, so it stays on the ground while the box falls onto it.
-    shadow->SetParent(nullptr, true);
-    _shadowDetached = true;
+    DetachShadow(shadow);
   }
   node()->SetLocalScale(_authoredScale);
-  node()->SetPosition({pos.x, pos.y + 15, pos.z});
-  node()->SetActive(true);
-  const Vec3 shadowScale = shadow ? shadow->LocalScale() : Vec3{1, 1, 1};
-  if (shadow) {
-    shadow->SetLocalScale(Vec3{0, 0, 0});
-    shadow->SetActive(true);
-  }
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Move(node(), pos, 1.0f).SetEase(engine::Ease::InQuint));
-  if (shadow)
-    s.Insert(0.3f, engine::tw::Scale(shadow, shadowScale, 0.65f).SetEase(engine::Ease::InQuint));
-  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    engine::tw::ScaleY(node(), _authoredScale.y * 0.87f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          FinishSpawn(onComplete);
-          ReattachShadow();
-          _startPos = node()->Position();
-        });
+  DropIn(pos, 15, false, shadow, 0.65f, [this, onComplete] {
+    Squash(_authoredScale.y * 0.87f, [this, onComplete] {
+      FinishSpawn(onComplete);
+      ReattachShadow(_shadow.Get());
+      _startPos = node()->Position();
+    });
   });
 }
 
 void ColorsSize_Place::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
-  if (_shadow) {
-    _shadow->SetActive(false);
-    if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
-  }
+  HideShadowInAir(_shadow.Get());
   node()->SetPosition(pos);
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), _authoredScale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
-  });
+  GrowIn(_authoredScale, true, std::move(onComplete));
 }
 
 void ColorsSize_Place::Take(ItemDrag* product) {
@@ -230,13 +165,7 @@ void ColorsSize_Place::Take(ItemDrag* product) {
 
   Ref<ItemDrag> item(product);
   const Vec3 shrunk = product->node()->LocalScale() * 0.75f;
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.Insert(0, engine::tw::Scale(product->node(), shrunk, 0.4f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);
@@ -244,23 +173,11 @@ void ColorsSize_Place::Take(ItemDrag* product) {
 
     // A tween sequence, not one of the box: the particles must come back (or go) even when the
     // box is switched off or destroyed meanwhile.
-    Ref<ColorsSize_Place> self(this);
     Ref<ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
     const std::string colourName = _takeSfx;
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(0.5f);
-    c.AppendCallback([self, colourName] {
-      if (self) ManagerSounds::PlayEffect(colourName);
-    });
-    c.AppendInterval(1.5f);
+    auto& c = CelebrateTake([colourName] { ManagerSounds::PlayEffect(colourName); }, 1.5f);
     ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
-  });
+  }, shrunk);
 }
 
 void ColorsSize_Place::Hide() {
@@ -297,7 +214,7 @@ void ColorsSize_Place::ResetState() {
   }
   // A hide that has not ended yet would leave the box undrawn for the next turn.
   if (_hiding) FinishHide();
-  ReattachShadow();
+  ReattachShadow(_shadow.Get());
   if (_startParent) node()->SetParent(_startParent.Get(), true);
   node()->SetActive(false);
   node()->SetPosition(_startPos);
@@ -324,7 +241,7 @@ engine::Vec2 ColorsSize_Place::HelpPoint() const {
 
 void ColorsSize_Place::OnDestroy() {
   // A box destroyed while falling would leave its ground shadow behind in the scene.
-  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
+  DestroyDetachedShadow(_shadow.Get());
   ItemPlace::OnDestroy();
 }
 

@@ -101,8 +101,6 @@ class ColorsSize_Place : public ItemPlace {
   void OnDestroy() override;
 
  private:
-  void FinishSpawn(std::function<void()> onComplete);
-  void ReattachShadow();
   // The end of a hide: node off, sprites and shadow back for the next turn.
   void FinishHide();
   void SetRenderersEnabled(bool enabled);
@@ -127,9 +125,6 @@ class ColorsSize_Place : public ItemPlace {
   // from turn to turn.
   engine::Vec3 _authoredScale{1, 1, 1};
   engine::Vec3 _bodyStartPos;
-  // Where the shadow goes back when the box has landed; set while it is detached.
-  engine::Ref<engine::Node> _shadowParent;
-  bool _shadowDetached = false;
   bool _hiding = false;
 };
 

@@ -87,11 +87,7 @@ void CrackEggs_BabyDino::SetSprite(std::shared_ptr<engine::Sprite> sprite) {
   if (!_renderers.empty() && _renderers[0]) _renderers[0]->SetSprite(std::move(sprite));
 }
 
-void CrackEggs_BabyDino::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void CrackEggs_BabyDino::OnPlaceEnter() { SinkIntoPlace(); }
 
 void CrackEggs_BabyDino::Cheer() {
   engine::Node* body = _visualBody.Get();
@@ -128,44 +124,19 @@ void CrackEggs_Nest::Init() {
 void CrackEggs_Nest::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* n = node();
   engine::Node* shadow = _grounded ? _shadow.Get() : nullptr;
-  Vec3 shadowScale{1, 1, 1};
   if (shadow) {
     // Off the nest, on the ground where it lands, so it stays there while the nest falls.
     n->SetLocalPosition(pos);
-    _shadowParent = shadow->Parent();
-    shadow->SetParent(nullptr, true);
-    _shadowDetached = true;
-    shadowScale = shadow->LocalScale();
-    shadow->SetLocalScale(Vec3{0, 0, 0});
-    shadow->SetActive(true);
+    DetachShadow(shadow);
   }
   const float drop = 2 * Utils::ScreenBounds2D().extents.y + 5.75f;
-  n->SetLocalPosition({pos.x, pos.y + drop, pos.z});
-  n->SetActive(true);
   const Vec3 scale = n->LocalScale();
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::MoveLocal(n, pos, 1.0f).SetEase(engine::Ease::InQuint));
-  if (shadow)
-    s.Insert(0.3f, engine::tw::Scale(shadow, shadowScale, 0.7f).SetEase(engine::Ease::InQuint));
-  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(n).Bind(this).OnComplete([this, scale, onComplete] {
-    ReattachShadow();
-    engine::tw::ScaleY(node(), scale.y * 0.87f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          if (onComplete) onComplete();
-          state = 1;
-          if (colliderBox) colliderBox->SetEnabled(true);
-        });
+  DropIn(pos, drop, true, shadow, 0.7f, [this, scale, onComplete] {
+    ReattachShadow(_shadow.Get());
+    Squash(scale.y * 0.87f, [this, onComplete] {
+      FinishSpawn(onComplete);
+    });
   });
-}
-
-void CrackEggs_Nest::ReattachShadow() {
-  if (_shadowDetached && _shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
-  _shadowDetached = false;
 }
 
 void CrackEggs_Nest::Take(ItemDrag* product) {
@@ -177,12 +148,7 @@ void CrackEggs_Nest::Take(ItemDrag* product) {
   engine::tw::Kill(p);
   engine::tw::Scale(p, 0.8f, 0.1f).SetEase(engine::Ease::OutBounce);
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(p, TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(p).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (item) Landed(item.Get());
   });
 }
@@ -194,18 +160,7 @@ void CrackEggs_Nest::Landed(ItemDrag* product) {
   // Not a timed sequence of the nest: the score must come even if the nest is switched off.
   Ref<CrackEggs_Nest> self(this);
   Ref<ItemParticleSystem> particles(_takeParticles);
-  const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-  auto& s = engine::tw::Sequence();
-  s.AppendCallback([self, particles, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) particles->node()->SetParent(nullptr, true);
-  });
-  s.AppendInterval(0.5f);
-  s.AppendCallback([self] {
-    if (self) MiniGameBase::PlayGoodJob();
-  });
-  s.AppendInterval(1.0f);
+  auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
   ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
   s.AppendCallback([self] {
     if (self) self->CallBack.Invoke("", self.Get());
@@ -219,8 +174,7 @@ Vec2 CrackEggs_Nest::HelpPoint() const {
 
 void CrackEggs_Nest::OnDestroy() {
   // A nest destroyed while falling would leave its ground shadow behind in the scene.
-  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
-  _shadowDetached = false;
+  DestroyDetachedShadow(_shadow.Get());
   ItemPlace::OnDestroy();
 }
 
@@ -451,52 +405,20 @@ void Minigame_CrackEggs::RunHelper() {
 
 void Minigame_CrackEggs::Deactivate() {
   MiniGameBase::Deactivate();
-
+  ClosingPlan plan;
+  plan.hideAt = 0.4f;
+  plan.celebrateAt = 1.1f;
+  plan.talkAt = 1.35f;
+  plan.finishAt = 1.85f;
+  plan.destroyAt = 2.85f;
+  plan.particlesAt = 3.85f;
+  plan.baseDeactivateAtHide = false;
   Ref<Minigame_CrackEggs> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  // Whether the particles left the minigame: only then are they ours to destroy.
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(0.4f, [self] {
-    if (!self) return;
+  plan.hide = [self] {
     for (auto& p : self->_places)
       if (p) p->Hide();
-  });
-  s.InsertCallback(1.1f, [self, particles, detached, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(1.35f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(1.85f, [self, id] {
-    if (!self) return;
-    self->RemoveGame();
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-  });
-  s.InsertCallback(2.85f, [self, gameNode] {
-    if (self && gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(3.85f, destroyParticles);
-  // A ride cleared before 3.85 s kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  };
+  StartClosing(plan);
 }
 
 }  // namespace popride

@@ -71,11 +71,8 @@ class CrackEggs_Nest : public ItemPlace {
 
  private:
   void Landed(ItemDrag* product);
-  void ReattachShadow();
 
   engine::Ref<engine::Node> _shadow;
-  engine::Ref<engine::Node> _shadowParent;
-  bool _shadowDetached = false;
   bool _grounded = true;
 };
 

@@ -86,38 +86,10 @@ Vec3 ItemDinoNest::TakePoint() const {
 }
 
 void ItemDinoNest::Spawn(Vec3 pos, std::function<void()> onComplete) {
-  node()->SetLocalPosition({pos.x, pos.y + 15, pos.z});
-  node()->SetActive(true);
-  const std::string sfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::MoveLocal(node(), pos, 1.0f).SetEase(engine::Ease::InQuint));
-  s.InsertCallback(0.85f, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    const float y = node()->LocalScale().y;
-    engine::tw::ScaleY(node(), y * 0.87f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          if (onComplete) onComplete();
-          state = 1;
-          if (colliderBox) colliderBox->SetEnabled(true);
-        });
-  });
-}
-
-void ItemDinoNest::Take(ItemDrag* product) {
-  if (!product) return;
-  BeginTake(product);
-  ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
-  Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
-    if (item) FinishTake(item.Get());
+  DropIn(pos, 15, true, nullptr, 0, [this, onComplete] {
+    Squash(node()->LocalScale().y * 0.87f, [this, onComplete] {
+      FinishSpawn(onComplete);
+    });
   });
 }
 
@@ -128,20 +100,8 @@ void ItemDinoNest::FinishTake(ItemDrag* product) {
 
   // A tween sequence, not one of the nest's: the particles must come back even if the game
   // hides the nest meanwhile.
-  Ref<ItemDinoNest> self(this);
   Ref<ItemParticleSystem> particles(_takeParticles);
-  const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-  auto& s = engine::tw::Sequence();
-  s.AppendCallback([self, particles, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) particles->node()->SetParent(nullptr, true);
-  });
-  s.AppendInterval(0.5f);
-  s.AppendCallback([self] {
-    if (self) MiniGameBase::PlayGoodJob();
-  });
-  s.AppendInterval(1.0f);
+  auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
   ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
 }
 
@@ -227,53 +187,10 @@ engine::Task Minigame_DinoEggs::GrowEggs(std::vector<Vec3> positions) {
 }
 
 void Minigame_DinoEggs::Deactivate() {
-  // A tween sequence: it runs on after the minigame node is destroyed at 3.75 s, to remove the
-  // celebration particles that left it.
-  Ref<Minigame_DinoEggs> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.0f, [self] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
-    for (auto& p : self->_places)
-      if (p) p->Hide();
-    for (auto& d : self->_dragables)
-      if (d) d->Hide();
-  });
-  s.InsertCallback(3.0f, [self, particles, detached, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(3.25f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(3.75f, [self, gameNode, id] {
-    if (!self) return;
-    self->RemoveGame();
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-    if (gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(5.75f, destroyParticles);
-  // A ride cleared before then kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  ClosingPlan plan;
+  plan.destroyAt = plan.finishAt;
+  plan.particlesAt = 5.75f;
+  StartClosing(plan);
 }
 
 }  // namespace popride

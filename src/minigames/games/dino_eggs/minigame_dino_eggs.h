@@ -58,8 +58,6 @@ class ItemDinoNest : public ItemPlace {
   void Init() override;
   // Drops from 15 units above pos (local) in 1 s and squashes as it lands.
   void Spawn(engine::Vec3 pos, std::function<void()> onComplete) override;
-  // Pulls the egg onto a free spot chosen at random, celebrates and praises; the nest stays.
-  void Take(ItemDrag* product) override;
 
   // Spots still free.
   const std::vector<TakePointData>& TakePoints() const { return _takePoints; }
@@ -67,10 +65,11 @@ class ItemDinoNest : public ItemPlace {
  protected:
   // A free spot at random, locked and given up: its world position.
   engine::Vec3 TakePoint() const override;
+  // The base take pulls the egg onto a free spot chosen at random; then it celebrates and
+  // praises, and the nest stays.
+  void FinishTake(ItemDrag* product) override;
 
  private:
-  void FinishTake(ItemDrag* product);
-
   // Handing out a spot uses it up, also through the const TakePoint of the base.
   mutable std::vector<TakePointData> _takePoints;
 };

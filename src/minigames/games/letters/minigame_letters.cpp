@@ -63,9 +63,7 @@ void LetterPlace::Spawn(Vec3, std::function<void()> onComplete) {
   s.Append(engine::tw::Scale(node(), scale, 0.15f));
   s.InsertCallback(0, [] { ManagerSounds::PlayEffect("fx_pop1"); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    if (onComplete) onComplete();
-    state = 1;
-    if (colliderBox) colliderBox->SetEnabled(true);
+    FinishSpawn(onComplete);
   });
 }
 
@@ -80,13 +78,7 @@ void LetterPlace::Take(ItemDrag* product) {
   // The letter shrinks to the outline's size as it flies in.
   const Vec3 size = _shapeSprite ? _shapeSprite->node()->LocalScale() : Vec3{1, 1, 1};
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.Insert(0, engine::tw::Scale(product->node(), size, 0.4f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);
@@ -108,7 +100,7 @@ void LetterPlace::Take(ItemDrag* product) {
     });
     c.AppendInterval(1.0f);
     ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
-  });
+  }, size);
 }
 
 void LetterPlace::RecieveDrag(ItemDrag* product) {

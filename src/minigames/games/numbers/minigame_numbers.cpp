@@ -33,10 +33,7 @@ void ShowFitted(engine::SpriteRenderer* r, const std::shared_ptr<engine::Sprite>
                 float fit, const engine::Node* owner) {
   if (!r) return;
   r->SetSprite(sprite);
-  if (!sprite) return;
-  const engine::Vec2 size = sprite->SizeUnits();
-  const float longest = std::max(size.x, size.y);
-  if (longest > 0 && fit > 0 && r->node() != owner) r->node()->SetLocalScale(fit / longest);
+  FitToSquare(r, sprite, fit, owner);
 }
 
 }  // namespace
@@ -78,33 +75,8 @@ void ItemNumberBox::Take(ItemDrag* product) {
   StartTake(product);
 
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
-    if (!item) return;
-    if (_takeParticles) _takeParticles->Play();
-    item->node()->SetParent(node(), true);
-    CallBack.Invoke("", this);
-
-    // Not a timed sequence of the box: the last step runs after the box has hidden.
-    Ref<ItemNumberBox> self(this);
-    Ref<ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(1.5f);
-    c.AppendCallback([self] {
-      if (self) self->Hide();
-    });
-    c.AppendInterval(1.0f);
-    ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
+  JumpToTakePoint(product, [this, item] {
+    if (item) FinishBoxTake(item.Get(), 1.5f);
   });
 }
 
@@ -253,53 +225,19 @@ engine::Task Minigame_Numbers::NextBox(Ref<ItemPlace> filled) {
 
 void Minigame_Numbers::Deactivate() {
   engine::LogInfo("entered deactivate method");
+  ClosingPlan plan;
+  plan.celebrateAt = plan.hideAt;
+  plan.talkAt = 2.25f;
+  plan.finishAt = 2.75f;
+  plan.destroyAt = 5.25f;
+  plan.particlesAt = 7.25f;
   Ref<Minigame_Numbers> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  // Only particles that left the minigame are ours to destroy.
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.0f, [self, particles, detached, sfx] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
+  plan.hide = [self] {
     engine::LogInfo("2 secs after run base deactivate");
-    for (auto& p : self->_places)
-      if (p) p->node()->SetActive(false);
-    for (auto& d : self->_dragables)
-      if (d) d->node()->SetActive(false);
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(2.25f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(2.75f, [self, id] {
-    if (!self) return;
-    engine::LogInfo("0.75 secs after run destroy minigame gameobject");
-    self->RemoveGame();
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-  });
-  s.InsertCallback(5.25f, [self, gameNode] {
-    if (self && gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(7.25f, destroyParticles);
-  // A ride cleared before then kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+    self->HideItemsAndPlaces(false);
+  };
+  plan.beforeFinish = [] { engine::LogInfo("0.75 secs after run destroy minigame gameobject"); };
+  StartClosing(plan);
 }
 
 }  // namespace popride

@@ -33,12 +33,7 @@ constexpr int kFlightSortingBoost = 500;
 
 // --- ItemDragableShape ---------------------------------------------------------------------------
 
-void ItemDragableShape::OnPlaceEnter() {
-  DecreaseSortingOrder();
-  StopFloating();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void ItemDragableShape::OnPlaceEnter() { SinkIntoPlace(); }
 
 // --- ItemShapePlace ------------------------------------------------------------------------------
 
@@ -66,23 +61,15 @@ void ItemShapePlace::SetRenderersRaised(bool raised) {
     if (r) r->SetSortingOrder(r->SortingOrder() + delta);
 }
 
-void ItemShapePlace::FinishSpawn(const std::function<void()>& onComplete) {
-  if (onComplete) onComplete();
-  state = 1;
-  if (colliderBox) colliderBox->SetEnabled(true);
-}
-
 void ItemShapePlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   SetRenderersRaised(true);
   engine::Node* shadow = _shadow.Get();
   Vec3 shadowScale{1, 1, 1};
   if (shadow) {
-    _shadowParent = shadow->Parent();
     // The shadow waits on the spot where the basket lands, growing as the basket comes near.
     node()->SetPosition(pos);
     shadowScale = shadow->LossyScale();
-    shadow->SetParent(nullptr, true);
-    _shadowDetached = true;
+    DetachShadow(shadow);
     shadow->SetLocalScale(Vec3{0, 0, 0});
     shadow->SetActive(true);
   }
@@ -96,42 +83,24 @@ void ItemShapePlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   if (shadow) s.Insert(0.2f, engine::tw::Scale(shadow, shadowScale, 0.45f));
   s.InsertCallback(0.65f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    const float y = node()->LocalScale().y;
-    engine::tw::ScaleY(node(), y * 0.9f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          SetRenderersRaised(false);
-          FinishSpawn(onComplete);
-          if (_shadow && _shadowDetached) {
-            if (_shadowParent)
-              _shadow->SetParent(_shadowParent.Get(), true);
-            else
-              engine::Destroy(_shadow.Get());
-          }
-          _shadowDetached = false;
-        });
+    Squash(node()->LocalScale().y * 0.9f, [this, onComplete] {
+      SetRenderersRaised(false);
+      FinishSpawn(onComplete);
+      if (_shadow && _shadowDetached) {
+        if (_shadowParent)
+          _shadow->SetParent(_shadowParent.Get(), true);
+        else
+          engine::Destroy(_shadow.Get());
+      }
+      _shadowDetached = false;
+    });
   });
 }
 
 void ItemShapePlace::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
-  if (_shadow) {
-    _shadow->SetActive(false);
-    if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
-  }
+  HideShadowInAir(_shadow.Get());
   node()->SetPosition(pos);
-  const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
-  });
+  GrowIn(node()->LocalScale(), true, std::move(onComplete));
 }
 
 void ItemShapePlace::Take(ItemDrag* product) {
@@ -148,12 +117,7 @@ void ItemShapePlace::Take(ItemDrag* product) {
   ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
 
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (_takeParticles) _takeParticles->Play();
     CallBack.Invoke("", this);
     RecieveShape();
@@ -199,7 +163,7 @@ engine::Vec2 ItemShapePlace::HelpPoint() const {
 
 void ItemShapePlace::OnDestroy() {
   // A basket destroyed while flying in would leave its shadow behind on the ground.
-  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
+  DestroyDetachedShadow(_shadow.Get());
   ItemPlace::OnDestroy();
 }
 
@@ -312,51 +276,15 @@ engine::Task Minigame_Shapes::NextBasket(Ref<ItemPlace> done) {
 }
 
 void Minigame_Shapes::Deactivate() {
-  Ref<Minigame_Shapes> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  // Whether the particles left the minigame: only then are they ours to destroy.
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.1f, [self, particles, detached, sfx] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
-    for (auto& p : self->_places)
-      if (p) p->node()->SetActive(false);
-    for (auto& d : self->_dragables)
-      if (d) d->node()->SetActive(false);
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(2.35f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(2.85f, [self, id] {
-    if (!self) return;
-    self->RemoveGame();
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-  });
-  s.InsertCallback(3.85f, [self, gameNode] {
-    if (self && gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(5.85f, destroyParticles);
-  // A ride cleared before then kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  ClosingPlan plan;
+  plan.hideAt = 2.1f;
+  plan.celebrateAt = plan.hideAt;
+  plan.talkAt = 2.35f;
+  plan.finishAt = 2.85f;
+  plan.destroyAt = 3.85f;
+  plan.particlesAt = 5.85f;
+  plan.animateHide = false;
+  StartClosing(plan);
 }
 
 }  // namespace popride

@@ -54,7 +54,6 @@ class ItemShapePlace : public ItemPlace {
 
  private:
   void SetRenderersRaised(bool raised);
-  void FinishSpawn(const std::function<void()>& onComplete);
 
   engine::Ref<engine::SpriteRenderer> _recievedShape;
   engine::Ref<engine::Node> _shadow;
@@ -62,9 +61,6 @@ class ItemShapePlace : public ItemPlace {
   std::vector<engine::Ref<engine::SpriteRenderer>> _renderers;
   std::string _iconNameSfx;
   engine::Ref<ItemDrag> _itemDrag;
-  // Where the shadow goes back once the basket has landed; set while it waits on the ground.
-  engine::Ref<engine::Node> _shadowParent;
-  bool _shadowDetached = false;
   bool _raised = false;
 };
 

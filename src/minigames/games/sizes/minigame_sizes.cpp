@@ -36,18 +36,10 @@ void Sizes_Dragable::SetBlnIcon(std::shared_ptr<engine::Sprite> sprite) {
   if (_renderers.empty() || !_renderers[0]) return;
   engine::SpriteRenderer* r = _renderers[0].Get();
   r->SetSprite(sprite);
-  if (!sprite) return;
-  const engine::Vec2 size = sprite->SizeUnits();
-  const float longest = std::max(size.x, size.y);
-  if (longest > 0 && _iconFit > 0 && r->node() != node())
-    r->node()->SetLocalScale(_iconFit / longest);
+  FitToSquare(r, sprite, _iconFit, node());
 }
 
-void Sizes_Dragable::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void Sizes_Dragable::OnPlaceEnter() { SinkIntoPlace(); }
 
 // --- SIzes_Place ---------------------------------------------------------------------------------
 
@@ -71,65 +63,25 @@ void SIzes_Place::SetRendererColors(engine::Color color) {
     if (r) r->SetColor(color);
 }
 
-void SIzes_Place::FinishSpawn(std::function<void()> onComplete) {
-  if (onComplete) onComplete();
-  state = 1;
-  if (colliderBox) colliderBox->SetEnabled(true);
-}
-
 void SIzes_Place::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* shadow = _shadow.Get();
   if (shadow) {
-    _shadowParent = shadow->Parent();
     shadow->SetPosition({pos.x, shadow->Position().y, shadow->Position().z});
     // Off the box, so it stays on the ground while the box falls onto it.
-    shadow->SetParent(nullptr, true);
-    _shadowDetached = true;
+    DetachShadow(shadow);
   }
-  node()->SetPosition({pos.x, pos.y + 15, pos.z});
-  node()->SetActive(true);
-  const Vec3 shadowScale = shadow ? shadow->LocalScale() : Vec3{1, 1, 1};
-  if (shadow) {
-    shadow->SetLocalScale(Vec3{0, 0, 0});
-    shadow->SetActive(true);
-  }
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Move(node(), pos, 1.0f).SetEase(engine::Ease::InQuint));
-  if (shadow)
-    s.Insert(0.3f, engine::tw::Scale(shadow, shadowScale, 0.65f).SetEase(engine::Ease::InQuint));
-  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    const float y = node()->LocalScale().y;
-    engine::tw::ScaleY(node(), y * 0.87f, 0.08f)
-        .SetLoops(2, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::Linear)
-        .Bind(this)
-        .OnComplete([this, onComplete] {
-          FinishSpawn(onComplete);
-          if (_shadow && _shadowParent) _shadow->SetParent(_shadowParent.Get(), true);
-          _shadowDetached = false;
-        });
+  DropIn(pos, 15, false, shadow, 0.65f, [this, onComplete] {
+    Squash(node()->LocalScale().y * 0.87f, [this, onComplete] {
+      FinishSpawn(onComplete);
+      ReattachShadow(_shadow.Get());
+    });
   });
 }
 
 void SIzes_Place::SpawnAir(Vec3 pos, std::function<void()> onComplete) {
-  if (_shadow) {
-    _shadow->SetActive(false);
-    if (auto* sr = _shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
-  }
+  HideShadowInAir(_shadow.Get());
   node()->SetPosition(pos);
-  const Vec3 scale = node()->LocalScale();
-  node()->SetLocalScale(Vec3{0, 0, 0});
-  node()->SetActive(true);
-  const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-    if (_visualBody) Utils::StartFloatingInTheAir(_visualBody.Get());
-  });
+  GrowIn(node()->LocalScale(), true, std::move(onComplete));
 }
 
 void SIzes_Place::Take(ItemDrag* product) {
@@ -147,12 +99,7 @@ void SIzes_Place::Take(ItemDrag* product) {
   ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
 
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);
@@ -160,18 +107,11 @@ void SIzes_Place::Take(ItemDrag* product) {
 
     Ref<SIzes_Place> self(this);
     Ref<WumoLibs::ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(0.5f);
-    c.AppendCallback([self] {
-      if (self && self->onTakeSfxPlay) self->onTakeSfxPlay();
-    });
-    c.AppendInterval(1.0f);
+    auto& c = CelebrateTake(
+        [self] {
+          if (self->onTakeSfxPlay) self->onTakeSfxPlay();
+        },
+        1.0f);
     ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
   });
 }
@@ -186,7 +126,7 @@ engine::Vec2 SIzes_Place::HelpPoint() const {
 
 void SIzes_Place::OnDestroy() {
   // A box destroyed while falling would leave its ground shadow behind in the scene.
-  if (_shadowDetached && _shadow) engine::Destroy(_shadow.Get());
+  DestroyDetachedShadow(_shadow.Get());
   ItemPlace::OnDestroy();
 }
 
@@ -253,45 +193,51 @@ engine::Task Minigame_Sizes::Run() {
   co_await SpawnDrags();
 }
 
-engine::Task Minigame_Sizes::SpawnBoxes() {
+engine::Task SpawnSizesBoxes(std::vector<Ref<ItemPlace>>& places, bool airborne) {
   std::vector<Vec3> positions;
-  for (auto& p : _places)
+  for (auto& p : places)
     if (p) positions.push_back(p->node()->Position());
   std::stable_sort(positions.begin(), positions.end(),
                    [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
-  std::stable_sort(_places.begin(), _places.end(),
+  std::stable_sort(places.begin(), places.end(),
                    [](const Ref<ItemPlace>& a, const Ref<ItemPlace>& b) {
                      const float sa = a ? a->node()->LocalScale().x : 0;
                      const float sb = b ? b->node()->LocalScale().x : 0;
                      return sa > sb;
                    });
   size_t k = 0;
-  const std::vector<Ref<ItemPlace>> places = _places;
-  for (auto& p : places) {
+  const std::vector<Ref<ItemPlace>> dealt = places;
+  for (auto& p : dealt) {
     if (!p || k >= positions.size()) continue;
     auto* sp = dynamic_cast<SIzes_Place*>(p.Get());
-    if (_levelIsAirborne && sp)
+    if (airborne && sp)
       sp->SpawnAir(positions[k], nullptr);
     else
       p->Spawn(positions[k], nullptr);
     ++k;
-    co_await engine::Wait(_levelIsAirborne ? 0.3f : 1.0f);
+    co_await engine::Wait(airborne ? 0.3f : 1.0f);
   }
 }
 
-engine::Task Minigame_Sizes::SpawnDrags() {
+engine::Task SpawnSizesDrags(const std::vector<Ref<ItemDrag>>& items) {
   std::vector<Vec3> positions;
-  for (auto& d : _dragables)
+  for (auto& d : items)
     if (d) positions.push_back(d->node()->Position());
   Utils::Shuffle(positions);
   size_t k = 0;
-  const std::vector<Ref<ItemDrag>> items = _dragables;
-  for (auto& d : items) {
+  const std::vector<Ref<ItemDrag>> spawning = items;
+  for (auto& d : spawning) {
     if (!d || k >= positions.size()) continue;
     d->node()->SetPosition(positions[k++]);
     d->Spawn();
     co_await engine::Wait(0.3f);
   }
+}
+
+engine::Task Minigame_Sizes::SpawnBoxes() { return SpawnSizesBoxes(_places, _levelIsAirborne); }
+
+engine::Task Minigame_Sizes::SpawnDrags() {
+  co_await SpawnSizesDrags(_dragables);
   AddCallbackToHelper();
   PlayIntroduction();
   co_await engine::Wait(2.5f);

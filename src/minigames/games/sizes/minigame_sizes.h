@@ -58,14 +58,9 @@ class SIzes_Place : public ItemPlace {
   void OnDestroy() override;
 
  private:
-  void FinishSpawn(std::function<void()> onComplete);
-
   engine::Ref<engine::Node> _shadow;
   std::vector<engine::Ref<engine::SpriteRenderer>> _renderers;
   std::string _iconNameSfx;
-  // Where the shadow goes back when the box has landed; set while it is detached.
-  engine::Ref<engine::Node> _shadowParent;
-  bool _shadowDetached = false;
 };
 
 class Minigame_Sizes : public MiniGameBase {
@@ -88,5 +83,11 @@ class Minigame_Sizes : public MiniGameBase {
   engine::Task SpawnDrags();
   engine::Task Run();
 };
+
+// Shared by the sizes games. The boxes are dealt to the authored spots biggest first (places is
+// sorted so), the biggest on the left-most spot; one a second, or 0.3 s apart when airborne.
+engine::Task SpawnSizesBoxes(std::vector<engine::Ref<ItemPlace>>& places, bool airborne);
+// The items come up on their authored spots, shuffled, one every 0.3 s.
+engine::Task SpawnSizesDrags(const std::vector<engine::Ref<ItemDrag>>& items);
 
 }  // namespace popride

@@ -1,9 +1,5 @@
 #include "minigames/games/sizes_colors/minigame_sizes_colors.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "lib/time/utils.h"
 #include "minigames/framework/child_helper.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -12,21 +8,13 @@
 
 namespace popride {
 
-using engine::Ref;
-using engine::Vec3;
-using WumoLibs::Utils;
-
 ENGINE_REGISTER_COMPONENT(popride::Minigame_SizesColors);
 ENGINE_REGISTER_COMPONENT(popride::SizesColors_Drag);
 ENGINE_REGISTER_COMPONENT(popride::SizesColors_Place);
 
 // --- SizesColors_Drag ----------------------------------------------------------------------------
 
-void SizesColors_Drag::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  for (auto& r : _renderers)
-    if (r) r->SetMaskInteraction(engine::MaskInteraction::VisibleOutsideMask);
-}
+void SizesColors_Drag::OnPlaceEnter() { SinkIntoPlace(); }
 
 // --- SizesColors_Place ---------------------------------------------------------------------------
 
@@ -59,46 +47,11 @@ engine::Task Minigame_SizesColors::Run() {
 }
 
 engine::Task Minigame_SizesColors::SpawnBoxes() {
-  // The authored spots stay where they are; the boxes are dealt to them biggest first, so the
-  // biggest always lands on the left-most spot.
-  std::vector<Vec3> positions;
-  for (auto& p : _places)
-    if (p) positions.push_back(p->node()->Position());
-  std::stable_sort(positions.begin(), positions.end(),
-                   [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
-  std::stable_sort(_places.begin(), _places.end(),
-                   [](const Ref<ItemPlace>& a, const Ref<ItemPlace>& b) {
-                     const float sa = a ? a->node()->LocalScale().x : 0;
-                     const float sb = b ? b->node()->LocalScale().x : 0;
-                     return sa > sb;
-                   });
-  size_t k = 0;
-  const std::vector<Ref<ItemPlace>> places = _places;
-  for (auto& p : places) {
-    if (!p || k >= positions.size()) continue;
-    auto* sp = dynamic_cast<SIzes_Place*>(p.Get());
-    if (_levelIsAirborne && sp)
-      sp->SpawnAir(positions[k], nullptr);
-    else
-      p->Spawn(positions[k], nullptr);
-    ++k;
-    co_await engine::Wait(_levelIsAirborne ? 0.3f : 1.0f);
-  }
+  return SpawnSizesBoxes(_places, _levelIsAirborne);
 }
 
 engine::Task Minigame_SizesColors::SpawnDrags() {
-  std::vector<Vec3> positions;
-  for (auto& d : _dragables)
-    if (d) positions.push_back(d->node()->Position());
-  Utils::Shuffle(positions);
-  size_t k = 0;
-  const std::vector<Ref<ItemDrag>> items = _dragables;
-  for (auto& d : items) {
-    if (!d || k >= positions.size()) continue;
-    d->node()->SetPosition(positions[k++]);
-    d->Spawn();
-    co_await engine::Wait(0.3f);
-  }
+  co_await SpawnSizesDrags(_dragables);
   PlayIntroduction();
   AddCallbackToHelper();
   co_await engine::Wait(2.5f);

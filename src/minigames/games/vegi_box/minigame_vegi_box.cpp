@@ -66,9 +66,7 @@ void ItemVegiBox::Spawn(Vec3 pos, std::function<void()> onComplete) {
   engine::Node* body = _visualBody ? _visualBody.Get() : node();
   s.Insert(0.9f, engine::tw::Manager().ShakeScale(body, 0.2f, 0.3f, 3, 35, true));
   s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    if (onComplete) onComplete();
-    state = 1;
-    if (colliderBox) colliderBox->SetEnabled(true);
+    FinishSpawn(onComplete);
   });
 }
 
@@ -82,32 +80,15 @@ void ItemVegiBox::Take(ItemDrag* product) {
   ManagerSounds::PlayEffect(Utils::GetRandomElement(_takeSfxes));
 
   Ref<ItemDrag> item(product);
-  auto& s = engine::tw::Sequence();
-  s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
-  s.InsertCallback(0.25f, [item] {
-    if (item) item->OnPlaceEnter();
-  });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  JumpToTakePoint(product, [this, item] {
     if (!item) return;
     if (_takeParticles) _takeParticles->Play();
     item->node()->SetParent(node(), true);
     CallBack.Invoke("", this);
 
     // Not a timed sequence of the crate: the particles must come back even if it has gone.
-    Ref<ItemVegiBox> self(this);
     Ref<WumoLibs::ItemParticleSystem> particles(_takeParticles);
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(0.5f);
-    c.AppendCallback([self] {
-      if (self) MiniGameBase::PlayGoodJob();
-    });
-    c.AppendInterval(1.0f);
+    auto& c = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
     ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
   });
 }
@@ -197,55 +178,18 @@ engine::Task Minigame_VegiBox::SpawnVeggies() {
 }
 
 void Minigame_VegiBox::Deactivate() {
-  // A tween sequence, not a timed sequence of the game: it runs on after the game is destroyed
-  // at 3.75 s and then only removes the celebration particles.
+  ClosingPlan plan;
+  plan.destroyAt = plan.finishAt;
+  plan.particlesAt = 5.75f;
   Ref<Minigame_VegiBox> self(this);
-  Ref<engine::Node> gameNode(node());
-  Ref<engine::Node> particles(_onLevelDoneParticles ? _onLevelDoneParticles->node() : nullptr);
-  // Whether the particles left the game: only then are they ours to destroy.
-  auto detached = std::make_shared<bool>(false);
-  const std::string sfx = _onLevelDoneSfx;
-  const std::string talk = _onLevelDoneSecondaryTalk;
-  const std::string id = minigameID;
-  auto destroyParticles = [particles, detached] {
-    if (*detached && particles) engine::Destroy(particles.Get());
-  };
-
-  auto& s = engine::tw::Sequence();
-  s.InsertCallback(2.0f, [self] {
-    if (!self) return;
-    self->MiniGameBase::Deactivate();
+  plan.hide = [self] {
     // Only the two crates of this game are out; the others stay quiet.
     for (auto& p : self->_places)
       if (p && p->node()->ActiveSelf()) p->Hide();
     for (auto& d : self->_dragables)
       if (d) d->Hide();
-  });
-  s.InsertCallback(3.0f, [self, particles, detached, sfx] {
-    if (!self) return;
-    ManagerSounds::PlayEffect(sfx);
-    if (particles) {
-      particles->SetParent(nullptr, true);
-      *detached = true;
-      if (auto* ps = particles->GetComponent<WumoLibs::ItemParticleSystem>()) ps->Play();
-    }
-  });
-  s.InsertCallback(3.25f, [self, talk] {
-    if (self) ManagerSounds::PlayEffect(talk);
-  });
-  s.InsertCallback(3.75f, [self, gameNode, id] {
-    if (!self) return;
-    self->RemoveGame();
-    engine::EmitEvent("minigame_finished", {{"minigame", id}});
-    if (self->callback_finish) {
-      auto finish = self->callback_finish;  // the ride may replace or clear it from inside
-      finish();
-    }
-    if (gameNode) engine::Destroy(gameNode.Get());
-  });
-  s.InsertCallback(5.75f, destroyParticles);
-  // A ride cleared before 5.75 s kills every tween: detached particles must not outlive it.
-  s.OnKill(destroyParticles);
+  };
+  StartClosing(plan);
 }
 
 }  // namespace popride
