@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ struct EngineConfig {
   float maxDeltaTime = 0.1f;
   // Where saved state goes (the key-value store's folder); "" when the run keeps nothing.
   std::string userDir;
+  // Called as soon as the engine's event sinks are fresh, before any service starts: where a
+  // run installs its event log, so it hears every start-up message (the store's among them).
+  std::function<void()> onSinksReady;
 };
 
 struct FrameTime {
