@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -171,7 +171,9 @@ void StartMinigameTest(engine::Engine& e, const Options& o) {
 
 // Ctrl-C or SIGTERM: the frame loop ends at the next frame and the run closes as any run does
 // (the store saved, the temporary user folder removed). A second one stops the program at once.
-volatile std::sig_atomic_t g_stopSignal = 0;
+// Atomic: the signal may land on another thread (audio, network).
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "safe to set from a signal handler");
 
 extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
 
@@ -311,7 +313,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     if (autoPlayer && options.playRides > 0 && autoPlayer->RidesChecked() >= options.playRides)
       break;
     if (g_stopSignal) {
-      engine::LogInfo(std::string("stopped by ") + (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+      engine::LogInfo(std::string("stopped by ") +
+                      (g_stopSignal.load() == SIGINT ? "SIGINT" : "SIGTERM"));
       break;
     }
 
@@ -434,9 +437,10 @@ int RunnerMain(const std::string& program, const std::vector<std::string>& args,
   std::unique_ptr<engine::IAudioBackend> audio = hooks.openAudio ? hooks.openAudio(o) : nullptr;
   std::unique_ptr<engine::IHttpClient> http = hooks.openHttp ? hooks.openHttp() : nullptr;
   const int status = Run(o, script, *platform, userDir, audio.get(), http.get());
-  return g_stopSignal ? 128 + g_stopSignal : status;
+  const int sig = g_stopSignal.load();
+  return sig ? 128 + sig : status;
 }
 
-int StopSignal() { return g_stopSignal; }
+int StopSignal() { return g_stopSignal.load(); }
 
 }  // namespace app
