@@ -2,6 +2,7 @@
 // This file only wires the platform backends to the runner; everything else lives above them.
 #include <SDL.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,5 +47,9 @@ int main(int argc, char** argv) {
   };
   int status = app::RunnerMain("popride", args, hooks);
   SDL_Quit();
+  if (int sig = app::StopSignal()) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
   return status;
 }

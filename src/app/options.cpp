@@ -118,6 +118,8 @@ std::string CheckCombinations(const Options& o) {
     if (o.airborne) return "--airborne needs --minigame";
     if (!o.world.empty() && !o.scene.empty()) return "give --world or --scene, not both";
     if (!o.set.empty() && o.world.empty()) return "--set needs --world";
+    if (!o.set.empty() && !popride::IsMainSet(o.set))
+      return "--set wants one of " + popride::JoinIds(popride::MainSetIds());
     if (o.preview && o.world.empty()) return "--preview needs --world";
     if (o.preview && !o.set.empty()) return "give --preview or --set, not both";
     if (!o.world.empty() && o.autoplay) return "give --world or --autoplay, not both";
@@ -126,6 +128,8 @@ std::string CheckCombinations(const Options& o) {
                       o.playRides > 0 || !o.playExit.empty() || o.playCloseSelection))
     return "the --play- options need --autoplay";
   if (o.playNoExit && !o.playExit.empty()) return "give --play-exit or --play-no-exit, not both";
+  if (!o.playSet.empty() && !popride::IsMainSet(o.playSet))
+    return "--play-set wants one of " + popride::JoinIds(popride::MainSetIds());
   if (!o.record.empty() && o.record == o.script)
     return "--record would overwrite the --script it replays";
   return {};

@@ -26,7 +26,8 @@ void QuickRide::Update() {
   if (!e || _step >= 2) return;
   _waited += e->Time().deltaTime;
   if (_waited > kGiveUpSeconds) {
-    engine::LogError("--world " + world + " --set " + set + ": the ride did not start");
+    engine::LogError("--world " + world + (set.empty() ? "" : " --set " + set) +
+                     ": the ride did not start");
     _step = 2;
     return;
   }
@@ -52,15 +53,26 @@ void QuickRide::Update() {
 
   popride::PopUp_Select* select = popride::PopUp_Select::Instance();
   if (!select || !select->IsShown() || !select->CanTouch()) return;
-  // No set given: the one the child chose last (what the selection has marked).
-  if (set.empty()) set = WumoLibs::ManagerApp::LocalParams().contentID;
-  for (const auto& b : select->arrayButtons)
-    if (b && b->checkBoxID == set) {
+  // No set given: the one the child chose last when the selection still offers it (a stored
+  // choice may be stale), else its first.
+  const std::string& want = set.empty() ? WumoLibs::ManagerApp::LocalParams().contentID : set;
+  WumoLibs::CheckButtonCustom* first = nullptr;
+  for (const auto& b : select->arrayButtons) {
+    if (!b) continue;
+    if (!first) first = b.Get();
+    if (b->checkBoxID == want) {
       select->Trigger_ButtonClick_Select(b.Get());
       _step = 2;
       return;
     }
-  engine::LogError("--set " + set + ": the set selection has no such set");
+  }
+  if (set.empty() && first) {
+    select->Trigger_ButtonClick_Select(first);
+  } else if (set.empty()) {
+    engine::LogError("--world " + world + ": the set selection offers no set");
+  } else {
+    engine::LogError("--set " + set + ": the set selection has no such set");
+  }
   _step = 2;
 }
 

@@ -1,9 +1,11 @@
 #include "app/runner.h"
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -210,6 +212,36 @@ void StartMinigameTest(engine::Engine& e, const Options& o) {
   e.Scenes().LoadSceneAsync(scene);
 }
 
+// Ctrl-C or SIGTERM: the frame loop ends at the next frame and the run closes as any run does
+// (the store saved, the temporary user folder removed). A second one stops the program at once.
+// Atomic: the signal may land on another thread (audio, network).
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "safe to set from a signal handler");
+
+extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stopSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = &OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, &_oldInt);
+    sigaction(SIGTERM, &sa, &_oldTerm);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &_oldInt, nullptr);
+    sigaction(SIGTERM, &_oldTerm, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction _oldInt {}, _oldTerm {};
+};
+
 uint64_t ClockSeed() {
   std::random_device rd;
   uint64_t s = (uint64_t(rd()) << 32) ^ uint64_t(rd()) ^
@@ -251,20 +283,30 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   const bool repeatable = platform.IsHeadless() || !options.script.empty() ||
                           !options.record.empty() || options.autoplay;
   config.clock = repeatable ? engine::ClockSource::Game : engine::ClockSource::System;
+  const bool headless = platform.IsHeadless();
+  // The event log listens before the store loads, so what the store says at start-up is in it.
+  config.onSinksReady = [f = events.get(), seed, &platform, headless] {
+    if (f)
+      engine::Sinks().listeners.push_back([f](const nlohmann::json& ev) {
+        std::string line = ev.dump();
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fflush(f);  // a crash still leaves everything up to it
+      });
+    engine::EmitEvent("run_start", {{"seed", seed},
+                                    {"width", platform.Width()},
+                                    {"height", platform.Height()},
+                                    {"headless", headless}});
+  };
 
   // The event log's file outlives the engine: OnDestroy hooks may still log while it goes.
   engine::Engine e(config);
   engine::LogInfo("seed " + std::to_string(seed));
-  if (!userDir.empty()) engine::LogInfo("user folder " + userDir);
-  if (events) {
-    std::FILE* f = events.get();
-    engine::Sinks().listeners.push_back([f](const nlohmann::json& ev) {
-      std::string line = ev.dump();
-      line += '\n';
-      std::fwrite(line.data(), 1, line.size(), f);
-      std::fflush(f);  // a crash still leaves everything up to it
-    });
-  }
+  // A temporary folder's name is random: left out, so a replay's event log is the run's.
+  if (headless && options.userDir.empty() && !userDir.empty())
+    engine::LogInfo("user folder: a temporary one, removed when the run ends");
+  else if (!userDir.empty())
+    engine::LogInfo("user folder " + userDir);
   if (record) {
     std::fprintf(record.get(), "# popride touches: replay with --seed %llu --size %dx%d%s\n",
                  static_cast<unsigned long long>(seed), platform.Width(), platform.Height(),
@@ -277,12 +319,6 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   e.SetAudioBackend(audio);
   e.SetHttpClient(http);
   if (!options.settingsUrl.empty()) WumoLibs::ManagerServer::Config().baseUrl = options.settingsUrl;
-
-  const bool headless = platform.IsHeadless();
-  engine::EmitEvent("run_start", {{"seed", seed},
-                                  {"width", platform.Width()},
-                                  {"height", platform.Height()},
-                                  {"headless", headless}});
 
   // When the run ends, in game seconds (or frames).
   double endTime = options.seconds > 0 ? options.seconds : -1;
@@ -341,6 +377,11 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     if (endTime > 0 && e.Time().time >= endTime - 1e-6) break;
     if (autoPlayer && options.playRides > 0 && autoPlayer->RidesChecked() >= options.playRides)
       break;
+    if (g_stopSignal) {
+      engine::LogInfo(std::string("stopped by ") +
+                      (g_stopSignal.load() == SIGINT ? "SIGINT" : "SIGTERM"));
+      break;
+    }
 
     const float dt = platform.WaitNextFrame();
     platform.PumpEvents(router, appEvents);
@@ -445,6 +486,8 @@ int RunnerMain(const std::string& program, const std::vector<std::string>& args,
     o.height = o.headless ? kHeadlessHeight : 960;
   }
 
+  // Installed before anything is made that a stop must clean up.
+  StopSignals stopSignals;
   // Headless runs never touch the player's saved state unless told to.
   TempDir temp;
   std::string userDir = o.userDir;
@@ -475,7 +518,11 @@ int RunnerMain(const std::string& program, const std::vector<std::string>& args,
   }
   std::unique_ptr<engine::IAudioBackend> audio = hooks.openAudio ? hooks.openAudio(o) : nullptr;
   std::unique_ptr<engine::IHttpClient> http = hooks.openHttp ? hooks.openHttp() : nullptr;
-  return Run(o, script, *platform, userDir, audio.get(), http.get());
+  const int status = Run(o, script, *platform, userDir, audio.get(), http.get());
+  const int sig = g_stopSignal.load();
+  return sig ? 128 + sig : status;
 }
+
+int StopSignal() { return g_stopSignal.load(); }
 
 }  // namespace app

@@ -3,7 +3,8 @@
 // the screenshot the options ask for.
 //
 // Exit status: 0 for a good run, 1 when the run failed (no window, a screenshot not written),
-// 2 for a bad command line or a bad script (with a message on stderr).
+// 2 for a bad command line or a bad script (with a message on stderr); a run stopped by SIGINT
+// or SIGTERM closes cleanly, then ends by that signal.
 #pragma once
 
 #include <functional>
@@ -41,9 +42,13 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// The whole program. args excludes the program name.
+// The whole program. args excludes the program name. A run stopped by SIGINT or SIGTERM ends
+// cleanly and returns 128 + the signal's number.
 int RunnerMain(const std::string& program, const std::vector<std::string>& args,
                const PlatformHooks& hooks);
+// The signal that stopped the last run, or 0: main() raises it again once everything is closed,
+// so the parent sees the usual signal stop.
+int StopSignal();
 
 // One checked run over an open platform. userDir is already chosen. The audio backend and the
 // HTTP client, when given, must outlive the run.

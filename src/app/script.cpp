@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace app {
 namespace {
 
+namespace fs = std::filesystem;
 using engine::RawTouchKind;
 
 bool ParseDouble(std::string_view s, double& out) {
@@ -158,14 +160,21 @@ Script ParseScript(std::string_view text, std::string_view name) {
 }
 
 Script LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Script s;
-    s.errors.push_back(path + ": cannot read the script");
-    return s;
+  Script failed;
+  // A folder opens as an empty stream, and a pipe or a device may never end: only a file is a
+  // script.
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+    failed.errors.push_back(path + ": not a regular file");
+    return failed;
   }
+  std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
-  ss << in.rdbuf();
+  if (in) ss << in.rdbuf();
+  if (!in || in.bad()) {
+    failed.errors.push_back(path + ": cannot read the script");
+    return failed;
+  }
   return ParseScript(ss.str(), path);
 }
 

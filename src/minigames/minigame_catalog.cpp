@@ -33,9 +33,17 @@ const std::vector<std::string>& MinigameWorldIds() {
 
 bool IsMinigameWorld(std::string_view id) { return Contains(MinigameWorldIds(), id); }
 
+const std::vector<std::string>& MainSetIds() {
+  static const std::vector<std::string> ids = {"letters", "numbers", "colors", "shapes",
+                                               "pictures"};
+  return ids;
+}
+
+bool IsMainSet(std::string_view id) { return Contains(MainSetIds(), id); }
+
 const std::vector<std::string>& KnownSetIds() {
   static const std::vector<std::string> ids = [] {
-    std::vector<std::string> v = {"letters", "numbers", "colors", "shapes", "pictures"};
+    std::vector<std::string> v = MainSetIds();
     for (const auto& w : MinigameWorldIds()) v.push_back(w);
     return v;
   }();

@@ -16,7 +16,11 @@ bool IsKnownMinigame(std::string_view id);
 // "minigames/<id>": the template's resource path ("" for an id that is not known).
 std::string MinigameTemplatePath(std::string_view id);
 
-// The main balloon sets (letters, numbers, colors, shapes, pictures) and then the worlds' own.
+// The main balloon sets, the ones the set selection offers: letters, numbers, colors, shapes,
+// pictures.
+const std::vector<std::string>& MainSetIds();
+bool IsMainSet(std::string_view id);
+// The main balloon sets and then the worlds' own.
 const std::vector<std::string>& KnownSetIds();
 bool IsKnownSet(std::string_view id);
 

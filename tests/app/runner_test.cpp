@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -138,6 +139,9 @@ TEST(Options, BadCommandLinesNameTheProblem) {
       {{"--preview"}, "--preview needs --world"},
       {{"--world", "Safari", "--preview", "--set", "letters"}, "not both"},
       {{"--world", "Safari", "--set", "../letters"}, "--set wants"},
+      {{"--world", "Safari", "--set", "nosuchset"}, "--set wants one of letters, numbers"},
+      {{"--world", "Safari", "--set", "Jungle"}, "--set wants one of letters"},
+      {{"--autoplay", "--play-set", "nosuchset"}, "--play-set wants one of letters"},
       {{"--world", "Safari", "--autoplay"}, "not both"},
       {{"--play-world", "Safari"}, "need --autoplay"},
       {{"--autoplay", "--play-world", "Mars"}, "--play-world wants"},
@@ -320,6 +324,15 @@ TEST_F(Binary, BadOptionsAndBadScriptsExitWithStatus2) {
 
   EXPECT_EQ(Run("--headless --frames 1 --script " + P("missing.txt"), &err), 2);
   EXPECT_EQ(Run("--headless --frames 1 --assets " + P("nowhere"), &err), 2);
+
+  // A folder is no script (it used to run as an empty one).
+  fs::create_directory(dir / "folder");
+  EXPECT_EQ(Run("--headless --frames 1 --script " + P("folder"), &err), 2);
+  EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+  // An unknown set is refused before anything opens, not seconds into the run.
+  EXPECT_EQ(Run("--headless --world Safari --set nosuchset --events " + P("none.jsonl"), &err), 2);
+  EXPECT_NE(err.find("--set wants one of"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir / "none.jsonl"));
 }
 
 // Decodes a PNG and counts its distinct colours.
@@ -493,6 +506,99 @@ TEST_F(Binary, WorldAndSetStartThatRide) {
   EXPECT_EQ(rides, 1);
 }
 
+// What the store says while it loads (a bad file moved aside) reaches the event log too.
+TEST_F(Binary, TheStoresStartUpMessagesReachTheEventLog) {
+  fs::create_directory(dir / "user");
+  std::ofstream(dir / "user" / "prefs.json") << "{ not json";
+  std::string err;
+  ASSERT_EQ(Run("--headless --frames 2 --user-dir " + P("user") + " --events " + P("events.jsonl"),
+                &err),
+            0)
+      << err;
+  auto events = ReadEvents(dir / "events.jsonl");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front()["type"], "run_start");
+  int movedAside = 0;
+  for (auto& e : events)
+    if (e["type"] == "log" && e["level"] == "error" &&
+        e["message"].get<std::string>().find("moved aside") != std::string::npos)
+      ++movedAside;
+  EXPECT_EQ(movedAside, 1) << Read(dir / "events.jsonl");
+}
+
+// A set chosen long ago that the selection no longer offers: --world alone still rides, with the
+// selection's first set, and logs no error.
+TEST_F(Binary, WorldWithAStaleStoredSetRidesTheFirstSet) {
+  fs::create_directory(dir / "user");
+  std::ofstream(dir / "user" / "prefs.json") << R"({"ContentID": "retired_set"})";
+  std::string err;
+  ASSERT_EQ(Run("--headless --seed 2 --world Classic --seconds 20 --user-dir " + P("user") +
+                    " --events " + P("events.jsonl"),
+                &err),
+            0)
+      << err;
+  int rides = 0;
+  for (auto& e : ReadEvents(dir / "events.jsonl")) {
+    if (e["type"] == "ride_start") {
+      ++rides;
+      EXPECT_EQ(e["set"], "letters");
+    }
+    if (e["type"] == "log") {
+      EXPECT_NE(e["level"], "error") << e.dump();
+    }
+  }
+  EXPECT_EQ(rides, 1);
+}
+
+// Ctrl-C and SIGTERM end a run as its end does: the run's end logged, the store saved, the
+// temporary user folder gone; then the program ends by that signal.
+TEST_F(Binary, ASignalStopsTheRunCleanly) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+    const fs::path tmp = dir / ("tmp" + std::to_string(sig));
+    const fs::path events = dir / ("events" + std::to_string(sig) + ".jsonl");
+    const fs::path user = dir / "user";
+    fs::create_directories(tmp);
+    // SIGINT on a run that keeps its store, SIGTERM on one with a temporary user folder.
+    std::vector<std::string> args = {POPRIDE_BINARY, "--headless", "--autoplay", "--seed", "3",
+                                     "--seconds", "100000", "--events", events.string()};
+    if (sig == SIGINT) args.insert(args.end(), {"--user-dir", user.string()});
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("TMPDIR", tmp.c_str(), 1);
+      std::freopen((dir / "child.txt").c_str(), "w", stderr);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    // Well into the run: the game is up and playing.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Read(events).find("\"scene\"") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (sig == SIGTERM) {
+      EXPECT_FALSE(fs::is_empty(tmp)) << "the run's temporary user folder";
+    }
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status << "\n" << Read(dir / "child.txt");
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the temporary user folder is left behind";
+    auto log = ReadEvents(events);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back()["type"], "run_end");
+    if (sig == SIGINT) {
+      std::ifstream prefs(user / "prefs.json");
+      nlohmann::json stored = nlohmann::json::parse(prefs, nullptr, false);
+      EXPECT_EQ(stored.value("SessionCount", 0), 1) << "the store was saved";
+    }
+  }
+}
+
 TEST_F(Binary, WindowedRunOpensAWindowAndDrawsIntoIt) {
   std::string err;
   ASSERT_EQ(Run("--scene TestScene --size 320x240 --frames 20 --user-dir " + P("user") +
@@ -543,14 +649,16 @@ TEST_F(Binary, TheXLeavesARideOnlyForTwoTapsWithinASecondOfGameTime) {
   }
 }
 
-// What a replay must reproduce: every event but the run's own description of its platform, and
-// the window's word on how it paces itself.
+// What a replay must reproduce: every event but the run's own description of its platform, the
+// window's word on how it paces itself, and where each run keeps its saved state.
 std::vector<nlohmann::json> GameEvents(const fs::path& p) {
   std::vector<nlohmann::json> out;
   for (auto& e : ReadEvents(p)) {
     if (e["type"] == "run_start") continue;
-    if (e["type"] == "log" && e["message"].get<std::string>().find("vsync") != std::string::npos)
-      continue;
+    if (e["type"] == "log") {
+      const std::string m = e["message"].get<std::string>();
+      if (m.find("vsync") != std::string::npos || m.rfind("user folder", 0) == 0) continue;
+    }
     out.push_back(e);
   }
   return out;

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/resources.h"
 
@@ -45,50 +46,71 @@ size_t PageLength(const uint8_t* buf, size_t size, size_t at) {
 
 }  // namespace
 
-bool ReadOggVorbisInfo(const std::string& file, OggVorbisInfo& info) {
+bool ReadOggVorbisInfo(const std::string& file, OggVorbisInfo& info, std::string* why) {
   info = {};
+  const char* problem = nullptr;
   std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
+  if (!f) {
+    if (why) *why = "cannot be opened";
+    return false;
+  }
   std::vector<uint8_t> head, tail;
-  bool ok = false;
   long fileSize = 0;
   if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
-  if (fileSize > 0 && ReadAt(f, 0, std::min<size_t>(kMaxPage, size_t(fileSize)), head)) {
+  size_t first = 0;
+  if (fileSize <= 0) {
+    problem = "the file is empty";
+  } else if (!ReadAt(f, 0, std::min<size_t>(kMaxPage, size_t(fileSize)), head) ||
+             (first = PageLength(head.data(), head.size(), 0)) == 0) {
+    problem = "not an Ogg file (or cut short in its first page)";
+  }
+  if (!problem) {
     // The first page holds exactly the identification packet.
-    size_t first = PageLength(head.data(), head.size(), 0);
-    if (first > 0) {
-      const uint8_t* p = head.data();
-      size_t segments = p[26];
-      const uint8_t* packet = p + kPageHeader + segments;
-      size_t packetSize = first - kPageHeader - segments;
-      uint32_t serial = Le32(p + 14);
-      if (packetSize >= 30 && packet[0] == 1 && std::memcmp(packet + 1, "vorbis", 6) == 0 &&
-          Le32(packet + 7) == 0) {
-        info.channels = packet[11];
-        info.sampleRate = int(Le32(packet + 12));
-        // The last page of this stream carries the total sample count.
-        size_t tailSize = std::min<size_t>(kMaxPage * 2, size_t(fileSize));
-        if (info.channels > 0 && info.sampleRate > 0 &&
-            ReadAt(f, fileSize - long(tailSize), tailSize, tail)) {
-          for (size_t at = tail.size() >= 4 ? tail.size() - 4 : 0;; --at) {
-            if (PageLength(tail.data(), tail.size(), at) > 0 &&
-                Le32(tail.data() + at + 14) == serial) {
-              uint64_t granule = Le64(tail.data() + at + 6);
-              if (granule != ~uint64_t(0)) {
-                info.samples = int64_t(granule);
-                ok = true;
-                break;
-              }
+    const uint8_t* p = head.data();
+    size_t segments = p[26];
+    const uint8_t* packet = p + kPageHeader + segments;
+    size_t packetSize = first - kPageHeader - segments;
+    uint32_t serial = Le32(p + 14);
+    if (packetSize < 30 || packet[0] != 1 || std::memcmp(packet + 1, "vorbis", 6) != 0 ||
+        Le32(packet + 7) != 0) {
+      problem = "not Ogg Vorbis";
+    } else {
+      info.channels = packet[11];
+      info.sampleRate = int(Le32(packet + 12));
+      problem = "cut short (the stream has no last page)";
+      // The last page of this stream carries the total sample count and the end-of-stream flag;
+      // a file cut anywhere after the headers has lost it.
+      size_t tailSize = std::min<size_t>(kMaxPage * 2, size_t(fileSize));
+      if (info.channels <= 0 || info.sampleRate <= 0) {
+        problem = "not Ogg Vorbis (no channels or no sample rate)";
+      } else if (ReadAt(f, fileSize - long(tailSize), tailSize, tail)) {
+        for (size_t at = tail.size() >= 4 ? tail.size() - 4 : 0;; --at) {
+          if (PageLength(tail.data(), tail.size(), at) > 0 &&
+              Le32(tail.data() + at + 14) == serial) {
+            const bool endOfStream = (tail[at + 5] & 0x04) != 0;
+            const uint64_t granule = Le64(tail.data() + at + 6);
+            if (endOfStream && granule != ~uint64_t(0)) {
+              info.samples = int64_t(granule);
+              problem = info.samples > 0 ? nullptr : "it holds no sound";
             }
-            if (at == 0) break;
+            break;
           }
+          if (at == 0) break;
         }
       }
     }
   }
   std::fclose(f);
-  if (!ok) info = {};
-  return ok;
+  if (problem) {
+    info = {};
+    if (why) *why = problem;
+  }
+  return problem == nullptr;
+}
+
+void BadClipLog::Warn(const std::string& file, const std::string& why) {
+  if (!_warned.insert(file).second) return;
+  LogWarning("sound " + file + ": " + why + "; it plays nothing");
 }
 
 // --- AudioClip -----------------------------------------------------------------------------------

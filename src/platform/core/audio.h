@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/core/component.h"
@@ -54,8 +55,20 @@ struct OggVorbisInfo {
   int64_t samples = 0;  // per channel: the last page's granule position
   double Seconds() const { return sampleRate > 0 ? double(samples) / sampleRate : 0.0; }
 };
-// False when the file is not an OGG stream whose first packet is a Vorbis identification header.
-bool ReadOggVorbisInfo(const std::string& file, OggVorbisInfo& info);
+// False when the file cannot be played whole: empty, not an OGG stream whose first packet is a
+// Vorbis identification header, cut short (its stream's last page, flagged as the end of the
+// stream, is missing) or without a single sample. `why`, when given, then says which.
+bool ReadOggVorbisInfo(const std::string& file, OggVorbisInfo& info, std::string* why = nullptr);
+
+// One warning per sound file that cannot be played, naming it; every backend reports a bad clip
+// through one of these, so a clip asked for on every tap is still reported once.
+class BadClipLog {
+ public:
+  void Warn(const std::string& file, const std::string& why);
+
+ private:
+  std::set<std::string> _warned;
+};
 
 // An audio clip resource.
 class AudioClip {

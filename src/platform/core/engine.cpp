@@ -39,6 +39,7 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)), _serial(++g_la
   ResetSinks();
   Sinks().gameTime = [this] { return _time.time; };
   Sinks().frame = [this] { return _time.frame; };
+  if (_config.onSinksReady) _config.onSinksReady();
 
   _random = std::make_unique<Random>(seed);
   _appEvents = std::make_unique<AppEvents>();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct EngineConfig {
   std::string userDir;
   // What the clock service reads: the device's clock, or game time where a run must repeat.
   ClockSource clock = ClockSource::System;
+  // Called as soon as the engine's event sinks are fresh, before any service starts: where a
+  // run installs its event log, so it hears every start-up message (the store's among them).
+  std::function<void()> onSinksReady;
 };
 
 struct FrameTime {

@@ -13,12 +13,21 @@ double RecordingAudioBackend::Now() {
 
 void RecordingAudioBackend::Record(Call c) {
   c.time = Now();
+  ++_callCount;
+  // A long run makes calls without end: only the latest are kept (dropped in blocks, so each
+  // call costs the same on average).
+  if (_calls.size() >= 2 * kKeptCalls)
+    _calls.erase(_calls.begin(), _calls.begin() + std::ptrdiff_t(_calls.size() - kKeptCalls));
   _calls.push_back(std::move(c));
 }
 
 AudioClipHandle RecordingAudioBackend::LoadClip(const std::string& file, float& lengthSeconds) {
   OggVorbisInfo info;
-  if (!ReadOggVorbisInfo(file, info)) return 0;
+  std::string why;
+  if (!ReadOggVorbisInfo(file, info, &why)) {
+    _badClips.Warn(file, why);
+    return 0;
+  }
   AudioClipHandle h = _nextClip++;
   _clips[h] = Clip{file, info.Seconds()};
   ++_loadCounts[file];

@@ -1,10 +1,11 @@
-// An audio backend that plays nothing and remembers what it was asked: headless runs use it so
+// An audio backend that plays nothing and remembers what it was last asked: headless runs use it so
 // the game behaves as it would with sound (clip lengths are real), and tests read it back.
 // Clip lengths come from the OGG headers; nothing is decoded and no audio device is opened.
 // A channel counts as playing from Play until Stop, or until its clip's length has passed in
 // game time when it does not loop.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,8 +45,12 @@ class RecordingAudioBackend final : public IAudioBackend {
   bool IsPlaying(int channel) const override;
 
   // --- What happened -----------------------------------------------------------------------------
+  // The calls in order: all of them, or in a long run at least the latest kKeptCalls.
+  static constexpr size_t kKeptCalls = 2048;
   const std::vector<Call>& Calls() const { return _calls; }
   void ClearCalls() { _calls.clear(); }
+  // Every call recorded since the start, kept or not.
+  uint64_t CallCount() const { return _callCount; }
   // The channel's state, or a closed one.
   Channel ChannelState(int channel) const;
   int OpenChannelCount() const;
@@ -68,6 +73,8 @@ class RecordingAudioBackend final : public IAudioBackend {
   AudioClipHandle _nextClip = 1;
   std::vector<Channel> _channels;
   std::vector<Call> _calls;
+  uint64_t _callCount = 0;
+  BadClipLog _badClips;
   std::map<std::string, int> _loadCounts;
 };
 

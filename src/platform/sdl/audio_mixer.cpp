@@ -61,9 +61,19 @@ MixerAudioBackend::~MixerAudioBackend() {
 
 AudioClipHandle MixerAudioBackend::LoadClip(const std::string& file, float& lengthSeconds) {
   if (!_open) return 0;
+  // The decoder would play what it can of a cut-short file; the headers say first whether the
+  // file is whole, so every backend refuses the same files.
+  OggVorbisInfo info;
+  std::string why;
+  if (!ReadOggVorbisInfo(file, info, &why)) {
+    _badClips.Warn(file, why);
+    return 0;
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-  if (!chunk) {
-    LogError("SDL_mixer: cannot read " + file + ": " + Mix_GetError());
+  if (!chunk || chunk->alen == 0) {
+    _badClips.Warn(file, chunk ? "it decodes to no sound" : std::string("cannot be decoded: ") +
+                                                               Mix_GetError());
+    if (chunk) Mix_FreeChunk(chunk);
     return 0;
   }
   // The chunk holds the whole clip converted to the device format.

@@ -56,6 +56,7 @@ class MixerAudioBackend final : public IAudioBackend {
   int _bytesPerFrame = 0;
   int _allocated = 0;
   std::map<AudioClipHandle, Mix_Chunk*> _chunks;
+  BadClipLog _badClips;
   AudioClipHandle _nextClip = 1;
   std::vector<bool> _inUse;               // by mixer channel: opened by someone
   std::vector<AudioClipHandle> _playing;  // by mixer channel: the clip last started there

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,8 @@
 
 #include "platform/core/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
@@ -135,6 +138,118 @@ struct ScopedEnv {
   }
   ~ScopedEnv() { unsetenv(name.c_str()); }
 };
+
+// Sound files that cannot be played whole, written next to the test: the empty file, the good
+// clip cut short at several places (in its first page, in its headers, in its sound) and a file
+// that is not Ogg at all.
+struct BadClips {
+  fs::path dir = fs::path(::testing::TempDir()) / ("popride_bad_clips_" + std::to_string(::getpid()));
+  std::vector<std::string> files;
+
+  BadClips() {
+    fs::create_directories(dir);
+    std::ifstream in(Data("sounds/one_second.ogg"), std::ios::binary);
+    std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::pair<const char*, size_t> cuts[] = {
+        {"empty.ogg", 0}, {"cut_20.ogg", 20}, {"cut_100.ogg", 100},
+        {"cut_half.ogg", good.size() / 2}, {"cut_last_byte.ogg", good.size() - 1}};
+    for (const auto& [name, size] : cuts) {
+      std::ofstream((dir / name).string(), std::ios::binary).write(good.data(), std::streamsize(size));
+      files.push_back((dir / name).string());
+    }
+    files.push_back(Data("sounds/not_audio.ogg"));
+  }
+  ~BadClips() { fs::remove_all(dir); }
+};
+
+// The warnings logged while it lives.
+struct Warnings {
+  std::vector<std::string> lines;
+  Warnings() {
+    Sinks().listeners.push_back([this](const nlohmann::json& e) {
+      if (e["type"] == "log" && e["level"] == "warning") lines.push_back(e["message"]);
+    });
+  }
+  int Naming(const std::string& file) const {
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(file) != std::string::npos; }));
+  }
+};
+
+TEST(BadClips, AreRefusedByTheHeaderReaderWithAReason) {
+  BadClips bad;
+  for (const auto& f : bad.files) {
+    OggVorbisInfo info;
+    std::string why;
+    EXPECT_FALSE(ReadOggVorbisInfo(f, info, &why)) << f;
+    EXPECT_FALSE(why.empty()) << f;
+    EXPECT_EQ(info.Seconds(), 0) << f;
+  }
+  OggVorbisInfo info;
+  std::string why;
+  EXPECT_FALSE(ReadOggVorbisInfo(bad.files[0], info, &why));
+  EXPECT_NE(why.find("empty"), std::string::npos) << why;
+  EXPECT_FALSE(ReadOggVorbisInfo(bad.files[3], info, &why));
+  EXPECT_NE(why.find("cut short"), std::string::npos) << why;
+}
+
+// Played again and again (as a tap sound is), a bad clip is read once, warned about once by
+// name, and never sounds.
+TEST(BadClips, TheRecordingBackendWarnsOncePerFileAndPlaysNothing) {
+  BadClips bad;
+  RecordingAudioBackend audio;
+  EngineConfig config;
+  config.assetRoots = {bad.dir.string(), POPRIDE_TEST_DATA};
+  Engine e(config);
+  e.SetAudioBackend(&audio);
+  Warnings warnings;
+  auto* source = e.GetWorld().CreateScene("S")->Root()->CreateChild("N")->AddComponent<AudioSource>();
+  for (const char* path : {"empty", "cut_100", "cut_half", "cut_last_byte", "sounds/not_audio"}) {
+    auto clip = e.GetResources().Load<AudioClip>(path);
+    ASSERT_NE(clip, nullptr) << path;
+    ASSERT_FALSE(clip->IsMissing()) << path;
+    source->clip = clip;
+    for (int i = 0; i < 3; ++i) {
+      source->Play();
+      EXPECT_FALSE(source->IsPlaying()) << path;
+      clip->UnloadData();  // as leaving a scene does: the next play reads the file anew
+    }
+    EXPECT_EQ(warnings.Naming(clip->File()), 1) << path;
+    EXPECT_TRUE(audio.PlayingFiles().empty()) << path;
+    EXPECT_FLOAT_EQ(clip->Length(), 0) << path;
+  }
+  EXPECT_EQ(audio.LoadedClipCount(), 0);
+}
+
+TEST(BadClips, TheMixerWarnsOncePerFileAndPlaysNothing) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  MixerAudioBackend mixer;
+  if (!mixer.Ok()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+  BadClips bad;
+  ResetSinks();
+  Warnings warnings;
+  for (const auto& f : bad.files) {
+    for (int i = 0; i < 2; ++i) {
+      float length = -1;
+      EXPECT_EQ(mixer.LoadClip(f, length), 0u) << f;
+    }
+    EXPECT_EQ(warnings.Naming(f), 1) << f;
+  }
+  EXPECT_EQ(mixer.LoadedClipCount(), 0);
+  ResetSinks();
+}
+
+// A long headless run plays without end: the recording keeps only its latest calls.
+TEST(RecordingAudioBackend, KeepsABoundedWindowOfCalls) {
+  RecordingAudioBackend audio;
+  const int channel = audio.OpenChannel();
+  const size_t total = RecordingAudioBackend::kKeptCalls * 5 + 7;
+  for (size_t i = 0; i < total; ++i) audio.SetVolume(channel, float(i % 2));
+  EXPECT_EQ(audio.CallCount(), total);
+  EXPECT_GE(audio.Calls().size(), RecordingAudioBackend::kKeptCalls);
+  EXPECT_LE(audio.Calls().size(), 2 * RecordingAudioBackend::kKeptCalls);
+  EXPECT_FLOAT_EQ(audio.Calls().back().volume, float((total - 1) % 2));
+}
 
 TEST(MixerAudioBackend, DecodesEveryShippedClipToItsHeaderLength) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
