@@ -8,6 +8,7 @@
 #include "app/manager_app.h"
 #include "app/persisted_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 
@@ -193,13 +194,14 @@ std::string SettingsUrl(std::string_view base, std::string_view settingsId) {
 
 bool ApplyServerSettings(std::string_view text, DataServerParams& params,
                          const ServerSettingsReceivers& receivers) {
-  json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded() || !root.is_object()) {
-    engine::LogWarning(root.is_discarded()
-                           ? "remote settings: not valid JSON; using the defaults"
-                           : "remote settings: not a JSON object; using the defaults");
+  std::string error;
+  std::optional<json> parsed = engine::ParseJson(text, &error);
+  if (!parsed || !parsed->is_object()) {
+    engine::LogWarning(!parsed ? "remote settings: not valid JSON (" + error + "); using the defaults"
+                               : "remote settings: not a JSON object; using the defaults");
     return false;
   }
+  const json& root = *parsed;
   Problems problems;
   Hand(receivers.otherApps, CheckOtherApps(root, problems), "o", problems);
   Hand(receivers.tests, CheckTest(root, problems), "Test", problems);

@@ -240,6 +240,33 @@ TEST(ManagerServer, DestroyedWhileDownloadingAppliesNothing) {
   EXPECT_EQ(launch.out.otherAppsCalls, 0);
 }
 
+// About 200 KB, inside the download cap: refused while parsing, before any receiver or dump.
+TEST(ServerSettings, DeepNestingIsRefusedWithOneLine) {
+  engine::ResetSinks();
+  engine::Sinks().echoInfoToStderr = false;
+  std::vector<std::string> warnings;
+  engine::Sinks().listeners.push_back([&warnings](const nlohmann::json& e) {
+    if (e.value("level", "") == "warning") warnings.push_back(e.value("message", ""));
+  });
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const char* key : {"o", "Test"}) {
+    SCOPED_TRACE(key);
+    warnings.clear();
+    DataServerParams params;
+    int calls = 0;
+    WumoLibs::ServerSettingsReceivers receivers{[&](const auto&) { ++calls; },
+                                                [&](const auto&) { ++calls; }};
+    std::string text = std::string(R"({"DL_On": true, ")") + key + R"(": )" + deep + "}";
+    EXPECT_FALSE(WumoLibs::ApplyServerSettings(text, params, receivers));
+    ExpectDefaults(params);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0],
+              "remote settings: not valid JSON (nested deeper than 64 levels); using the defaults");
+  }
+  engine::ResetSinks();
+}
+
 TEST(ServerSettings, RemoteIds) {
   struct Case {
     std::string id;

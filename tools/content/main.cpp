@@ -20,6 +20,7 @@
 #include "content/data_guid.h"
 #include "content/data_level.h"
 #include "platform/core/engine.h"
+#include "platform/core/json.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -43,12 +44,13 @@ bool ReadFile(const std::string& file, Json& out) {
   if (!in) return false;
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    out = Json::parse(ss.str(), nullptr, true, true);
-  } catch (const Json::exception& e) {
-    std::cerr << file << ": " << e.what() << "\n";
+  std::string error;
+  auto parsed = engine::ParseJson<Json>(ss.str(), &error, /*comments=*/true);
+  if (!parsed) {
+    std::cerr << file << ": " << error << "\n";
     return false;
   }
+  out = std::move(*parsed);
   return true;
 }
 

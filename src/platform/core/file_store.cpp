@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -246,11 +247,13 @@ void FileStore::Load() {
     MoveAside("is empty");
     return;
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) {
-    MoveAside("is not valid JSON");
+  std::string parseError;
+  auto parsed = ParseJson(text, &parseError);
+  if (!parsed) {
+    MoveAside("is not valid JSON (" + parseError + ")");
     return;
   }
+  nlohmann::json& j = *parsed;
   if (!j.is_object()) {
     MoveAside("does not hold a JSON object");
     return;

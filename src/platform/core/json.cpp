@@ -14,12 +14,8 @@ JsonNode::JsonNode(json value) {
 }
 
 JsonNode JsonNode::Parse(std::string_view text, std::string* error) {
-  try {
-    return JsonNode(json::parse(text.begin(), text.end()));
-  } catch (const json::exception& e) {
-    if (error) *error = e.what();
-    return {};
-  }
+  auto j = ParseJson(text, error);
+  return j ? JsonNode(std::move(*j)) : JsonNode();
 }
 
 bool JsonNode::Has(std::string_view key) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,13 +18,47 @@
 
 namespace engine {
 
+// The deepest nesting of arrays and objects in any JSON the game reads (settings, the store,
+// assets, records). Authored files stay far below it; a deeper file is refused while it is being
+// parsed, so nothing after the parser (dumps, copies, node trees) ever recurses deeper than this.
+inline constexpr int kMaxJsonDepth = 64;
+
+namespace detail {
+struct JsonTooDeep {};
+}  // namespace detail
+
+// Parses text with the depth cap. std::nullopt when it is not JSON or nests deeper than
+// kMaxJsonDepth; `error`, if given, says why. `comments`: allow // and /* */ comments (assets).
+// Json is nlohmann::json or nlohmann::ordered_json.
+template <class Json = nlohmann::json>
+std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr,
+                              bool comments = false) {
+  // The parser keeps its own stack (no recursion); the callback stops it at the first container
+  // past the cap, before anything deeper is built.
+  auto cap = [](int depth, typename Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start ||
+         event == Json::parse_event_t::array_start) &&
+        depth >= kMaxJsonDepth)
+      throw detail::JsonTooDeep{};
+    return true;
+  };
+  try {
+    return Json::parse(text.begin(), text.end(), cap, /*allow_exceptions=*/true, comments);
+  } catch (const detail::JsonTooDeep&) {
+    if (error) *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+  } catch (const typename Json::exception& e) {
+    if (error) *error = e.what();
+  }
+  return std::nullopt;
+}
+
 class JsonNode {
  public:
   JsonNode() = default;
   // A view of a whole document (copied in).
   explicit JsonNode(nlohmann::json value);
 
-  // Parses text; an empty node when it is not JSON (error, if given, says why).
+  // Parses text (ParseJson); an empty node when it is not JSON (error, if given, says why).
   static JsonNode Parse(std::string_view text, std::string* error = nullptr);
 
   // Empty: absent, or JSON null.

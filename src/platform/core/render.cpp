@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/ui.h"
@@ -156,9 +157,10 @@ void Renderer::LoadSortingLayers() {
     if (!in) continue;
     std::stringstream ss;
     ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    std::string error = j.is_discarded() ? "not valid JSON" : "";
-    if (error.empty() && _layers.Load(j, &error)) return;
+    std::string error;
+    auto j = ParseJson(ss.str(), &error);
+    if (!j) error = "not valid JSON (" + error + ")";
+    if (j && _layers.Load(*j, &error)) return;
     LogError(file + ": " + error);
     return;
   }

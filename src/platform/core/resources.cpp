@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/render_types.h"
 #include "platform/core/template.h"
@@ -183,12 +184,10 @@ std::optional<json> Resources::ReadJson(const std::string& path) const {
     LogError("Resources: no file '" + Printable(path) + ".json' in the asset folders");
     return std::nullopt;
   }
-  try {
-    return json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::exception& e) {
-    LogError(path + ".json: " + e.what());
-    return std::nullopt;
-  }
+  std::string error;
+  auto j = ParseJson(*text, &error, /*comments=*/true);
+  if (!j) LogError(path + ".json: " + error);
+  return j;
 }
 
 bool Resources::ReadRecordJson(const std::string& path,
@@ -287,6 +286,20 @@ bool ReadPngSize(const std::string& file, int& width, int& height) {
   return true;
 }
 
+bool CheckPicture(const std::string& file, int& width, int& height) {
+  if (!ReadPngSize(file, width, height)) {
+    LogError(file + (std::ifstream(file) ? ": not a PNG file" : ": cannot be read"));
+    return false;
+  }
+  if (int64_t(width) * height > kMaxPicturePixels) {
+    LogError(file + ": refused a picture of " + std::to_string(width) + "x" +
+             std::to_string(height) + " pixels (more than " + std::to_string(kMaxPictureSide) +
+             "x" + std::to_string(kMaxPictureSide) + ")");
+    return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   std::string file = r.Resolve(path, ".png");
   if (file.empty()) {
@@ -294,10 +307,7 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
     return nullptr;
   }
   int w = 0, h = 0;
-  if (!ReadPngSize(file, w, h)) {
-    LogError(file + ": not a PNG file");
-    return nullptr;
-  }
+  if (!CheckPicture(file, w, h)) return nullptr;
   auto sprite = std::make_shared<Sprite>();
   sprite->path = path;
   sprite->file = file;
@@ -310,13 +320,13 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   std::string sidecarFile = path + ".sprite.json";
   auto text = r.ReadText(path, ".sprite.json");
   if (!text) return nullptr;
-  json j;
-  try {
-    j = json::parse(*text, nullptr, true, true);
-  } catch (const json::exception& e) {
-    LogError(sidecarFile + ": " + e.what());
+  std::string error;
+  auto parsed = ParseJson(*text, &error, /*comments=*/true);
+  if (!parsed) {
+    LogError(sidecarFile + ": " + error);
     return nullptr;
   }
+  const json& j = *parsed;
   LoadContext ctx(sidecarFile, &r);
   SpriteSidecar meta;
   if (!ReadRecord(j, ctx, meta)) return nullptr;

@@ -143,6 +143,13 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path);
 // Width and height from a PNG file's header; false when it is not a PNG.
 bool ReadPngSize(const std::string& file, int& width, int& height);
 
+// The largest picture the game decodes (64 MB as RGBA); the biggest authored one is far smaller.
+inline constexpr int kMaxPictureSide = 4096;
+inline constexpr int64_t kMaxPicturePixels = int64_t(kMaxPictureSide) * kMaxPictureSide;
+// Reads the size from the header, before anything is decoded; false, with one log line naming
+// the file, when it is not a PNG or has more pixels than kMaxPicturePixels.
+bool CheckPicture(const std::string& file, int& width, int& height);
+
 }  // namespace engine
 
 // --- Template parts ------------------------------------------------------------------------------

@@ -102,14 +102,19 @@ void NodeBuilder::BuildChild(Node* parent, const json& j, const std::string& poi
   }
   int count = 1;
   if (auto it = j.find("count"); it != j.end()) {
-    if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 1000000) {
+    if (!it->is_number_integer() || it->get<int64_t>() < 0) {
       _ctx.Error(Child(pointer, "count"), "expected a whole number of clones (0 or more)");
+      return;
+    }
+    if (it->get<int64_t>() > kMaxCloneCount) {
+      _ctx.Error(Child(pointer, "count"), "a count of " + it->dump() + " is more than " +
+                                              std::to_string(kMaxCloneCount) + " clones");
       return;
     }
     count = int(it->get<int64_t>());
   }
   bool instance = j.contains("template");
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !_overLimit; ++i) {
     size_t errorsBefore = _ctx.Errors().size();
     auto n = instance ? BuildInstance(j, pointer, i, count) : BuildNode(j, pointer, i, count);
     if (n) parent->AddChild(std::move(n));
@@ -132,8 +137,25 @@ void NodeBuilder::BuildChildrenOf(Node* parent, const json& j,
   if (auto it = j.find("children"); it != j.end()) AddChildren(parent, *it, "/children");
 }
 
+bool NodeBuilder::Admit(int nodes, int depth, const std::string& pointer) {
+  if (_overLimit) return false;
+  if (_level + depth > kMaxTreeDepth) {
+    _ctx.Error(pointer, "the nodes nest more than " + std::to_string(kMaxTreeDepth) +
+                            " levels deep (templates included)");
+    _overLimit = true;
+  } else if (nodes > kMaxNodesPerFile - _nodes) {
+    _ctx.Error(pointer, "the file builds more than " + std::to_string(kMaxNodesPerFile) +
+                            " nodes (clones of templates included)");
+    _overLimit = true;
+  } else {
+    _nodes += nodes;
+  }
+  return !_overLimit;
+}
+
 std::unique_ptr<Node> NodeBuilder::BuildNode(const json& j, const std::string& pointer, int index,
                                              int count) {
+  if (!Admit(1, 1, pointer)) return nullptr;
   auto n = std::make_unique<Node>("Node");
   ApplyNodeKeys(n.get(), j, pointer, false, index, count);
   if (auto it = j.find("components"); it != j.end())
@@ -161,6 +183,7 @@ std::unique_ptr<Node> NodeBuilder::BuildInstance(const json& j, const std::strin
     _ctx.Error(at, "template '" + path + "' did not load");
     return nullptr;
   }
+  if (!Admit(t->NodeCount(), t->Depth(), pointer)) return nullptr;
   auto n = CloneNode(*t->Root());
   ApplyNodeKeys(n.get(), j, pointer, true, index, count);
   if (auto it = j.find("components"); it != j.end())
@@ -220,7 +243,9 @@ void NodeBuilder::AddChildren(Node* n, const json& list, const std::string& poin
     _ctx.Error(pointer, "expected an array of nodes");
     return;
   }
-  for (size_t i = 0; i < list.size(); ++i) BuildChild(n, list[i], Child(pointer, i));
+  ++_level;
+  for (size_t i = 0; i < list.size() && !_overLimit; ++i) BuildChild(n, list[i], Child(pointer, i));
+  --_level;
 }
 
 void NodeBuilder::ApplyOverrides(Node* root, const json& overrides, const std::string& pointer) {
@@ -295,6 +320,20 @@ bool NodeBuilder::Finish() {
 
 // --- Templates and clones ------------------------------------------------------------------------
 
+Template::Template(std::string path, std::unique_ptr<Node> root)
+    : _path(std::move(path)), _root(std::move(root)) {
+  if (!_root) return;
+  std::vector<std::pair<const Node*, int>> todo{{_root.get(), 1}};
+  while (!todo.empty()) {
+    auto [n, level] = todo.back();
+    todo.pop_back();
+    ++_nodeCount;
+    _depth = std::max(_depth, level);
+    for (auto& child : n->Children())
+      if (!child->IsDestroyed()) todo.emplace_back(child.get(), level + 1);
+  }
+}
+
 std::shared_ptr<Template> LoadTemplate(Resources& resources, const std::string& path) {
   auto j = resources.ReadJson(path);
   if (!j) return nullptr;
@@ -309,8 +348,9 @@ std::shared_ptr<Template> LoadTemplate(Resources& resources, const std::string& 
 
 namespace {
 
-std::unique_ptr<Node> CloneStructure(const Node& src, CloneMap& map,
-                                     std::vector<std::pair<Component*, Component*>>& pairs) {
+// One node and its components, without children.
+std::unique_ptr<Node> CloneOne(const Node& src, CloneMap& map,
+                               std::vector<std::pair<Component*, Component*>>& pairs) {
   auto n = std::make_unique<Node>(src.Name());
   n->SetLayer(src.Layer());
   n->SetLocalPosition(src.LocalPosition());
@@ -331,11 +371,28 @@ std::unique_ptr<Node> CloneStructure(const Node& src, CloneMap& map,
     map[c.get()] = raw;
     pairs.emplace_back(c.get(), raw);
   }
-  for (auto& child : src.Children()) {
-    if (child->IsDestroyed()) continue;
-    n->AddChild(CloneStructure(*child, map, pairs));
-  }
   return n;
+}
+
+// The subtree in tree order, with a stack of its own: a runtime tree may be deeper than the
+// call stack allows.
+std::unique_ptr<Node> CloneStructure(const Node& src, CloneMap& map,
+                                     std::vector<std::pair<Component*, Component*>>& pairs) {
+  auto root = CloneOne(src, map, pairs);
+  std::vector<std::pair<const Node*, Node*>> todo;  // source child, parent copy
+  auto pushChildren = [&todo](const Node& from, Node* to) {
+    const auto& kids = from.Children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (!(*it)->IsDestroyed()) todo.emplace_back(it->get(), to);
+  };
+  pushChildren(src, root.get());
+  while (!todo.empty()) {
+    auto [from, parent] = todo.back();
+    todo.pop_back();
+    Node* copy = parent->AddChild(CloneOne(*from, map, pairs));
+    pushChildren(*from, copy);
+  }
+  return root;
 }
 
 }  // namespace

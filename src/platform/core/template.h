@@ -33,6 +33,11 @@
 // A file's root is a node (a template's root may itself be a template instance). Ref paths in a
 // file start at its root ("." is the root itself). Load errors name the file and the JSON
 // pointer; a file with any error does not load.
+//
+// Limits, so a bad file is refused with one line instead of taking the memory or the stack: a
+// "count" is at most kMaxCloneCount, one file builds at most kMaxNodesPerFile nodes (clones of
+// its templates included) and no node of it lies deeper than kMaxTreeDepth (templates placing
+// templates add up).
 #pragma once
 
 #include <memory>
@@ -47,17 +52,25 @@ namespace engine {
 
 class Resources;
 
+inline constexpr int kMaxCloneCount = 1000;
+inline constexpr int kMaxNodesPerFile = 20000;
+inline constexpr int kMaxTreeDepth = 256;
+
 // A parsed template: its prototype tree lives outside any World, so no hook ever runs on it.
 class Template {
  public:
-  Template(std::string path, std::unique_ptr<Node> root)
-      : _path(std::move(path)), _root(std::move(root)) {}
+  Template(std::string path, std::unique_ptr<Node> root);
   const std::string& Path() const { return _path; }
   const Node* Root() const { return _root.get(); }
+  // Nodes in the prototype, and its levels (1: the root alone).
+  int NodeCount() const { return _nodeCount; }
+  int Depth() const { return _depth; }
 
  private:
   std::string _path;
   std::unique_ptr<Node> _root;
+  int _nodeCount = 0;
+  int _depth = 0;
 };
 
 // Builds one file's nodes. Components are created and their fields read as nodes are made; ref
@@ -97,9 +110,15 @@ class NodeBuilder {
   void ApplyOverrides(Node* root, const nlohmann::json& overrides, const std::string& pointer);
   void ReadComponent(Component* c, const nlohmann::json& fields, const std::string& pointer,
                      std::initializer_list<std::string_view> extraKeys);
+  // Counts `nodes` more nodes, `depth` levels below the current one; false (one error for the
+  // file) past the limits.
+  bool Admit(int nodes, int depth, const std::string& pointer);
 
   LoadContext& _ctx;
   std::vector<PendingRefs> _pending;
+  int _nodes = 0;  // built so far, clones included
+  int _level = 0;  // of the node being built (0: the root or a scene's top level)
+  bool _overLimit = false;
 };
 
 // The built-in template loader: "<path>.json" parsed into a prototype.

@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 
 namespace engine {
 namespace {
@@ -86,7 +87,13 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& file, int* width, int
     if (height) *height = h;
     return it->second;
   }
-  SDL_Surface* surface = IMG_Load(file.c_str());
+  // The header first: a picture over the budget is refused before its pixels are reserved, and
+  // nothing but a PNG reaches the decoder.
+  int headerW = 0, headerH = 0;
+  if (!CheckPicture(file, headerW, headerH)) return kNoTexture;
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  SDL_Surface* surface = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!surface) {
     LogError("LoadTexture: " + file + ": " + IMG_GetError());
     return kNoTexture;

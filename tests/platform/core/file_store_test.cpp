@@ -150,6 +150,21 @@ TEST_F(FileStoreTest, UnreadableFilesAreMovedAsideAndDefaultsUsed) {
   }
 }
 
+TEST_F(FileStoreTest, DeepNestingIsRefusedByTheParserWithItsReason) {
+  std::vector<std::string> errors;
+  engine::Sinks().listeners.push_back([&errors](const nlohmann::json& e) {
+    if (e.value("level", "") == "error") errors.push_back(e.value("message", ""));
+  });
+  Write(R"({"SessionCount": 3, "x": )" + std::string(100000, '[') + std::string(100000, ']') +
+        "}");
+  FileStore s(dir);
+  EXPECT_EQ(s.GetInt("SessionCount"), 0);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("is not valid JSON (nested deeper than 64 levels)"), std::string::npos)
+      << errors[0];
+  EXPECT_EQ(FilesStartingWith("prefs.json.bad-").size(), 1u);
+}
+
 TEST_F(FileStoreTest, FolderWhereTheFileShouldBeIsMovedAside) {
   fs::create_directories(File());
   FileStore s(dir);

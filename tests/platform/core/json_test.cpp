@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -45,6 +47,50 @@ TEST(JsonNode, BadTextIsAnEmptyNodeAndChildrenKeepTheirDocument) {
 
   JsonNode child = JsonNode::Parse(R"({"o": {"state": 3}})")["o"];  // the document is a temporary
   EXPECT_EQ(child["state"].AsInt(), 3);
+}
+
+// `levels` arrays or objects inside each other, closed or not.
+std::string Nested(int levels, bool objects, bool closed = true) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += objects ? R"({"a": )" : "[";
+  text += "1";
+  if (closed)
+    for (int i = 0; i < levels; ++i) text += objects ? "}" : "]";
+  return text;
+}
+
+TEST(ParseJson, NestingPastTheCapIsRefusedWhileParsing) {
+  // Every parse here is small: the refusal comes at the first level past the cap.
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {Nested(kMaxJsonDepth, false), true},
+      {Nested(kMaxJsonDepth, true), true},
+      {Nested(kMaxJsonDepth + 1, false), false},
+      {Nested(kMaxJsonDepth + 1, true), false},
+      {Nested(100000, false), false},
+      {Nested(100000, true), false},
+      {Nested(100000, false, /*closed=*/false), false},
+      {R"({"o": )" + Nested(100000, true) + "}", false},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    auto j = ParseJson(c.text, &error);
+    EXPECT_EQ(j.has_value(), c.ok) << c.text.substr(0, 40);
+    if (!c.ok)
+      EXPECT_EQ(error, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels")
+          << c.text.substr(0, 40);
+    // The view over the same text says the same.
+    EXPECT_EQ(JsonNode::Parse(c.text).IsEmpty(), !c.ok);
+  }
+  // Comments only where asked for; the ordered form for tools that write files back.
+  EXPECT_FALSE(ParseJson("// c\n{}"));
+  EXPECT_TRUE(ParseJson("// c\n{}", nullptr, /*comments=*/true));
+  auto ordered = ParseJson<nlohmann::ordered_json>(R"({"b": 1, "a": 2})");
+  ASSERT_TRUE(ordered);
+  EXPECT_EQ(ordered->begin().key(), "b");
+  EXPECT_FALSE(ParseJson<nlohmann::ordered_json>(Nested(100000, true)));
 }
 
 }  // namespace

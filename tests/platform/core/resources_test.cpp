@@ -107,6 +107,43 @@ TEST_F(ResourcesTest, SpritesTakeTheirSizeFromThePngHeaderAndTheirSidecar) {
       << log.All();
 }
 
+// The first 33 bytes of a PNG (signature and IHDR chunk) claiming a size; no pixel data follows.
+std::string PngHeader(uint32_t width, uint32_t height) {
+  std::string h("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) h += char((v >> shift) & 0xff);
+  h += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+  h += std::string(4, '\0');                 // the checksum is never reached
+  return h;
+}
+
+TEST_F(ResourcesTest, PicturesOverThePixelBudgetAreRefusedFromTheirHeader) {
+  struct Case {
+    uint32_t w, h;
+    const char* error;  // nullptr: loads
+  } cases[] = {
+      {65535, 65535, "refused a picture of 65535x65535 pixels (more than 4096x4096)"},
+      {4097, 4096, "refused a picture of 4097x4096 pixels"},
+      {1, 4096 * 4096 + 1, "refused a picture of 1x16777217 pixels"},
+      {0x80000000u, 1, "not a PNG file"},
+      {4096, 4096, nullptr},
+  };
+  for (auto& c : cases) {
+    log.lines.clear();
+    Write("sprites/big.png", PngHeader(c.w, c.h));
+    auto sprite = LoadSprite(res, "sprites/big");
+    if (!c.error) {
+      ASSERT_TRUE(sprite);
+      EXPECT_EQ(sprite->textureWidth, 4096);
+      continue;
+    }
+    EXPECT_EQ(sprite, nullptr) << c.error;
+    ASSERT_EQ(log.lines.size(), 1u) << log.All();
+    EXPECT_NE(log.lines[0].find("sprites/big.png: "), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(c.error), std::string::npos) << log.lines[0];
+  }
+}
+
 TEST_F(ResourcesTest, RecordsLoadFieldByFieldAndAreShared) {
   auto r = res.LoadRecord<TmplRecord>("Data/record");
   ASSERT_TRUE(r) << log.All();

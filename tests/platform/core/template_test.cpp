@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "authored_test_types.h"
 #include "platform/core/engine.h"
@@ -196,6 +197,85 @@ TEST_F(TemplateTest, ATemplateIsParsedOnceAndEachInstanceIsFresh) {
   a->GetComponent<TmplProbe>()->number = 42;
   EXPECT_EQ(b->GetComponent<TmplProbe>()->number, 1);
   EXPECT_EQ(Instantiate("templates/none", sceneRoot), nullptr);
+}
+
+// "children" nested `levels` deep under a root node.
+std::string NestedChildren(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += R"({"children": [)";
+  text += "{}";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text;
+}
+
+// Files too deep or too big for memory are refused with one line naming the file and the place;
+// the game goes on (the next load works).
+TEST_F(TemplateTest, OversizedFilesAreRefusedWithALineNamingTheFileAndThePlace) {
+  std::string budget = std::to_string(kMaxNodesPerFile);
+  struct Case {
+    std::string file;
+    std::string error;
+  } cases[] = {
+      // 40,000 levels of JSON: stopped by the parser, long before the builder.
+      {NestedChildren(20000), "templates/t.json: nested deeper than 64 levels"},
+      {R"({"children": [{"name": "P", "count": 1000000}]})",
+       "templates/t.json: /children/0/count: a count of 1000000 is more than 1000 clones"},
+      // 1,000 clones of a three-node template, eight times: 24,000 nodes.
+      {R"({"children": [)" + [] {
+         std::string list;
+         for (int i = 0; i < 8; ++i)
+           list += std::string(i ? "," : "") + R"({"template": "templates/probe", "count": 1000})";
+         return list;
+       }() + "]}",
+       "templates/t.json: /children/6: the file builds more than " + budget + " nodes"},
+  };
+  for (auto& c : cases) {
+    log.lines.clear();
+    Write("templates/t.json", c.file);
+    EXPECT_EQ(Res().Load<Template>("templates/t"), nullptr) << c.error;
+    EXPECT_TRUE(log.Contains(c.error)) << "want: " << c.error << "\ngot:\n" << log.All();
+  }
+  // A thousand clones is still a pool.
+  Write("templates/t.json", R"({"children": [{"template": "templates/probe", "count": 1000}]})");
+  auto pool = Res().Load<Template>("templates/t");
+  ASSERT_TRUE(pool);
+  EXPECT_EQ(pool->NodeCount(), 1 + 3 * 1000);
+  EXPECT_EQ(pool->Depth(), 4);
+}
+
+// Templates placing templates add their depths up: a chain past the depth limit is refused at the
+// instance that crosses it, and so is a scene over the node budget.
+TEST_F(TemplateTest, TemplateChainsAndScenesStayWithinTheLimits) {
+  // t0 is 25 levels deep; each tK places t(K-1) 25 levels down.
+  const int kLevels = 25;
+  int files = kMaxTreeDepth / kLevels + 2;
+  std::string inner = NestedChildren(kLevels - 1);
+  Write("templates/t0.json", inner);
+  for (int k = 1; k < files; ++k) {
+    std::string text = NestedChildren(kLevels - 1);
+    text.replace(text.find("{}"), 2,
+                 R"({"template": "templates/t)" + std::to_string(k - 1) + R"("})");
+    Write("templates/t" + std::to_string(k) + ".json", text);
+  }
+  std::string last = "templates/t" + std::to_string(files - 1);
+  EXPECT_EQ(Res().Load<Template>(last), nullptr);
+  EXPECT_TRUE(log.Contains("nest more than " + std::to_string(kMaxTreeDepth) + " levels deep"))
+      << log.All();
+  auto fits = Res().Load<Template>("templates/t" + std::to_string(files - 3));
+  ASSERT_TRUE(fits);
+  EXPECT_LE(fits->Depth(), kMaxTreeDepth);
+
+  fs::create_directories(scratch / "scenes");
+  std::string list;
+  for (int i = 0; i < 21; ++i)
+    list += std::string(i ? "," : "") + R"({"name": "P", "count": 1000})";
+  Write("scenes/Big.json", R"({"children": [)" + list + "]}");
+  log.lines.clear();
+  EXPECT_EQ(engine.Scenes().LoadSceneNow("Big"), nullptr);
+  EXPECT_TRUE(log.Contains("scenes/Big.json: /children/20: the file builds more than " +
+                           std::to_string(kMaxNodesPerFile) + " nodes"))
+      << log.All();
+  EXPECT_FALSE(engine.Scenes().IsLoaded("Big"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,46 @@ TEST_F(HeadlessRender, QuadsInTheRenderersCornerOrderMapTexelsExactly) {
   ASSERT_TRUE(bb.ReadPixels(px, w, h));
   EXPECT_EQ(At(100, 384).r, 255);
   EXPECT_EQ(At(900, 384).b, 255);
+}
+
+// The first 33 bytes of a PNG (signature and IHDR chunk) claiming a size; no pixel data follows.
+std::string PngHeader(uint32_t width, uint32_t height) {
+  std::string h("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) h += char((v >> shift) & 0xff);
+  h += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+  h += std::string(4, '\0');                 // the checksum is never reached
+  return h;
+}
+
+// The backend reads the header too: nothing is reserved for a picture it will not hold, and
+// only PNGs reach the decoder.
+TEST_F(HeadlessRender, PicturesOverThePixelBudgetOrNotPngAreRefusedBeforeDecoding) {
+  std::vector<std::string> errors;
+  Sinks().listeners.push_back([&errors](const nlohmann::json& e) {
+    if (e.value("level", "") == "error") errors.push_back(e.value("message", ""));
+  });
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"huge.png", PngHeader(65535, 65535), "huge.png: refused a picture of 65535x65535 pixels"},
+      {"bmp.png", "BM" + std::string(60, '\0'), "bmp.png: not a PNG file"},
+  };
+  for (auto& c : cases) {
+    errors.clear();
+    std::string path = (dir / c.name).string();
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    EXPECT_EQ(b.LoadTexture(path, nullptr, nullptr), kNoTexture) << c.name;
+    ASSERT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+  }
+  Sinks().listeners.clear();
+  // A good picture still loads.
+  int tw = 0, th = 0;
+  EXPECT_NE(b.LoadTexture(WriteTestPng(), &tw, &th), kNoTexture);
+  EXPECT_EQ(tw, 2);
 }
 
 TEST_F(HeadlessRender, MissingFilesAreLoggedNotFatal) {
