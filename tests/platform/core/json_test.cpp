@@ -78,9 +78,10 @@ TEST(ParseJson, NestingPastTheCapIsRefusedWhileParsing) {
     std::string error;
     auto j = ParseJson(c.text, &error);
     EXPECT_EQ(j.has_value(), c.ok) << c.text.substr(0, 40);
-    if (!c.ok)
+    if (!c.ok) {
       EXPECT_EQ(error, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels")
           << c.text.substr(0, 40);
+    }
     // The view over the same text says the same.
     EXPECT_EQ(JsonNode::Parse(c.text).IsEmpty(), !c.ok);
   }
