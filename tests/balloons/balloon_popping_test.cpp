@@ -386,5 +386,32 @@ TEST_F(Popping, KindsWithoutAPoolAreOnlyHidden) {
   EXPECT_TRUE(sys->LiveBalloons().empty());
 }
 
+TEST_F(Popping, ABalloonReturnedTwiceIsInItsPoolOnce) {
+  Quiet();
+  size_t total = PooledTotal();
+  auto& pool = sys->arrayBalloonLibs_PopSmile;
+  const size_t full = pool.size();
+  auto copies = [&](const ItemBalloon* b) {
+    return std::count_if(pool.begin(), pool.end(), [b](auto& r) { return r.Get() == b; });
+  };
+  // One already waiting in its pool, sent back again.
+  ItemBalloon* waiting = pool.back().Get();
+  sys->BalloonBack(waiting);
+  EXPECT_EQ(copies(waiting), 1);
+  EXPECT_EQ(pool.size(), full);
+  // One on screen, sent back early and then again when the ride hides its live balloons.
+  ItemBalloon* b = Raise(BalloonType::p_smile, {0, 0});
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(pool.size(), full - 1);
+  sys->BalloonBack(b);
+  sys->BalloonBack(b);
+  EXPECT_EQ(copies(b), 1);
+  EXPECT_EQ(pool.size(), full);
+  sys->Hide(false);
+  EXPECT_EQ(copies(b), 1);
+  EXPECT_EQ(pool.size(), full);
+  ExpectPoolsComplete(total);
+}
+
 }  // namespace
 }  // namespace popride::testing
