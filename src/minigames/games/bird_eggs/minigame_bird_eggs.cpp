@@ -26,29 +26,6 @@ ENGINE_REGISTER_COMPONENT(popride::Minigame_BirdEggs);
 ENGINE_REGISTER_COMPONENT(popride::ItemBirdEgg);
 ENGINE_REGISTER_COMPONENT(popride::ItemBirdNest);
 
-// --- ItemBirdEgg ---------------------------------------------------------------------------------
-
-void ItemBirdEgg::Fields(engine::FieldVisitor& f) {
-  ItemDrag::Fields(f);
-  f("_sprites", _sprites);
-  f("_shadow", _shadow);
-}
-
-void ItemBirdEgg::Init() {
-  ItemDrag::Init();
-  _picture = Utils::GetRandomElement(_sprites);
-  if (!_picture) {
-    engine::LogError("bird egg '" + node()->Name() + "' has no egg pictures");
-    return;
-  }
-  if (!_renderers.empty() && _renderers[0]) _renderers[0]->SetSprite(_picture);
-}
-
-void ItemBirdEgg::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  if (_shadow) _shadow->SetActive(false);
-}
-
 // --- ItemBirdNest --------------------------------------------------------------------------------
 
 void ItemBirdNest::Init() { ItemPlace::Init(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "minigames/framework/item_drag.h"
+#include "minigames/framework/item_egg.h"
 #include "minigames/framework/item_place.h"
 #include "minigames/framework/mini_game_base.h"
 #include "platform/core/render_types.h"
@@ -16,24 +17,9 @@
 
 namespace popride {
 
-class ItemBirdEgg : public ItemDrag {
- public:
-  void Fields(engine::FieldVisitor& f) override;
-
-  // The base Init, then the egg shows one of its pictures, drawn at random for this game.
-  void Init() override;
-  // In the nest the egg no longer stands on the ground: its shadow goes.
-  void OnPlaceEnter() override;
-
-  // The picture drawn at Init (nullptr before, or without pictures).
-  const std::shared_ptr<engine::Sprite>& Picture() const { return _picture; }
-  const std::vector<std::shared_ptr<engine::Sprite>>& Pictures() const { return _sprites; }
-
- private:
-  std::vector<std::shared_ptr<engine::Sprite>> _sprites;
-  // Authored, may be empty: the ground shadow under the standing egg.
-  engine::Ref<engine::Node> _shadow;
-  std::shared_ptr<engine::Sprite> _picture;
+class ItemBirdEgg : public ItemEgg {
+ protected:
+  const char* Kind() const override { return "bird egg"; }
 };
 
 class ItemBirdNest : public ItemPlace {

@@ -27,29 +27,6 @@ ENGINE_REGISTER_COMPONENT(popride::Minigame_DinoEggs);
 ENGINE_REGISTER_COMPONENT(popride::ItemDinoEgg);
 ENGINE_REGISTER_COMPONENT(popride::ItemDinoNest);
 
-// --- ItemDinoEgg ---------------------------------------------------------------------------------
-
-void ItemDinoEgg::Fields(engine::FieldVisitor& f) {
-  ItemDrag::Fields(f);
-  f("_sprites", _sprites);
-  f("_shadow", _shadow);
-}
-
-void ItemDinoEgg::Init() {
-  ItemDrag::Init();
-  _picture = Utils::GetRandomElement(_sprites);
-  if (!_picture) {
-    engine::LogError("dino egg '" + node()->Name() + "' has no egg pictures");
-    return;
-  }
-  if (!_renderers.empty() && _renderers[0]) _renderers[0]->SetSprite(_picture);
-}
-
-void ItemDinoEgg::OnPlaceEnter() {
-  ItemDrag::OnPlaceEnter();
-  if (_shadow) _shadow->SetActive(false);
-}
-
 // --- ItemDinoNest --------------------------------------------------------------------------------
 
 void ItemDinoNest::TakePointData::Lock() {
