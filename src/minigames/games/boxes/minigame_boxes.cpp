@@ -180,12 +180,17 @@ void Minigame_Boxes::Init(bool levelIsAirborne) {
   _middleBox = GetMiddlePlace(_places);
 }
 
-void Minigame_Boxes::SpawnBox(ItemPlace* box, std::function<void()> onComplete) {
+void ItemBox::SpawnOnStage(ItemPlace* box, Vec3 pos, bool airborne,
+                           std::function<void()> onComplete) {
   auto* itemBox = dynamic_cast<ItemBox*>(box);
-  if (_levelIsAirborne && itemBox)
-    itemBox->SpawnAir(_boxPos, std::move(onComplete));
-  else
-    box->Spawn(_boxPos, std::move(onComplete));
+  if (airborne && itemBox)
+    itemBox->SpawnAir(pos, std::move(onComplete));
+  else if (box)
+    box->Spawn(pos, std::move(onComplete));
+}
+
+void Minigame_Boxes::SpawnBox(ItemPlace* box, std::function<void()> onComplete) {
+  ItemBox::SpawnOnStage(box, _boxPos, _levelIsAirborne, std::move(onComplete));
 }
 
 void Minigame_Boxes::Activate(engine::Bounds bounds, std::function<void()> onActivate) {

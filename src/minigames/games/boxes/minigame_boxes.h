@@ -52,6 +52,10 @@ class ItemBox : public ItemPlace {
   // The base fly-in; the ground shadow shows once the box has landed.
   void Spawn(engine::Vec3 pos, std::function<void()> onComplete) override;
   void SpawnAir(engine::Vec3 pos, std::function<void()> onComplete);
+  // Brings a box on stage at pos: grown in place on airborne levels (boxes and number boxes),
+  // else the place's own Spawn.
+  static void SpawnOnStage(ItemPlace* box, engine::Vec3 pos, bool airborne,
+                           std::function<void()> onComplete);
   void Take(ItemDrag* product) override;
   // The middle of the drop area: the box stands on its base, and the hand should point into the
   // box, not at the ground under it.

@@ -153,11 +153,7 @@ void Minigame_Numbers::Init(bool levelIsAirborne) {
 }
 
 void Minigame_Numbers::SpawnBox(ItemPlace* box, std::function<void()> onComplete) {
-  auto* numberBox = dynamic_cast<ItemNumberBox*>(box);
-  if (_levelIsAirborne && numberBox)
-    numberBox->SpawnAir(_boxPos, std::move(onComplete));
-  else
-    box->Spawn(_boxPos, std::move(onComplete));
+  ItemBox::SpawnOnStage(box, _boxPos, _levelIsAirborne, std::move(onComplete));
 }
 
 void Minigame_Numbers::Activate(engine::Bounds bounds, std::function<void()> onActivate) {
