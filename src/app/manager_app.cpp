@@ -1,5 +1,6 @@
 #include "app/manager_app.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/store.h"
 #include "platform/core/tween.h"
+#include "services/manager_analytics.h"
 
 namespace WumoLibs {
 namespace Keys = PersistedKeys;
@@ -106,7 +108,7 @@ void ManagerApp::FlushStore() {
 
 void ManagerApp::ReportRateReturn(double seconds) {
   long long whole = seconds > 0 ? (long long)seconds : 0;  // a clock set back gives no negative
-  engine::EmitEvent("analytics", {{"name", "p_r_d"}, {"sec", whole}});
+  ManagerAnalytics::Analytics_SimpleEvent("p_r_d", "sec", int(std::min<long long>(whole, INT_MAX)));
 }
 
 void ManagerApp::CheckOtherAppsInstalls() {
@@ -125,6 +127,8 @@ void ManagerApp::Fields(engine::FieldVisitor& f) {
   f("notification_messages", notification_messages);
   f("notification_data", notification_data);
   f("privacyPolict_Android", privacyPolict_Android);
+  f("appStreamId", appStreamId);
+  f("analyticsCollectorUrl", analyticsCollectorUrl);
 }
 
 void ManagerApp::Awake() {

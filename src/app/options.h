@@ -45,6 +45,9 @@ struct Options {
   // choose the world behind it and the set its elements come from.
   std::string minigame;
   bool airborne = false;  // --airborne: with --minigame, build it airborne
+  // A "popride:" link given as an argument (the system opens the game with it): handed to the
+  // deep-link handler once analytics is ready.
+  std::string deepLink;
 };
 
 struct OptionSpec {

@@ -17,6 +17,7 @@
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/tween.h"
+#include "services/link_opener.h"
 
 namespace popride {
 
@@ -44,19 +45,6 @@ engine::Vec3 ScreenToWorld(engine::Vec2 s) {
 
 int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-constexpr const char* kSettingsSoon = "Settings will be here:\nsound, music and language.";
-constexpr const char* kRateSoon = "Rating the app will be here.";
-constexpr const char* kShareSoon = "Sharing the app will be here.";
-
-// Until the settings, rate and share popups are built, a passed gate says what will open there
-// (a real popup that registers itself keeps its place).
-[[maybe_unused]] const bool kPlaceholderLinks = [] {
-  app::AppLinks& l = app::Links();
-  if (!l.openSettings) l.openSettings = [] { WumoLibs::PopUp_Alert::Activate(kSettingsSoon); };
-  if (!l.openRate) l.openRate = [] { WumoLibs::PopUp_Alert::Activate(kRateSoon); };
-  if (!l.openShare) l.openShare = [] { WumoLibs::PopUp_Alert::Activate(kShareSoon); };
-  return true;
-}();
 
 }  // namespace
 
@@ -434,10 +422,15 @@ void SceneLobby::StopShows() {
 
 // --- Grown-up buttons ----------------------------------------------------------------------------
 
-void SceneLobby::Gated(engine::Node* button, const std::string& message) {
+void SceneLobby::Gated(engine::Node* button, std::function<void()> app::AppLinks::*slot) {
+  // Without the app controller (the lobby's own test scene) the lobby opens the gate itself.
   engine::Vec2 p = button ? button->Position().xy() : engine::Vec2{};
-  WumoLibs::PopUp_Parental::Activate(p, [message](WumoLibs::PopUpAction a) {
-    if (a == WumoLibs::PopUpAction::PASSED) WumoLibs::PopUp_Alert::Activate(message);
+  WumoLibs::PopUp_Parental::Activate(p, [slot](WumoLibs::PopUpAction a) {
+    if (a != WumoLibs::PopUpAction::PASSED) return;
+    const auto& open = app::Links().*slot;
+    if (!open) return;
+    WumoLibs::LinkOpener::GateOpened();
+    open();
   });
 }
 
@@ -446,7 +439,7 @@ void SceneLobby::Trigger_ButtonClick_Settings(engine::Node* button) {
     app->Trigger_ButtonClick_Settings(button);
     return;
   }
-  Gated(button, kSettingsSoon);
+  Gated(button, &app::AppLinks::openSettings);
 }
 
 void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
@@ -454,7 +447,7 @@ void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
     app->Trigger_ButtonClick_Rate(button);
     return;
   }
-  Gated(button, kRateSoon);
+  Gated(button, &app::AppLinks::openRate);
 }
 
 void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
@@ -462,7 +455,7 @@ void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
     app->Trigger_ButtonClick_Share(button);
     return;
   }
-  Gated(button, kShareSoon);
+  Gated(button, &app::AppLinks::openShare);
 }
 
 bool SceneLobby::OnClickMessage(std::string_view method, engine::Component* sender) {

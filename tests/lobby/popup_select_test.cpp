@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/manager_app.h"
+#include "lib/ui/grownup_popups.h"
 #include "lib/ui/popups.h"
 #include "lobby_fixture.h"
 
@@ -133,7 +134,9 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
   EXPECT_FALSE(gate->IsShown());
   EXPECT_FALSE(alert->IsShown());
 
-  // The right three: the placeholder says what will be there.
+  EXPECT_FALSE(WumoLibs::PopUp_Settings::Instance()->IsShown());
+
+  // The right three: the settings open.
   a.TapWorld(settings->Position().xy());
   a.StepSeconds(0.3f);
   for (int v : gate->Values())
@@ -141,8 +144,8 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
       if (b->answerValue == v) TapButton(b->node());
   a.StepSeconds(1);
   EXPECT_FALSE(gate->IsShown());
-  EXPECT_TRUE(alert->IsShown());
-  EXPECT_NE(alert->Text_Message->Text().find("Settings"), std::string::npos);
+  EXPECT_FALSE(alert->IsShown());
+  EXPECT_TRUE(WumoLibs::PopUp_Settings::Instance()->IsShown());
 }
 
 // Wherever a grown-up button sits, the gate opens fully on screen with its arrow on the button.
