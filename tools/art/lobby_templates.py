@@ -229,7 +229,7 @@ TEXTS = {
     "settings_effects": "Sound effects",
     "settings_music": "Music",
     "settings_stats": "Share anonymous usage statistics",
-    "settings_kiosk": "Toddler-safe window (from the next start)",
+    "settings_kiosk": "Toddler-safe window\n(from the next start)",
     "settings_terms": "Privacy",
     "rate_title": "Enjoying Pop Ride?",
     "rate_message": "Tell other families about it\nin your software centre.",
@@ -265,7 +265,7 @@ def settings_popup():
         marks[name] = f"{base}/Switch/On"
         rows.append(rect(name, (0, y), (1400, 140), children=[
             rect("Icon", (-620, 0), (130, 130), comps=[image(f"{G}/{icon}", raycast=False)]),
-            label(key, (-110, 0), (840, 130), 54, align="MiddleLeft"),
+            label(key, (-110, 0), (840, 140), 54 if "\n" not in TEXTS[key] else 46, align="MiddleLeft"),
             rect("Switch", (580, 0), (220, 120), comps=[
                 image(f"{G}/switch_off"), {"type": "ButtonScale", "scaleTotal": 0.1, "onClick": click("Settings", method)}],
                 children=[rect("On", size=(220, 120), active=False, comps=[image(f"{G}/switch_on", raycast=False)])]),
@@ -316,7 +316,7 @@ def rate_popup():
 def share_popup():
     buttons = []
     for x, target, glyph, key in ((-290, "copy", "glyph_copy", "share_copy"), (290, "email", "glyph_email", "share_email")):
-        buttons.append(rect("share_" + target, (x, -120), (520, 170), comps=[
+        buttons.append(rect("share_" + target, (x, -150), (520, 170), comps=[
             image(f"{G}/btn_wide_teal"),
             {"type": "ButtonScale", "scaleTotal": 0.1, "onClick": click("Share", "Trigger_ButtonClick_Share")}],
             children=[rect("Icon", (-165, 6), (120, 120), comps=[image(f"{G}/{glyph}", raycast=False)]),
@@ -328,7 +328,7 @@ def share_popup():
             rect("Back", anchor="stretch", comps=[image("sprites/ui/dim", color="#ffffff99")]),
             rect("Panel", size=(1300, 800), comps=[image(f"{G}/panel_share")], children=[
                 label("share_title", (0, 328), (1000, 110), 70, "#ffffff"),
-                label("share_message", (0, 120), (1100, 130), 58),
+                label("share_message", (0, 110), (1100, 130), 58),
                 *buttons,
                 close_button("Share", (595, 345)),
             ]),
@@ -467,8 +467,18 @@ def lobby_test_scene():
     ]}
 
 
+def grownups_test_scene():
+    # The lobby with the grown-ups' popups shown in turn, two seconds each, to look at them.
+    scene = lobby_test_scene()
+    scene["children"].append({"name": "Showcase", "components": [
+        {"type": "PopUpShowcase", "interval": 2.0,
+         "arrayPopUps": ["PopUps/Settings", "PopUps/Rate", "PopUps/Share"]}]})
+    return scene
+
+
 dump("templates/lobby/ItemMap.json", item_template())
 dump("templates/lobby/Lobby.json", lobby_template())
 dump("templates/ui/PopUps.json", popups_template())
 dump("scenes/LobbyTest.json", lobby_test_scene())
+dump("scenes/GrownUpsTest.json", grownups_test_scene())
 print("ok")
