@@ -36,6 +36,14 @@ inline constexpr const char* kShareMailSubject = "Pop Ride";
 inline constexpr const char* kLinkFailed = "That page could not be opened.";
 }  // namespace GrownUpTexts
 
+// The other-apps banner shown next to an open grown-up popup: the cross-promotion manager sets
+// these (nothing is shown while they are empty).
+struct OtherAppsBanner {
+  static constexpr float kDelay = 0.54f;
+  static std::function<void(const std::string& popupID, float delay)>& Show();
+  static std::function<void()>& Hide();
+};
+
 class PopUp_Settings : public PopUpBase {
  public:
   using CallBack = std::function<void(int)>;
