@@ -75,42 +75,6 @@ const json* FindById(const json& obj, const char* arrayKey, const std::string& i
   return nullptr;
 }
 
-bool ReadFile(const std::string& path, std::string& out, size_t maxBytes) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > maxBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(size_t(size), '\0');
-  return bool(in.read(out.data(), std::streamsize(size)));
-}
-
-// Written next to its place and renamed over it, so a cut-off write never looks like a package.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(bytes.data(), std::streamsize(bytes.size()))) return false;
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
-}
-
-std::shared_ptr<engine::Sprite> SpriteFromFile(const std::string& file, std::string_view bytes) {
-  int w = 0, h = 0;
-  if (!PngHeaderSize(bytes, w, h)) return nullptr;
-  auto s = std::make_shared<engine::Sprite>();
-  s->path = "promo/" + fs::path(file).filename().string();
-  s->file = file;
-  s->textureWidth = w;
-  s->textureHeight = h;
-  s->pixelRect = {0, 0, float(w), float(h)};
-  s->pixelsPerUnit = 100;
-  return s;
-}
-
 bool IsDesktopIdChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
          c == '_' || c == '-';
@@ -237,7 +201,7 @@ bool DesktopAppsLauncher::IsAppInstalled(std::string_view appPackage) {
   const std::string file = FindEntry(appPackage);
   if (file.empty()) return false;
   std::string text;
-  if (!ReadFile(file, text, 256 * 1024)) return false;  // a failed query is "not installed"
+  if (!ReadCachedFile(file, text, 256 * 1024)) return false;  // a failed query is "not installed"
   return !ExecArguments(text).empty();
 }
 
@@ -292,7 +256,7 @@ std::vector<std::string> DesktopAppsLauncher::ExecArguments(const std::string& e
 void DesktopAppsLauncher::LaunchApp(std::string_view appPackage) {
   const std::string file = FindEntry(appPackage);
   std::string text;
-  if (file.empty() || !ReadFile(file, text, 256 * 1024)) {
+  if (file.empty() || !ReadCachedFile(file, text, 256 * 1024)) {
     engine::LogWarning("other apps: no desktop entry to launch for \"" +
                        std::string(appPackage.substr(0, 64)) + "\"");
     return;
@@ -323,11 +287,7 @@ void ManagerOtherApps::SetLauncherForTest(std::shared_ptr<IAppsLauncher> l) {
         Shared().testLauncher ? Shared().testLauncher : std::make_shared<PlatformAppsLauncher>();
 }
 
-std::string ManagerOtherApps::CacheDir() {
-  engine::Engine* e = engine::Engine::Current();
-  if (!e || e->Config().userDir.empty()) return {};
-  return e->Config().userDir + "/promo";
-}
+std::string ManagerOtherApps::CacheDir() { return RemoteCacheDir(); }
 
 void ManagerOtherApps::Awake() {
   Shared().instance = this;
@@ -441,15 +401,13 @@ engine::Task BundleSequence(engine::Ref<ManagerOtherApps> self, std::shared_ptr<
   const OtherAppsConfig config = ManagerOtherApps::Config();
   const std::string dir = ManagerOtherApps::CacheDir();
   if (dir.empty()) co_return;  // nowhere to keep the pictures the renderer reads
-  std::error_code ec;
-  fs::create_directories(dir, ec);
   const std::string name = PackageCacheFileName("ad", app->TotalID(), app->version);
   const std::string cached = dir + "/" + name;
 
   std::string bytes;
   std::optional<RemotePackage> package;
   std::string why;
-  if (ReadFile(cached, bytes, config.packageLimits.maxBodyBytes))
+  if (ReadCachedFile(cached, bytes, config.packageLimits.maxBodyBytes))
     package = ReadRemotePackage(bytes, config.package, &why);
   if (!package) {
     std::string base = config.bannersUrl;
@@ -488,14 +446,7 @@ engine::Task BundleSequence(engine::Ref<ManagerOtherApps> self, std::shared_ptr<
   const std::string stem = name.substr(0, name.size() - 4);
   auto take = [&](const char* prefix, const char* suffix) -> std::shared_ptr<engine::Sprite> {
     const PackageFile* f = package->Find(std::string(prefix) + app->TotalID() + ".png");
-    int w = 0, h = 0;
-    if (!f || !PngHeaderSize(f->bytes, w, h)) return nullptr;
-    const std::string file = dir + "/" + stem + suffix;
-    std::string existing;
-    if (!(ReadFile(file, existing, f->bytes.size()) && existing == f->bytes) &&
-        !WriteFileAtomic(file, f->bytes))
-      return nullptr;
-    return SpriteFromFile(file, f->bytes);
+    return f ? CachePicture(dir, stem + suffix, f->bytes) : nullptr;
   };
   app->sprite_mainbutton = take("btn_", "_btn.png");
   app->sprite_icon = take("icon_", "_icon.png");

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/render_types.h"
 
 namespace WumoLibs {
 
@@ -259,6 +264,56 @@ bool IsSecureOrLoopbackUrl(std::string_view url) {
     }
   }
   return dots == 3;
+}
+
+std::string RemoteCacheDir() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e || e->Config().userDir.empty()) return {};
+  const std::string dir = e->Config().userDir + "/promo";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return ec ? std::string() : dir;
+}
+
+bool ReadCachedFile(const std::string& path, std::string& out, size_t maxBytes) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > maxBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(size_t(size), '\0');
+  return bool(in.read(out.data(), std::streamsize(size)));
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  const std::string temp = path + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out || !out.write(bytes.data(), std::streamsize(bytes.size()))) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) std::filesystem::remove(temp, ec);
+  return !ec;
+}
+
+std::shared_ptr<engine::Sprite> CachePicture(const std::string& dir, const std::string& fileName,
+                                             std::string_view pngBytes) {
+  int w = 0, h = 0;
+  if (dir.empty() || !PngHeaderSize(pngBytes, w, h)) return nullptr;
+  const std::string file = dir + "/" + fileName;
+  std::string existing;
+  if (!(ReadCachedFile(file, existing, pngBytes.size()) && existing == pngBytes) &&
+      !WriteFileAtomic(file, pngBytes))
+    return nullptr;
+  auto s = std::make_shared<engine::Sprite>();
+  s->path = "promo/" + fileName;
+  s->file = file;
+  s->textureWidth = w;
+  s->textureHeight = h;
+  s->pixelRect = {0, 0, float(w), float(h)};
+  s->pixelsPerUnit = 100;
+  return s;
 }
 
 }  // namespace WumoLibs

@@ -11,10 +11,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+struct Sprite;
+}
 
 namespace WumoLibs {
 
@@ -55,5 +60,20 @@ std::string PercentEncode(std::string_view s);
 
 // https://..., or http:// to a loopback address (127.0.0.0/8, [::1], localhost) for tests.
 bool IsSecureOrLoopbackUrl(std::string_view url);
+
+// --- The download cache --------------------------------------------------------------------------
+
+// The folder downloaded packages and their pictures are kept in: the engine's user folder +
+// "/promo" (created on demand); "" when the run keeps nothing.
+std::string RemoteCacheDir();
+// The whole file, when it exists and is at most maxBytes.
+bool ReadCachedFile(const std::string& path, std::string& out, size_t maxBytes);
+// Written beside its place and renamed over it, so a cut-off write never looks like a package.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// A package's PNG written to <dir>/<fileName> (unless it is there already) and a sprite over it:
+// whole picture, centred pivot, 100 pixels per unit. nullptr when it is not a PNG or cannot be
+// written.
+std::shared_ptr<engine::Sprite> CachePicture(const std::string& dir, const std::string& fileName,
+                                             std::string_view pngBytes);
 
 }  // namespace WumoLibs
