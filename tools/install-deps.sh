@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libzip-dev
   librsvg2-bin fonts-sil-andika python3
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev)  # clang: the fuzz targets (tools/fuzz)
