@@ -44,6 +44,10 @@ inline constexpr int kIsFirstTimeDefault = 0;
 inline constexpr std::string_view kInstStats = "inst_stats";
 inline constexpr int kInstStatsDefault = 0;
 
+// The toddler-safe window (app/kiosk.h): 1 on, 0 off; read at start.
+inline constexpr std::string_view kKiosk = "kiosk";
+inline constexpr int kKioskDefault = 0;
+
 // "TestDone" + experiment id: 1 once that experiment was shown.
 inline constexpr std::string_view kTestDonePrefix = "TestDone";
 inline constexpr int kTestDoneDefault = 0;
@@ -64,7 +68,7 @@ inline std::string TryKey(std::string_view appID) {
 inline constexpr std::string_view kFixedKeys[] = {
     kSessionCount,       kContentID,    kCustomDone,   kFinishGameCount,
     kIndexLetters,       kLangID,       kSoundOn,      kSoundOnEffects,
-    kSoundOnBackgrounds, kIsFirstTime1, kIsFirstTime2, kInstStats,
+    kSoundOnBackgrounds, kIsFirstTime1, kIsFirstTime2, kInstStats,          kKiosk,
 };
 
 // True when `id` is one of the fixed keys or has the shape of a built key ("TestDone…",

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/kiosk.h"
 #include "app/manager_app.h"
 #include "lib/ui/popups.h"
 #include "lobby_fixture.h"
+#include "platform/core/app_events.h"
 
 namespace popride {
 namespace {
@@ -143,6 +145,47 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
   EXPECT_FALSE(gate->IsShown());
   EXPECT_TRUE(alert->IsShown());
   EXPECT_NE(alert->Text_Message->Text().find("Settings"), std::string::npos);
+}
+
+// The toddler-safe window's way out: shown only there, and it quits only past the gate.
+TEST_F(SelectTest, TheKioskExitButtonShowsOnlyInKioskModeAndQuitsPastTheGate) {
+  struct KioskOff {
+    ~KioskOff() { app::SetKioskMode(false); }
+  } restore;
+  engine::Node* exit = app->lobby->TR_CornerLeft->FindChild("Exit");
+  ASSERT_NE(exit, nullptr);
+  app->lobby->InitItems();
+  EXPECT_FALSE(exit->ActiveSelf());
+
+  app::SetKioskMode(true);
+  Launch();
+  testing::LobbyApp& a = *app;
+  exit = a.lobby->TR_CornerLeft->FindChild("Exit");
+  a.lobby->InitItems();
+  a.lobby->Activate(0);
+  a.Step();
+  ASSERT_TRUE(exit->ActiveInHierarchy());
+  auto* gate = WumoLibs::PopUp_Parental::Instance();
+  engine::AppEvents& events = a.app->GetAppEvents();
+
+  a.TapWorld(exit->Position().xy());
+  a.StepSeconds(0.3f);
+  ASSERT_TRUE(gate->IsShown());
+  int wrong = 0;
+  for (auto& b : gate->arrayAnswers)
+    if (b->answerValue != gate->Values()[0]) wrong = b->answerValue;
+  for (auto& b : gate->arrayAnswers)
+    if (b->answerValue == wrong) TapButton(b->node());
+  a.StepSeconds(1);
+  EXPECT_FALSE(events.IsQuitRequested());
+
+  a.TapWorld(exit->Position().xy());
+  a.StepSeconds(0.3f);
+  for (int v : gate->Values())
+    for (auto& b : gate->arrayAnswers)
+      if (b->answerValue == v) TapButton(b->node());
+  a.StepSeconds(1);
+  EXPECT_TRUE(events.IsQuitRequested());
 }
 
 // Wherever a grown-up button sits, the gate opens fully on screen with its arrow on the button.

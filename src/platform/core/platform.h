@@ -20,6 +20,8 @@ class ITouchSink {
   virtual ~ITouchSink() = default;
   // x, y: pixels of the drawable, origin top-left, y down. Finger 0 is the mouse.
   virtual void OnTouch(RawTouchKind kind, int finger, float x, float y) = 0;
+  // A key pressed in the toddler-safe window, meant as a tap on a balloon: the receiver aims it.
+  virtual void OnKeyPop() {}
 };
 
 class IPlatform {

@@ -1,0 +1,28 @@
+// The toddler-safe window (--kiosk, or the saved "kiosk" switch read at start): fullscreen and on
+// top, keys pop balloons instead of working as shortcuts, and the only way out is the lobby's
+// exit button, behind the parental gate. The window side is platform/sdl/sdl_window.h.
+#pragma once
+
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace engine {
+class Engine;
+}  // namespace engine
+
+namespace app {
+
+// Whether this run is in kiosk mode (set once at start, before the first scene).
+bool KioskMode();
+void SetKioskMode(bool on);
+// The saved switch in the store of `userDir`, read without touching the file (the window opens
+// before the game's store does): an int (1 on) as the settings write it, or "1" / "true".
+bool KioskSaved(const std::string& userDir);
+
+// Where a key press pops a balloon: the rising balloon nearest the top of the screen (the one
+// about to get away), as fractions of the screen with fy from the top; false when none is in
+// reach.
+bool KeyPopTarget(engine::Engine& engine, engine::Vec2& fraction);
+
+}  // namespace app
