@@ -61,10 +61,10 @@ set(CPACK_PACKAGE_NAME "popride")
 set(CPACK_PACKAGE_VENDOR "Pop Ride developers")
 set(CPACK_PACKAGE_CONTACT "Pop Ride developers <popride@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Pick a world and a balloon set, ride through a scrolling landscape, pop the balloons and "
     "play short drag-and-drop games with letters, numbers, colours and shapes. Made for children "
-    "of two to six: no text to read, no adverts, nothing bought; the grown-up buttons sit behind "
+    "of two to six: no text to read, no adverts, nothing to buy, and the grown-up buttons sit behind "
     "a parental gate. --kiosk keeps a young child inside the game.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES TRUE)

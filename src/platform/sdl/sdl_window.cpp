@@ -93,9 +93,7 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
   }
   if (!CreateRenderer(options.vsync)) return;
   _backend = std::make_unique<SdlRenderBackend>(_renderer);
-  // Mapped once, with its renderer: black until the first frame.
-  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(_renderer);
+  // Mapped once, now that its renderer is made.
   SDL_ShowWindow(_window);
   if (_kiosk) SDL_RaiseWindow(_window);
   // A child watching must never see the screen blank or lock.
