@@ -16,10 +16,19 @@
 namespace app {
 namespace {
 bool g_kiosk = false;
+std::function<void(bool)>& Hook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
 }  // namespace
 
 bool KioskMode() { return g_kiosk; }
-void SetKioskMode(bool on) { g_kiosk = on; }
+void SetKioskMode(bool on) {
+  if (on == g_kiosk) return;
+  g_kiosk = on;
+  if (Hook()) Hook()(on);
+}
+void SetKioskHook(std::function<void(bool on)> hook) { Hook() = std::move(hook); }
 
 bool KioskSaved(const std::string& userDir) {
   if (userDir.empty()) return false;

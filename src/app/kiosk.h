@@ -3,6 +3,7 @@
 // exit button, behind the parental gate. The window side is platform/sdl/sdl_window.h.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/math.h"
@@ -13,9 +14,13 @@ class Engine;
 
 namespace app {
 
-// Whether this run is in kiosk mode (set once at start, before the first scene).
+// Whether this run is in kiosk mode: set at start, before the first scene, and by the grown-ups'
+// switch while running (which also saves it). A change reaches the window through the hook the
+// runner installs, and the lobby's exit button at the next frame.
 bool KioskMode();
 void SetKioskMode(bool on);
+// The runner's: applies a change of mode to the window (empty: nothing to apply it to).
+void SetKioskHook(std::function<void(bool on)> hook);
 // The saved switch in the store of `userDir`, read without touching the file (the window opens
 // before the game's store does): an int (1 on) as the settings write it, or "1" / "true".
 bool KioskSaved(const std::string& userDir);

@@ -378,6 +378,11 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     StartFirstScene(e);
   }
 
+  // The grown-ups' switch turns kiosk mode on or off at once.
+  SetKioskHook([&platform](bool on) { platform.SetKiosk(on); });
+  struct HookOff {
+    ~HookOff() { SetKioskHook(nullptr); }
+  } hookOff;
   TouchRouter router(e, record.get());
   engine::AppEvents& appEvents = e.GetAppEvents();
   appEvents.AddListener(&router);

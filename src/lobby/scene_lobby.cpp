@@ -277,6 +277,9 @@ void SceneLobby::ArrangeItems() {
 }
 
 void SceneLobby::Update() {
+  // The grown-ups may switch kiosk mode while the lobby is up.
+  if (GO_ButtonExit && GO_ButtonExit->ActiveSelf() != app::KioskMode())
+    GO_ButtonExit->SetActive(app::KioskMode());
   if (!LobbyNode()->ActiveInHierarchy() || _hiding) return;
   ScrollStep();
 }

@@ -152,17 +152,15 @@ TEST_F(SelectTest, TheKioskExitButtonShowsOnlyInKioskModeAndQuitsPastTheGate) {
   struct KioskOff {
     ~KioskOff() { app::SetKioskMode(false); }
   } restore;
-  engine::Node* exit = app->lobby->TR_CornerLeft->FindChild("Exit");
-  ASSERT_NE(exit, nullptr);
-  app->lobby->InitItems();
-  EXPECT_FALSE(exit->ActiveSelf());
-
-  app::SetKioskMode(true);
-  Launch();
   testing::LobbyApp& a = *app;
-  exit = a.lobby->TR_CornerLeft->FindChild("Exit");
+  engine::Node* exit = a.lobby->TR_CornerLeft->FindChild("Exit");
+  ASSERT_NE(exit, nullptr);
   a.lobby->InitItems();
   a.lobby->Activate(0);
+  a.Step();
+  EXPECT_FALSE(exit->ActiveSelf());
+  // Switched on by the grown-ups while the lobby is up.
+  app::SetKioskMode(true);
   a.Step();
   ASSERT_TRUE(exit->ActiveInHierarchy());
   auto* gate = WumoLibs::PopUp_Parental::Instance();

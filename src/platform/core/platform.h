@@ -46,6 +46,10 @@ class IPlatform {
   // and draws nothing, so it does not spin). Headless: returns at once.
   virtual void WaitForEvents(int timeoutMs) = 0;
 
+  // Turns the toddler-safe window on or off while running (see platform/sdl/sdl_window.h).
+  // Headless: nothing to do.
+  virtual void SetKiosk(bool on) {}
+
   // Writes RGBA rows (top row first) as a PNG file; false (and a log line) on failure.
   virtual bool SavePng(const std::string& path, const std::vector<uint8_t>& rgba, int width,
                        int height) = 0;

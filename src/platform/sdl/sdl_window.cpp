@@ -20,6 +20,15 @@ int DriverIndex(const char* name) {
   return -1;
 }
 
+// Desktop shortcuts go to the grabbed window, and the window stays up when focus goes. Read by
+// SDL when it grabs, so they are set before every grab.
+void SetKioskHints() {
+  SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+  SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+  SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
 }  // namespace
 
 KeyAction KeyActionFor(SDL_Keycode key, bool repeat, bool kiosk) {
@@ -63,13 +72,8 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
   }
   _videoInit = true;
   _kiosk = options.kiosk;
-  if (_kiosk) {
-    // Desktop shortcuts go to the grabbed window, and the window stays up when focus goes.
-    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
-    SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
-    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  }
+  _fullscreen = options.fullscreen;
+  if (_kiosk) SetKioskHints();
   // Hidden until the renderer is made; GL-capable from the start, as the GL renderers come
   // first, so that making one never recreates (unmaps and maps again) the window.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -155,6 +159,18 @@ bool SdlWindowPlatform::CreateRenderer(bool vsync) {
       video && (std::string(video) == "dummy" || std::string(video) == "offscreen");
   _pace = !_vsync || screenless;
   return true;
+}
+
+void SdlWindowPlatform::SetKiosk(bool on) {
+  if (on == _kiosk || !_window) return;
+  _kiosk = on;
+  if (on) SetKioskHints();
+  SDL_SetWindowFullscreen(_window, on || _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_SetWindowAlwaysOnTop(_window, on ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowKeyboardGrab(_window, on ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowMouseGrab(_window, on ? SDL_TRUE : SDL_FALSE);
+  if (on) SDL_RaiseWindow(_window);
+  LogInfo(on ? "kiosk mode on" : "kiosk mode off");
 }
 
 int SdlWindowPlatform::Width() const {

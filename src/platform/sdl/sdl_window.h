@@ -55,6 +55,9 @@ class SdlWindowPlatform : public IPlatform {
   void PumpEvents(ITouchSink& touches, AppEvents& events) override;
   void Present() override;
   void WaitForEvents(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+  void SetKiosk(bool on) override;
+  bool Kiosk() const { return _kiosk; }
+  SDL_Window* NativeWindow() const { return _window; }
   bool SavePng(const std::string& path, const std::vector<uint8_t>& rgba, int width,
                int height) override {
     return SavePngRgba(path, rgba, width, height);
@@ -72,6 +75,7 @@ class SdlWindowPlatform : public IPlatform {
   std::string _driver;
   bool _videoInit = false;
   bool _kiosk = false;
+  bool _fullscreen = false;  // asked for with the options: kept when kiosk mode ends
   bool _vsync = false;
   bool _pace = false;  // SDL_Delay pacing when vsync is absent or not honoured
   Uint64 _lastCounter = 0;

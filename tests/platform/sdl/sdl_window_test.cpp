@@ -241,6 +241,25 @@ TEST(SdlKioskWindow, KeysPopAndNoCloseRequestQuits) {
   EXPECT_TRUE(events.IsQuitRequested());
 }
 
+// Switched while running, by the grown-ups' setting.
+TEST_F(SdlWindow, KioskModeCanBeSwitchedOnAndOffWhileRunning) {
+  window.SetKiosk(true);
+  EXPECT_TRUE(SDL_GetWindowFlags(window.NativeWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Key(SDLK_ESCAPE);
+  Key(SDLK_a);
+  Window(SDL_WINDOWEVENT_CLOSE);
+  window.PumpEvents(sink, events);
+  EXPECT_EQ(sink.keyPops, 1);
+  EXPECT_FALSE(events.IsQuitRequested());
+  window.SetKiosk(false);
+  EXPECT_FALSE(SDL_GetWindowFlags(window.NativeWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Key(SDLK_a);
+  Key(SDLK_ESCAPE);
+  window.PumpEvents(sink, events);
+  EXPECT_EQ(sink.keyPops, 1);
+  EXPECT_TRUE(events.IsQuitRequested());
+}
+
 // Listeners may leave or join from inside a notification.
 TEST(AppEvents, ListenersMayChangeDuringANotification) {
   AppEvents events;
