@@ -9,8 +9,8 @@
 #include "balloons/item_balloon.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
-#include "platform/core/node.h"
 #include "platform/core/file_store.h"
+#include "platform/core/node.h"
 #include "platform/core/world.h"
 
 namespace app {

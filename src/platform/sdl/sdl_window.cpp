@@ -38,7 +38,7 @@ KeyAction KeyActionFor(SDL_Keycode key, bool repeat, bool kiosk) {
   if (!(key & SDLK_SCANCODE_MASK)) {
     if (key == SDLK_ESCAPE || key == SDLK_TAB) return KeyAction::None;
     return key >= SDLK_SPACE || key == SDLK_RETURN || key == SDLK_BACKSPACE ? KeyAction::Pop
-                                                                           : KeyAction::None;
+                                                                            : KeyAction::None;
   }
   switch (key) {
     case SDLK_RIGHT:
@@ -56,7 +56,8 @@ KeyAction KeyActionFor(SDL_Keycode key, bool repeat, bool kiosk) {
   }
   // The keypad, from its divide key to its period, then its equals sign.
   const SDL_Scancode sc = SDL_Scancode(key & ~SDLK_SCANCODE_MASK);
-  if ((sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD) || sc == SDL_SCANCODE_KP_EQUALS)
+  if ((sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD) ||
+      sc == SDL_SCANCODE_KP_EQUALS)
     return KeyAction::Pop;
   return KeyAction::None;
 }
@@ -83,9 +84,9 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
   const char* envDriver = SDL_getenv("SDL_RENDER_DRIVER");
   const bool gl = !envDriver || SDL_strcmp(envDriver, "software") != 0;
   if (gl) {
-    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                               flags | SDL_WINDOW_OPENGL);
+    _window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width, options.height, flags | SDL_WINDOW_OPENGL);
     if (!_window) LogInfo(std::string("no GL window: ") + SDL_GetError());
   }
   if (!_window)
