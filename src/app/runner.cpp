@@ -331,9 +331,10 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   else if (!userDir.empty())
     engine::LogInfo("user folder " + userDir);
   if (record) {
-    std::fprintf(record.get(), "# popride touches: replay with --seed %llu --size %dx%d%s\n",
+    // Kiosk mode shows the lobby's exit button, so a replay needs it too.
+    std::fprintf(record.get(), "# popride touches: replay with --seed %llu --size %dx%d%s%s\n",
                  static_cast<unsigned long long>(seed), platform.Width(), platform.Height(),
-                 platform.IsHeadless() ? " --headless" : "");
+                 platform.IsHeadless() ? " --headless" : "", options.kiosk ? " --kiosk" : "");
     std::fprintf(record.get(),
                  "# each 'frame' line gives the length of the frames up to the touches after it\n");
     std::fflush(record.get());

@@ -652,7 +652,8 @@ TEST_F(Binary, TheSavedKioskSwitchOrKioskOpensTheToddlerSafeWindow) {
     std::ofstream(user / "prefs.json") << c.prefs;
     std::string err;
     ASSERT_EQ(Run(std::string("--scene TestScene --size 320x240 --frames 3 ") + c.args +
-                      " --user-dir '" + user.string() + "' --events " + P("events.jsonl"),
+                      " --user-dir '" + user.string() + "' --events " + P("events.jsonl") +
+                      " --record " + P("touches.txt"),
                   &err, "SDL_VIDEODRIVER=dummy"),
               0)
         << err;
@@ -660,6 +661,9 @@ TEST_F(Binary, TheSavedKioskSwitchOrKioskOpensTheToddlerSafeWindow) {
     for (auto& e : ReadEvents(dir / "events.jsonl"))
       kiosk |= e.value("message", "").find("kiosk mode") != std::string::npos;
     EXPECT_EQ(kiosk, c.kiosk);
+    // Its recording says how to replay it: with the exit button there.
+    const std::string header = Read(dir / "touches.txt");
+    EXPECT_EQ(header.substr(0, header.find('\n')).find("--kiosk") != std::string::npos, c.kiosk);
   }
 }
 
