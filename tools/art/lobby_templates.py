@@ -127,6 +127,11 @@ def lobby_template():
 
     left = button("Settings", "sprites/lobby/btn_settings", 1.25, "Trigger_ButtonClick_Settings")
     left["components"][1]["TR_Content"] = "Top/CornerLeft/Settings/Content"
+    # The way out of the toddler-safe window; the lobby shows it only there.
+    leave = button("Exit", "sprites/lobby/btn_exit", 3.15, "Trigger_ButtonClick_Exit")
+    leave["components"][1]["TR_Content"] = "Top/CornerLeft/Exit/Content"
+    leave["active"] = False
+    leave["scale"] = 0.8
     rate = button("Rate", "sprites/lobby/btn_rate", -1.25, "Trigger_ButtonClick_Rate")
     rate["components"][1]["TR_Content"] = "Top/CornerRight/Rate/Content"
     share = button("Share", "sprites/lobby/btn_share", -3.15, "Trigger_ButtonClick_Share")
@@ -159,7 +164,7 @@ def lobby_template():
             "arrayItems": [f"Map/Items/Item_{w[0]}" for w in WORLDS],
             "SC_BallLine": "BallLine", "TR_MapItemsContainer": "Map/Items",
             "SR_TopPanelBack": "Top/Panel", "TR_CornerLeft": "Top/CornerLeft",
-            "TR_CornerRight": "Top/CornerRight"}],
+            "TR_CornerRight": "Top/CornerRight", "GO_ButtonExit": "Top/CornerLeft/Exit"}],
         "children": [
             {"name": "Backdrop", "components": [sr("sprites/lobby/backdrop", 0, "Background")]},
             {"name": "Map", "children": [{"name": "Items", "position": [0, -1.324], "children": items}]},
@@ -167,7 +172,7 @@ def lobby_template():
             {"name": "Top", "children": [
                 {"name": "Panel", "position": [0, 6.6],
                  "components": [sr("sprites/lobby/top_panel", 0, "Foreground", drawMode="Tiled", size=[23, 2.153159])]},
-                {"name": "CornerLeft", "position": [-10.24, 7.68], "children": [left]},
+                {"name": "CornerLeft", "position": [-10.24, 7.68], "children": [left, leave]},
                 {"name": "CornerRight", "position": [10.24, 7.68], "children": [rate, share]},
             ]},
         ],
@@ -229,7 +234,7 @@ TEXTS = {
     "settings_effects": "Sound effects",
     "settings_music": "Music",
     "settings_stats": "Share anonymous usage statistics",
-    "settings_kiosk": "Toddler-safe window\n(from the next start)",
+    "settings_kiosk": "Toddler-safe window\n(full screen, keys pop)",
     "settings_terms": "Privacy",
     "rate_title": "Enjoying Pop Ride?",
     "rate_message": "Tell other families about it\nin your software centre.",

@@ -38,6 +38,7 @@ bool Kiosk() {
 
 struct Hooks {
   std::string termsUrl;
+  std::function<void(bool)> kioskChanged;
   std::function<void()> rateShown, rateLeaving;
   std::function<void(const std::string&, float)> bannerShow;
   std::function<void()> bannerHide;
@@ -74,6 +75,7 @@ void PopUp_Settings::Fields(engine::FieldVisitor& f) {
 
 PopUp_Settings* PopUp_Settings::Instance() { return _instance.Get(); }
 std::string& PopUp_Settings::TermsUrl() { return State().termsUrl; }
+std::function<void(bool)>& PopUp_Settings::KioskChanged() { return State().kioskChanged; }
 
 void PopUp_Settings::Activate(CallBack callBack) {
   PopUp_Settings* p = Instance();
@@ -155,6 +157,7 @@ void PopUp_Settings::Trigger_ButtonClick_Kiosk() {
     s->SetInt(Keys::kKiosk, Kiosk() ? 0 : 1);
     s->Save();
   }
+  if (State().kioskChanged) State().kioskChanged(Kiosk());
   ShowMarks();
 }
 

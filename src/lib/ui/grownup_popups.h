@@ -54,6 +54,8 @@ class PopUp_Settings : public PopUpBase {
   static void Activate(CallBack callBack = {});
   // Where the terms button leads (the app parameters' privacy address), set by the app.
   static std::string& TermsUrl();
+  // What the app does when the toddler-safe switch changes (the window follows at once).
+  static std::function<void(bool on)>& KioskChanged();
 
   void Init() override;
   void Show(bool anim) override;
