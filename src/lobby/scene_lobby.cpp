@@ -18,7 +18,9 @@
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/tween.h"
+#include "services/experiments.h"
 #include "services/link_opener.h"
+#include "services/other_apps.h"
 
 namespace popride {
 
@@ -164,10 +166,14 @@ void SceneLobby::Activate(int animType) {
     for (int i = 0; i < 3; ++i) ArrangeItems();
   ShowIcons(animType == 1);
   _state = 0;
+  // Our other apps' button and a pending experiment get their chance at each showing.
+  if (auto* others = WumoLibs::ManagerOtherApps::Instance()) others->CheckToShowOtherAppButton();
+  WumoLibs::PopUp_Tests::Activate();
   Report("Loaded");
 }
 
 void SceneLobby::Hide(int animType) {
+  if (auto* others = WumoLibs::ManagerOtherApps::Instance()) others->HideAppButton();
   StopShows();
   CancelItemShows();
   for (auto& h : _handOver) WumoLibs::ManagerTime::CancelDelay(h);

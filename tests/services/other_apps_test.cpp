@@ -10,14 +10,22 @@
 #include <thread>
 
 #include "app/manager_app.h"
+#include "lib/time/manager_time.h"
+#include "lib/ui/grownup_popups.h"
+#include "lib/ui/popups.h"
+#include "lobby/other_apps_ui.h"
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_store.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
+#include "platform/core/template.h"
+#include "platform/core/ui.h"
 #include "platform/core/world.h"
 #include "platform/sdl/http_curl.h"
 #include "services/loopback_server.h"
+#include "services/manager_analytics.h"
 #include "services/remote_package.h"
 
 namespace {
@@ -386,6 +394,79 @@ TEST_F(ManagerOtherAppsTest, HostileAnswersSwitchThePromotionOffWithOneLine) {
     for (const std::string& f : Written())
       EXPECT_TRUE(f == "prefs.json" || f.rfind("promo/", 0) == 0) << f;
   }
+}
+
+// The real popups template: the lobby button, the promotion popup and the strip show what the
+// manager hands them.
+TEST_F(ManagerOtherAppsTest, ThePopupsShowTheAdvertisedApps) {
+  ServeGoodArtwork(server);
+  engine::FileStore store(userDir.string());
+  engine::CurlHttpClient http;
+  engine::EngineConfig c = Launch::Config(userDir);
+  c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
+  engine::Engine e(c);
+  engine::Sinks().echoInfoToStderr = false;
+  std::vector<std::string> reported;
+  engine::Sinks().listeners.push_back([&reported](const json& ev) {
+    if (ev.value("type", "") == "analytics") reported.push_back(ev.value("name", ""));
+  });
+  e.SetStore(&store);
+  e.SetHttpClient(&http);
+  ManagerOtherApps::Config().dataUrl = server.Base() + kDataPath;
+  ManagerOtherApps::Config().bannersUrl = server.Base() + "/";
+  auto launcher = std::make_shared<FakeLauncher>();
+  launcher->installed = {"org.example.Two"};
+  ManagerOtherApps::SetLauncherForTest(launcher);
+  engine::Node* root = e.GetWorld().CreateScene("Main")->Root();
+  root->CreateChild("Main Camera")->AddComponent<engine::Camera>()->SetMain(true);
+  root->CreateChild("ManagerTime")->AddComponent<ManagerTime>();
+  root->CreateChild("ManagerAnalytics")->AddComponent<ManagerAnalytics>();
+  root->CreateChild("ManagerAnalyticsCustom")->AddComponent<ManagerAnalyticsCustom>();
+  engine::Ref<ManagerOtherApps> m = root->CreateChild("Others")->AddComponent<ManagerOtherApps>();
+  ASSERT_NE(engine::Instantiate("templates/ui/PopUps", root), nullptr);
+  e.Step(1 / 60.f);
+  m->SetData(engine::JsonNode(TwoApps()));
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (m->IsBusy() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    e.Step(1 / 60.f);
+  }
+  ASSERT_TRUE(m->ContentLoaded());
+
+  m->CheckToShowOtherAppButton();
+  for (int i = 0; i < 100; ++i) e.Step(1 / 60.f);
+  engine::Node* button = root->Find("PopUps/OthersButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->ActiveSelf());
+  EXPECT_TRUE(button->GetComponent<OthersButton>()->IsBannerSet());
+
+  m->Trigger_ButtonClick_Other(button);  // the first press opens the popup at once
+  for (int i = 0; i < 20; ++i) e.Step(1 / 60.f);
+  PopUp_Other* popup = PopUp_Other::Instance();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->IsShown());
+  ASSERT_NE(popup->CurrentApp(), nullptr);
+  EXPECT_EQ(popup->CurrentApp()->app_id, "app.one");
+  EXPECT_TRUE(popup->arrayButtonIcons[1]->node()->ActiveSelf());
+  EXPECT_FALSE(popup->arrayButtonIcons[2]->node()->ActiveSelf());
+  EXPECT_TRUE(popup->arrayButtonIcons[1]->GO_IconDone->ActiveSelf());  // app.two is installed
+  popup->Trigger_ButtonClick_DownLoad(nullptr);  // gated: the parental gate opens first
+  for (int i = 0; i < 20; ++i) e.Step(1 / 60.f);
+  EXPECT_TRUE(PopUp_Parental::Instance()->IsShown());
+  EXPECT_TRUE(popup->IsShown());
+
+  OtherAppsBanner::Show()("settings", 0);
+  for (int i = 0; i < 30; ++i) e.Step(1 / 60.f);
+  engine::Node* strip = root->Find("PopUps/OthersBanner");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->ActiveSelf());
+  auto* banner = strip->GetComponent<PopUp_OthersBanner>();
+  EXPECT_EQ(banner->arrayButtons[0]->App()->app_id, "app.one");  // not installed first
+  EXPECT_EQ(banner->arrayButtons[1]->App()->app_id, "app.two");
+  EXPECT_FALSE(banner->arrayButtons[2]->node()->ActiveSelf());
+  for (const char* name : {"ad_s", "p_ad_s", "p_ad_c1", "p_b_s"})
+    EXPECT_NE(std::find(reported.begin(), reported.end(), name), reported.end()) << name;
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -136,6 +136,30 @@ def big_icons():
     write(f"{D}/glyph_star.svg", 160, 160, f'<path d="{d}" fill="#ffffff"/>')
 
 
+def promo_art():
+    """The other-apps popup, its icon frame and marks, and the experiment popup's panel."""
+    panel(f"{D}/panel_other.svg", 1500, 1060, "#ff8fb1", 72, 150)
+    panel(f"{D}/panel_tests.svg", 1800, 1000, "#4fb6e8", 72, 150)
+    pill(f"{D}/btn_wide_pink.svg", 620, 170, "#ff5a8a")
+    pill(f"{D}/tag_orange.svg", 260, 100, "#ffb11f")
+    # The frame behind an app icon: a rounded square the popup tints (white when chosen).
+    write(f"{D}/icon_frame.svg", 240, 240,
+          '<rect x="6" y="14" width="228" height="222" rx="48" fill="#1c2a4a" opacity="0.18"/>'
+          '<rect x="0" y="0" width="240" height="228" rx="48" fill="#ffffff"/>')
+    arrow = ('<path d="M80 38v52M56 68l24 24 24-24" fill="none" stroke="#ffffff" stroke-width="16" '
+             'stroke-linecap="round" stroke-linejoin="round"/>'
+             '<path d="M48 112h64" stroke="#ffffff" stroke-width="14" stroke-linecap="round"/>')
+    body, defs = icon_disc("#4fb6e8", arrow)
+    write(f"{D}/mark_download.svg", 160, 160, body, defs)
+    tick = ('<path d="M48 82l22 22 42-46" fill="none" stroke="#ffffff" stroke-width="18" '
+            'stroke-linecap="round" stroke-linejoin="round"/>')
+    body, defs = icon_disc("#3fb52f", tick)
+    write(f"{D}/mark_done.svg", 160, 160, body, defs)
+    # The pointer under the chosen icon.
+    write(f"{D}/pointer.svg", 120, 80, '<path d="M12 70L60 14L108 70Z" fill="#ffffff" stroke="#ffffff" '
+          'stroke-width="16" stroke-linejoin="round"/>')
+
+
 def stars_row():
     """Five warm stars for the rate panel, the middle one largest."""
     w, h = 760, 170
@@ -164,6 +188,7 @@ def main():
     pill(f"{D}/btn_wide_teal.svg", 520, 170, "#2fc28a")
     big_icons()
     stars_row()
+    promo_art()
     print("grownup_art.py: wrote the grown-ups' popup art")
 
 

@@ -3,6 +3,10 @@
 
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import promo_templates  # noqa: E402
 
 A = os.environ.get("OUT_ASSETS", os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets"))
 
@@ -452,9 +456,11 @@ def popups_template():
         "name": "PopUps",
         "components": [{"type": "UICanvas", "sortingOrder": 50},
                        {"type": "ManagerPopUps",
-                        "arrayPopUps": ["Select", "Settings", "Rate", "Share", "Alert", "Parental"]}],
+                        "arrayPopUps": ["Select", "Settings", "Rate", "Share", "Other", "Alert", "Parental"]}],
         # The alert and the gate last: they draw over the grown-ups' popups.
-        "children": [select, settings_popup(), rate_popup(), share_popup(), alert, parental],
+        # The other apps' strip draws over the grown-ups' popups, their popup under the gate.
+        "children": [promo_templates.others_button(), select, settings_popup(), rate_popup(), share_popup(),
+                     promo_templates.others_banner(), promo_templates.other_popup(), alert, parental],
     }
 
 
