@@ -274,7 +274,7 @@ void AppController::OnLevelReady() {
 void AppController::OnSetChosen(const std::string& balloonID, const std::string& startType) {
   if (balloonID == "c") {
     _dataGame.UnloadVehicle();
-    ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+    ManagerSounds::PlayBackground(kMusicLobby, 0, 0, Music_Lobby);
     BackToLobby();
     return;
   }
@@ -287,7 +287,7 @@ void AppController::OnRideExit(int exitIndex, const std::string& minigameID) {
   if (!_inRide) return;
   ManagerSounds::PlayEffect("fx_tx_bye_bye");
   Analytics("game_exit", {{"exitIndex", exitIndex}, {"minigameID", minigameID}});
-  ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+  ManagerSounds::PlayBackground(kMusicLobby, 0, 0, Music_Lobby);
   BackToLobby();
 }
 
@@ -326,7 +326,7 @@ void AppController::OnRideFinish(float delay) {
             if (!sameRide()) return;
             ManagerSounds::PlayEffect("fx_tx_bye_bye");
             self->_dataGame.UnloadVehicle();
-            ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+            ManagerSounds::PlayBackground(kMusicLobby, 0, 0, Music_Lobby);
             self->BackToLobby();
           },
           this);

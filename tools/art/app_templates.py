@@ -165,8 +165,8 @@ loader = {
                           text("Error", [0, 95], [1400, 80], 50, "#6b7a90", font="fonts/Andika-Regular")]},
         ]}]}
 
-WORLDS = [("Safari", "Safari", "jeep"), ("Jungle", "Jungle", "jeep"), ("Dino", "Dinosaurs", "jeep"),
-          ("Yard", "Yard", "jeep"), ("Farm", "Farm", "tractor"), ("Arctic", "Arctic", "helicopter"),
+WORLDS = [("Safari", "Safari", "jeep"), ("Jungle", "Jungle", "jeep_jungle"), ("Dino", "Dinosaurs", "jeep_dino"),
+          ("Yard", "Yard", "jeep_yard"), ("Farm", "Farm", "tractor"), ("Arctic", "Arctic", "helicopter"),
           ("Air", "Sky", "plane"), ("Sea", "Sea", "ship"), ("UnderWater", "Under Water", "submarine"),
           ("Classic", "Classic", "")]
 lobby = {

@@ -237,11 +237,12 @@ def vehicle_group(vehicle_id):
         inner = re.sub(r'url\(#([^)]+)\)', lambda m: f'url(#{pre}{m.group(1)})', inner)
         inner = re.sub(r'href="#([^"]+)"', lambda m: f'href="#{pre}{m.group(1)}"', inner)
         parts.append(f'<g transform="translate({fmt(left)} {fmt(top)}) scale({s:.4g})">{inner.strip()}</g>')
-    bl, bt, br, bb = VEHICLE_BOX[vehicle_id]
+    kind = vehicle_id.split("_")[0]  # every world's jeep fills the jeep's box
+    bl, bt, br, bb = VEHICLE_BOX[kind]
     vw, vh = bounds[2] - bounds[0], bounds[3] - bounds[1]
     k = min((br - bl) / vw, (bb - bt) / vh)
     ox = (bl + br) / 2 - k * (bounds[0] + vw / 2)
-    oy = (bb - k * bounds[3]) if vehicle_id in VEHICLE_GROUNDED else (bt + bb) / 2 - k * (bounds[1] + vh / 2)
+    oy = (bb - k * bounds[3]) if kind in VEHICLE_GROUNDED else (bt + bb) / 2 - k * (bounds[1] + vh / 2)
     return (f'<g transform="translate({fmt(ox)} {fmt(oy)}) scale({k:.4g})">\n'
             + "\n".join(parts) + "\n</g>")
 
@@ -295,20 +296,20 @@ def cards():
          + hills(255, 12, 2.4, "#2f7d46", 1.2)
          + '<path d="M20 330Q60 230 140 250Q80 270 60 330Z" fill="#5cbf4a"/>'
          + '<path d="M410 330Q380 230 300 250Q360 270 380 330Z" fill="#5cbf4a"/>',
-         vehicle="jeep")
+         vehicle="jeep_jungle")
     card("Dino", [(0, "#ffb36b"), (1, "#ffe3b0")],
          '<path d="M200 230L270 110Q285 92 300 110L370 230Z" fill="#b5614a"/>'
          '<path d="M262 122Q285 100 308 122L296 140Q285 128 274 140Z" fill="#ff6b3d"/>'
          '<circle cx="282" cy="78" r="16" fill="#d9d0c8" opacity="0.8"/><circle cx="300" cy="55" r="12" fill="#d9d0c8" opacity="0.6"/>'
          + hills(240, 10, 1.2, "#8fae4a", 0.7) + hills(268, 8, 2.1, "#a0703f", 1.9),
-         vehicle="jeep")
+         vehicle="jeep_dino")
     card("Yard", [(0, "#9ad8ff"), (1, "#e8f7ff")],
          hills(220, 8, 1.0, "#a8dc8a", 0.3)
          + "".join(f'<path d="M{x} 250V200L{x + 12} 188L{x + 24} 200V250Z" fill="#ffffff" stroke="#d9e3ea" stroke-width="2"/>'
                    for x in range(10, 430, 34))
          + '<rect x="0" y="212" width="430" height="10" fill="#ffffff"/><rect x="0" y="234" width="430" height="10" fill="#ffffff"/>'
          + hills(262, 6, 1.8, "#6cc35a", 1.1),
-         vehicle="jeep")
+         vehicle="jeep_yard")
     card("Farm", [(0, "#a6dcff"), (1, "#f3fbff")],
          hills(205, 12, 0.9, "#f2d46b", 0.8) + hills(228, 10, 1.3, "#9fd36b", 2.0)
          + '<path d="M300 235V170L345 140L390 170V235Z" fill="#e0483e"/>'
