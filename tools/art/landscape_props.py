@@ -414,37 +414,6 @@ def nest_mound(w, h, stops, seed):
     return doc(w, h, d, body + "\n")
 
 
-def pterosaur(w=300, h=200, body="#f2a65a", wing="#e07a4a"):
-    """A friendly flying reptile seen from the side, wings spread, facing left."""
-    d = Defs()
-    body_fill = d.vertical([(0, shade(body, 0.25)), (1, shade(body, -0.15))])
-    wing_fill = d.vertical([(0, shade(wing, 0.2)), (1, shade(wing, -0.2))])
-    cx, cy = w * 0.52, h * 0.55
-    parts = [
-        # The far wing, darker, raised behind the body.
-        f'<path d="{rounded_polygon([(cx - w*0.05, cy - h*0.05), (cx + w*0.28, h*0.06), (cx + w*0.2, cy + h*0.02)], 16)}" '
-        f'fill="{shade(wing, -0.3)}"/>',
-        # The body and tail.
-        f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(w*0.2)}" ry="{fmt(h*0.15)}" fill="{body_fill}"/>',
-        f'<path d="M{fmt(cx + w*0.15)} {fmt(cy - h*0.05)}Q{fmt(cx + w*0.33)} {fmt(cy)} {fmt(cx + w*0.44)} {fmt(cy + h*0.12)}'
-        f'Q{fmt(cx + w*0.3)} {fmt(cy + h*0.12)} {fmt(cx + w*0.14)} {fmt(cy + h*0.08)}Z" fill="{body_fill}"/>',
-        # The head: round, a crest behind and a long beak to the left.
-        f'<path d="{rounded_polygon([(cx - w*0.2, cy - h*0.28), (cx - w*0.08, cy - h*0.46), (cx - w*0.1, cy - h*0.22)], 10)}" fill="{wing_fill}"/>',
-        f'<path d="M{fmt(cx - w*0.22)} {fmt(cy - h*0.26)}L{fmt(w*0.02)} {fmt(cy - h*0.12)}'
-        f'Q{fmt(w*0.04)} {fmt(cy - h*0.05)} {fmt(cx - w*0.24)} {fmt(cy - h*0.08)}Z" fill="#ffd27a"/>',
-        f'<circle cx="{fmt(cx - w*0.2)}" cy="{fmt(cy - h*0.2)}" r="{fmt(h*0.14)}" fill="{body_fill}"/>',
-        f'<circle cx="{fmt(cx - w*0.23)}" cy="{fmt(cy - h*0.24)}" r="{fmt(h*0.045)}" fill="#3a2a2a"/>',
-        f'<circle cx="{fmt(cx - w*0.24)}" cy="{fmt(cy - h*0.255)}" r="{fmt(h*0.015)}" fill="#ffffff"/>',
-        # The near wing, spread forward and down.
-        f'<path d="{rounded_polygon([(cx - w*0.1, cy - h*0.02), (cx - w*0.02, h*0.02), (cx + w*0.46, cy - h*0.2), (cx + w*0.08, cy + h*0.1)], 16)}" '
-        f'fill="{wing_fill}"/>',
-        f'<path d="M{fmt(cx - w*0.04)} {fmt(h*0.12)}Q{fmt(cx + w*0.15)} {fmt(h*0.2)} {fmt(cx + w*0.36)} {fmt(cy - h*0.2)}" '
-        f'stroke="#ffffff" stroke-opacity="0.35" stroke-width="8" fill="none" stroke-linecap="round"/>',
-        f'<ellipse cx="{fmt(cx - w*0.04)}" cy="{fmt(cy - h*0.06)}" rx="{fmt(w*0.08)}" ry="{fmt(h*0.04)}" fill="#ffffff" fill-opacity="0.3"/>',
-    ]
-    return doc(w, h, d, "\n".join(parts) + "\n")
-
-
 def flying_pterosaur(w=300, h=220, body="#f2a65a", wing="#e07a4a"):
     """A pterosaur in flight, seen from the side facing left: both wings raised in a V over the
     body, legs tucked under the tail, so it reads as flying even low over the plants."""

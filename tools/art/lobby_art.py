@@ -25,6 +25,7 @@ from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from svgkit import fmt, shade, star_points, rounded_polygon  # noqa: E402
+from sun import sun_body, sun_defs  # noqa: E402
 
 ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets")
 OUT = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else ASSETS
@@ -250,6 +251,8 @@ def vehicle_group(vehicle_id):
 def card(world, sky, layers, extras="", vehicle=None):
     """A rounded card with the world's sky, layered ground shapes and a white rim."""
     defs = lin(f"sky", sky)
+    if "url(#sun_" in layers + extras:
+        defs += sun_defs("sun_")  # the game's one sun (sun.py)
     defs += (f'<clipPath id="clip"><rect x="{RIM}" y="{RIM}" width="{CW - 2 * RIM}" '
              f'height="{CH - 2 * RIM}" rx="34"/></clipPath>')
     defs += ('<linearGradient id="gloss" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffffff" '
@@ -287,7 +290,7 @@ def cards():
          hills(230, 14, 1.3, "#a9dd8e", 0.5) + hills(265, 10, 2, "#7cc866", 2.0),
          cloud(110, 90, 0.7) + cloud(320, 120, 0.55))
     card("Safari", [(0, "#8fd0f2"), (0.6, "#ffe6b0"), (1, "#ffd591")],
-         f'<circle cx="330" cy="120" r="42" fill="#fff2a6"/>'
+         sun_body(335, 105, 48, "sun_")
          + hills(215, 10, 0.8, "#e9b872", 1.0) + acacia(110, 232, 1.2) + acacia(350, 228, 0.8)
          + hills(262, 8, 1.6, "#d59a4e", 2.3),
          vehicle="jeep")
@@ -330,7 +333,7 @@ def cards():
     card("Sea", [(0, "#8fd6ff"), (0.55, "#e6f8ff"), (0.56, "#3aa7e0"), (1, "#1f86c8")],
          "".join(f'<path d="M{x} {y}q20 -14 40 0t40 0" fill="none" stroke="#bfeaff" stroke-width="6" stroke-linecap="round"/>'
                  for x, y in [(30, 215), (200, 240), (320, 210), (110, 270), (260, 290)])
-         + '<circle cx="340" cy="95" r="36" fill="#fff2a6"/>',
+         + sun_body(345, 88, 46, "sun_"),
          vehicle="ship")
     card("UnderWater", [(0, "#49d0d3"), (1, "#127f99")],
          "".join(f'<path d="M{x} 0L{x + 40} 0L{x + 120} 330L{x + 70} 330Z" fill="#ffffff" opacity="0.10"/>' for x in (40, 190, 320))

@@ -318,7 +318,7 @@ def rollbar():
 
 
 def jeeps():
-    khaki = "#c9b27c"
+    khaki = "#ae9f68"  # an olive khaki: it stands out from the Safari sand
     jeep("jeep", khaki, "#8b5e34", "#e07a2e",
          circle(210, 172, 16, shade(khaki, 0.5)) + paw(210, 174, 1.1, "#8b5e34"))
     green = "#4fae4a"

@@ -186,6 +186,31 @@ class CheckerTest(unittest.TestCase):
         self.assertEqual(missing, set(catalogue.required()))
 
 
+def load_music_tool():
+    sys.path.insert(0, os.path.join(ROOT, "tools", "music"))
+    import make_music  # noqa: E402
+    return make_music
+
+
+class MusicFormTest(unittest.TestCase):
+    """A world's track plays for a whole ride: it must not come round again within 45 s, and it
+    must change section on the way (not one phrase played over and over)."""
+
+    def test_every_world_track_is_long_and_changes_section(self):
+        mm = load_music_tool()
+        for name, song in mm.SONGS.items():
+            if name in mm.SHORT_TRACKS:
+                continue
+            with self.subTest(name):
+                secs = mm.form(song)
+                self.assertGreaterEqual(sum(mm.section_seconds(x) for x in secs), 45.0)
+                progs = [tuple(x["prog"]) for x in secs]
+                self.assertGreater(len(set(progs)), 1, "no change of section")
+                self.assertEqual(progs[0], progs[-1], "does not end on its theme")
+                bridge = [x for x in secs if tuple(x["prog"]) != progs[0]]
+                self.assertEqual(bridge[0]["prog"][-1], "V", "the bridge does not lead home")
+
+
 class SeamClickTest(unittest.TestCase):
     """A tick at the seam is a few samples wide and need not jump from the last sample to the
     first; it stands out only against how rough the clip is elsewhere."""
