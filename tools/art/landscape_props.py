@@ -483,22 +483,21 @@ def polar_bear(w=360, h=220):
 
 
 def snowbank(w, h, seed):
-    """A low snowy bank with soft lumps, to stand trees and a snowman on above the water; its
-    lower part hides behind the snow strip in front."""
+    """A low drift of snow with a soft rounded top, to stand trees and a snowman on above the
+    water; its lower part hides behind the snow strip in front."""
     d = Defs()
     rng = rng_for(f"snowbank{seed}")
-    fill = d.vertical([(0, "#ffffff"), (0.5, "#eef7fd"), (1, "#c6e2f3")], 0, h)
-    n = max(3, int(w / 120))
-    circles = []
-    for i in range(n):
-        t = (i + 0.5) / n
-        r = h * rng.uniform(0.32, 0.45)
-        circles.append((w * (0.08 + 0.84 * t), h * 0.62 - r * 0.5, r))
-    parts = [f'<path d="{puffs_path(circles)}" fill="{fill}"/>',
-             rounded_rect(w * 0.03, h * 0.5, w * 0.94, h * 0.5, h * 0.2, fill)]
-    c = circles[0]
-    parts.append(f'<ellipse cx="{fmt(c[0])}" cy="{fmt(c[1] - c[2] * 0.45)}" rx="{fmt(c[2] * 0.5)}" '
-                 f'ry="{fmt(c[2] * 0.2)}" fill="#ffffff" fill-opacity="0.9"/>')
+    fill = d.vertical([(0, "#ffffff"), (0.55, "#eef7fd"), (1, "#c6e2f3")], 0, h)
+    top = h * 0.22
+    bump = h * rng.uniform(0.0, 0.08)
+    parts = [f'<path d="M0 {fmt(h)}Q{fmt(w * 0.04)} {fmt(top + h * 0.1)} {fmt(w * 0.3)} {fmt(top)}'
+             f'Q{fmt(w * 0.55)} {fmt(top - bump)} {fmt(w * 0.75)} {fmt(top + h * 0.04)}'
+             f'Q{fmt(w * 0.97)} {fmt(top + h * 0.12)} {fmt(w)} {fmt(h)}Z" fill="{fill}"/>',
+             # the blue shade of the drift's foot and the top-left light
+             f'<path d="M{fmt(w * 0.06)} {fmt(h * 0.8)}Q{fmt(w * 0.5)} {fmt(h * 0.62)} {fmt(w * 0.94)} {fmt(h * 0.8)}'
+             f'L{fmt(w * 0.97)} {fmt(h)}L{fmt(w * 0.03)} {fmt(h)}Z" fill="#b5d8ee" fill-opacity="0.5"/>',
+             f'<ellipse cx="{fmt(w * 0.32)}" cy="{fmt(top + h * 0.1)}" rx="{fmt(w * 0.18)}" ry="{fmt(h * 0.06)}" '
+             f'fill="#ffffff" fill-opacity="0.9"/>']
     return doc(w, h, d, "\n".join(parts) + "\n")
 
 

@@ -399,8 +399,7 @@ def world_jungle():
     L.scrolling("CanopyFar", "canopy_far", (1400, 520), -4.2, 0.2, layer="Background", order=2)
     L.repositionable("Animals", 0.35, [
         dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=3, flip=f, layer="Background")
-        for n, x, y, s, f in [("gorilla", -15, -2.6, 0.7, True),
-                              ("monkey", 9, 0.2, 0.5, False), ("crocodile", 17, -3.2, 0.7, True)]])
+        for n, x, y, s, f in [("monkey", 9, 0.2, 0.5, False)]])
     L.scrolling("CanopyNear", "canopy_near", (1200, 440), -5.0, 0.45, layer="Background", order=4)
     L.repositionable("Trees", 0.7, [
         dict(name="Palm", sprite="palm", x=x, y=on_ground(surface, 560, 0.1), order=0)
@@ -419,9 +418,14 @@ def world_jungle():
         dict(name="Hibiscus", sprite=EMOJI + "hibiscus", x=x, y=surface + 0.5, scale=0.32, order=3)
         for x in (-11.5, 3.2, 17.5)] + [
         dict(name="Frog", sprite=EMOJI + "frog", x=-0.2, y=surface + 0.35, scale=0.38, order=3),
-        # the tiger walks the forest floor in front of the leaves, so it shows whole
+        # The ground animals walk the forest floor in front of the leaves, so they show whole
+        # (behind the canopy only their legs showed).
         dict(name="Tiger", sprite=EMOJI + "tiger", x=-6.6, y=surface + 0.55, scale=0.55, order=3,
-             flip=True)])
+             flip=True),
+        dict(name="Gorilla", sprite=EMOJI + "gorilla", x=-15.2, y=surface + 0.7, scale=0.6,
+             order=3, flip=True),
+        dict(name="Crocodile", sprite=EMOJI + "crocodile", x=10.4, y=surface + 0.3, scale=0.6,
+             order=3, flip=True)])
     L.scrolling("Vines", "vines", (1200, 400), 7.68 + 0.3 - 4.0, 0.85, order=5)
     L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Flyers", 0.5, [
@@ -679,15 +683,15 @@ def world_arctic():
         layer="Background")
     # The firs, the snowman and the penguin stand on snowbanks, not in the water behind the shore.
     L.repositionable("Firs", 0.75, [
-        dict(name="Snowbank", sprite=s, x=x, y=surface + 0.05, order=0)
+        dict(name="Snowbank", sprite=s, x=x, y=surface + 0.3, order=0)
         for x, s in [(-17.2, "snowbank"), (-11, "snowbank_small"), (-6, "snowbank_small"),
                      (2, "snowbank_small"), (7.6, "snowbank"), (17, "snowbank_small")]] + [
-        dict(name="Fir", sprite="fir", x=x, y=on_ground(surface, 380, 0.3) + 0.35 + dy, scale=s, order=1)
+        dict(name="Fir", sprite="fir", x=x, y=on_ground(surface, 380, 0.3) + 0.55 + dy, scale=s, order=1)
         for x, dy, s in [(-18, 0, 1), (-16.8, -0.3, 0.8), (-6, 0, 0.9), (7, 0, 1), (8.2, -0.4, 0.75),
                          (17, 0, 0.9)]] + [
-        dict(name="Snowman", sprite=EMOJI + "snowman", x=-11, y=surface + 1.1, scale=0.55,
+        dict(name="Snowman", sprite=EMOJI + "snowman", x=-11, y=surface + 1.3, scale=0.55,
              order=2),
-        dict(name="Penguin", sprite=EMOJI + "penguin", x=2, y=surface + 0.9, scale=0.42, order=2,
+        dict(name="Penguin", sprite=EMOJI + "penguin", x=2, y=surface + 1.1, scale=0.42, order=2,
              flip=True)])
     L.scrolling("Snow", "snow", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Birds", 0.5, [
@@ -760,11 +764,11 @@ def world_sea():
     L.repositionable("Islands", 0.08, [
         dict(name="Island", sprite=EMOJI + "desert-island", x=-12, y=-1.1, scale=1.1, order=3),
         # a wide sandy island round each palm's foot, so the palms grow out of land
-        dict(name="Sand", sprite="island", x=-11.9, y=-2.1, scale=1.0, order=3),
+        dict(name="Sand", sprite="island", x=-11.9, y=-1.96, scale=1.0, order=3),
         dict(name="Lighthouse", sprite="lighthouse", x=2, y=-0.55, scale=0.8, order=3),
         dict(name="Sailboat", sprite=EMOJI + "sailboat", x=9, y=-1.95, scale=0.5, order=3),
         dict(name="Island", sprite=EMOJI + "desert-island", x=18, y=-1.38, scale=0.8, order=3),
-        dict(name="Sand", sprite="island", x=18.05, y=-2.15, scale=0.74, order=3)],
+        dict(name="Sand", sprite="island", x=18.05, y=-2.05, scale=0.74, order=3)],
         layer="Background")
     L.scrolling("SeaFar", "sea_far", (1600, 300), -4.6, 0.12, layer="Background", order=4)
     L.repositionable("Whales", 0.2, [

@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from svgkit import fmt, svg_doc  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-INK = "#7a3b1c"  # a warm brown for the face: never black on a child's sun
+INK = "#5a3a1a"  # the warm brown of the laughing sun balloon's face: never black on a child's sun
 
 
 def sun_defs(prefix=""):
