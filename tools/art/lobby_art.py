@@ -107,18 +107,18 @@ def cloud(cx, cy, s, opacity=1.0):
 def backdrop():
     w, h = 3600, 1536
     defs = lin("sky", [(0, "#5fc0f5"), (0.55, "#a9e2fb"), (0.8, "#e6f7f4"), (1, "#fff3cf")])
-    defs += rad("sun", [(0, "#fff7c2", 1), (0.35, "#fff1a0", 0.55), (1, "#fff1a0", 0)], 0.5, 0.5, 0.5)
+    defs += sun_defs("sun_")
     defs += lin("far", [(0, "#b7e3a8"), (1, "#9fd58f")])
     defs += lin("mid", [(0, "#8fd16f"), (1, "#6dbb52")])
     defs += lin("near", [(0, "#6cc04e"), (1, "#4fa23c")])
     body = f'<rect width="{w}" height="{h}" fill="url(#sky)"/>'
-    body += f'<circle cx="{w * 0.72}" cy="330" r="300" fill="url(#sun)"/>'
-    body += f'<circle cx="{w * 0.72}" cy="330" r="95" fill="#ffe066"/>'
-    body += f'<circle cx="{w * 0.72 - 28}" cy="300" r="48" fill="#fff6b8" opacity="0.7"/>'
     rnd = random.Random(4)
     for i in range(9):
         body += cloud(rnd.uniform(100, w - 100), rnd.uniform(300, 560), rnd.uniform(0.9, 1.6),
                       rnd.uniform(0.75, 0.95))
+    # the game's one sun (sun.py), all of it under the awning and in front of the clouds, so no
+    # cloud hides its face
+    body += sun_body(w * 0.72, 395, 160, "sun_")
     body += f'<path d="{hill_path(w, h, 850, 45, 3.2, 0.4)}" fill="url(#far)" opacity="0.85"/>'
     body += f'<path d="{hill_path(w, h, 1000, 40, 4.5, 1.7)}" fill="url(#mid)"/>'
     # Flowers and tufts on the near meadow.
