@@ -289,7 +289,7 @@ void AppController::OnLevelReady() {
 void AppController::OnSetChosen(const std::string& balloonID, const std::string& startType) {
   if (balloonID == "c") {
     _dataGame.UnloadVehicle();
-    ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+    ManagerSounds::PlayBackground(kMusicLobby, 0, 0, Music_Lobby);
     BackToLobby();
     return;
   }
@@ -301,7 +301,7 @@ void AppController::OnRideExit(int exitIndex, const std::string& minigameID) {
   if (!_inRide) return;
   ManagerSounds::PlayEffect("fx_tx_bye_bye");
   ManagerAnalyticsCustom::Analytics_GameExit(exitIndex, minigameID);
-  ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+  ManagerSounds::PlayBackground(kMusicLobby, 0, 0, Music_Lobby);
   BackToLobby();
 }
 
@@ -340,7 +340,7 @@ void AppController::OnRideFinish(float delay) {
             if (!sameRide()) return;
             ManagerSounds::PlayEffect("fx_tx_bye_bye");
             self->_dataGame.UnloadVehicle();
-            ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
+            ManagerSounds::PlayBackground(kMusicLobby, 0, 0, Music_Lobby);
             self->BackToLobby();
           },
           this);

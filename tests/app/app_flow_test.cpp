@@ -3,9 +3,11 @@
 // the real one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_controller.h"
@@ -301,7 +303,6 @@ TEST_F(InLobby, ClosingTheSetPopupReturnsToTheLobbyWithItsMusic) {
   EXPECT_FALSE(app->InRide());
   EXPECT_TRUE(stub->balloons.empty());
   run.Step(1.0f);
-  // At volume 1 for the return, then the lobby's own level once it is shown.
   auto* music = WumoLibs::ManagerSounds::GetPlayingAudioSource("music_lobby");
   ASSERT_NE(music, nullptr);
   EXPECT_NEAR(music->Volume(), AppController::Music_Lobby, 0.01);
@@ -347,6 +348,37 @@ TEST_F(InLobby, TheFinishCelebratesOnceEvenWhenReportedTwice) {
   // The next ride celebrates again.
   ToSetChoice();
   EXPECT_FALSE(app->FinishedGame());
+}
+
+// The lobby music was at Music_Lobby before the ride; every way back brings it at that level
+// (never louder for a moment: at full volume it sits only 4 dB under the voices).
+TEST_F(InLobby, EveryWayBackFromARideBringsTheLobbyMusicAtItsLevel) {
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"set popup closed", [&] { popride::PopUp_Select::Instance()->Trigger_ButtonClick_Close(); }},
+      {"exit control", [&] { stub->exit(1, ""); }},
+      {"finish", [&] {
+         popride::PopUp_Select::Instance()->Trigger_ButtonClick_Play();
+         run.Step(0.5f);
+         stub->finish(0);
+       }},
+  };
+  for (const auto& [way, leave] : ways) {
+    SCOPED_TRACE(way);
+    ToSetChoice();
+    run.Step(0.5f);
+    leave();
+    ASSERT_TRUE(run.StepUntil([&] { return run.InLobby(); }, 8));
+    float loudest = 0;
+    for (int i = 0; i < 30; ++i) {
+      if (auto* m = WumoLibs::ManagerSounds::GetPlayingAudioSource("music_lobby"))
+        loudest = std::max(loudest, m->Volume());
+      run.Step(0.05f);
+    }
+    auto* music = WumoLibs::ManagerSounds::GetPlayingAudioSource("music_lobby");
+    ASSERT_NE(music, nullptr);
+    EXPECT_NEAR(music->Volume(), AppController::Music_Lobby, 0.01);
+    EXPECT_LE(loudest, AppController::Music_Lobby + 0.01);
+  }
 }
 
 TEST_F(InLobby, ASecondWorldWhileOneIsLoadingIsIgnored) {

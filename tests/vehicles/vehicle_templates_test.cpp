@@ -4,9 +4,14 @@
 // there as PNG for a look by eye.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +43,9 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"jeep", true, {-5.5f, -4.4f, 0}},       {"tractor", true, {-5.5f, -4.4f, 0}},
+    {"jeep", true, {-5.5f, -4.4f, 0}},       {"jeep_jungle", true, {-5.5f, -4.4f, 0}},
+    {"jeep_dino", true, {-5.5f, -4.4f, 0}},  {"jeep_yard", true, {-5.5f, -4.4f, 0}},
+    {"tractor", true, {-5.5f, -4.4f, 0}},
     {"helicopter", false, {-5.0f, -1.5f, 0}}, {"plane", false, {-5.0f, -1.0f, 0}},
     {"ship", false, {-5.5f, -4.0f, 0}},       {"submarine", false, {-5.0f, -2.5f, 0}},
 };
@@ -327,14 +334,69 @@ TEST_P(VehicleInWorld, StandsOnScreenAtTheLevelsPoint) {
   shot("flip");
 }
 
-INSTANTIATE_TEST_SUITE_P(Worlds, VehicleInWorld,
-                         ::testing::Values(WorldCase{"Safari", "jeep"}, WorldCase{"Jungle", "jeep"},
-                                           WorldCase{"Dino", "jeep"}, WorldCase{"Yard", "jeep"},
-                                           WorldCase{"Farm", "tractor"},
-                                           WorldCase{"Arctic", "helicopter"},
-                                           WorldCase{"Air", "plane"}, WorldCase{"Sea", "ship"},
-                                           WorldCase{"UnderWater", "submarine"}),
+const WorldCase kWorlds[] = {
+    {"Safari", "jeep"},       {"Jungle", "jeep_jungle"}, {"Dino", "jeep_dino"},
+    {"Yard", "jeep_yard"},    {"Farm", "tractor"},       {"Arctic", "helicopter"},
+    {"Air", "plane"},         {"Sea", "ship"},           {"UnderWater", "submarine"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Worlds, VehicleInWorld, ::testing::ValuesIn(kWorlds),
                          [](const auto& info) { return std::string(info.param.world); });
+
+nlohmann::json ReadAsset(const std::string& rel) {
+  std::ifstream in(std::string(POPRIDE_ASSET_DIR) + "/" + rel);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << rel;
+  return j;
+}
+
+// Every world record of a template (a "dataGame" or an entry of "arrayWorlds"): world id ->
+// vehicle id.
+void CollectWorlds(const nlohmann::json& j, std::map<std::string, std::string>& out) {
+  if (j.is_object()) {
+    if (j.contains("gameID") && j.contains("vehicleID"))
+      out[j.value("gameID", "")] = j.value("vehicleID", "");
+    for (const auto& [k, v] : j.items()) CollectWorlds(v, out);
+  } else if (j.is_array()) {
+    for (const auto& v : j) CollectWorlds(v, out);
+  }
+}
+
+// The sprite on the first node called `name` under `n` ("" when there is none).
+std::string SpriteOf(const nlohmann::json& n, const std::string& name) {
+  if (n.value("name", "") == name && n.contains("components"))
+    for (const auto& c : n["components"])
+      if (c.value("type", "") == "SpriteRenderer") return c.value("sprite", "");
+  if (n.contains("children"))
+    for (const auto& ch : n["children"])
+      if (std::string s = SpriteOf(ch, name); !s.empty()) return s;
+  return "";
+}
+
+// Both maps (the lobby and the plain one) send each world with its own vehicle; the four jeep
+// worlds ride jeeps that look different (their own body and driver).
+TEST(VehicleOfWorld, EachJeepWorldRidesItsOwnJeep) {
+  for (const char* lobby : {"templates/lobby/Lobby.json", "templates/app/LobbyBasic.json"}) {
+    SCOPED_TRACE(lobby);
+    std::map<std::string, std::string> worlds;
+    CollectWorlds(ReadAsset(lobby), worlds);
+    for (const WorldCase& c : kWorlds) {
+      if (!worlds.count(c.world)) continue;  // a map may leave a world out
+      EXPECT_EQ(worlds[c.world], c.vehicle) << c.world;
+    }
+    EXPECT_GE(worlds.size(), 4u);
+  }
+  std::set<std::string> bodies, drivers;
+  for (const char* id : {"jeep", "jeep_jungle", "jeep_dino", "jeep_yard"}) {
+    nlohmann::json t = ReadAsset(std::string("vehicles/") + id + ".json");
+    bodies.insert(SpriteOf(t, "Body"));
+    drivers.insert(SpriteOf(t, "Torso") + " " + SpriteOf(t, "Hat"));
+  }
+  EXPECT_EQ(bodies.size(), 4u);
+  EXPECT_EQ(drivers.size(), 4u);
+  EXPECT_EQ(bodies.count(""), 0u);
+  EXPECT_EQ(drivers.count(" "), 0u);
+}
 
 }  // namespace
 }  // namespace popride

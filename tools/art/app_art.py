@@ -23,6 +23,7 @@ except ImportError:
     sys.exit("app_art.py: needs fontTools (apt-get install python3-fonttools; run with /usr/bin/python3)")
 
 from svgkit import fmt, shade, star_points, rounded_polygon
+from sun import sun_body, sun_defs  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEFAULT_FONT = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"
@@ -109,13 +110,7 @@ def sky_svg():
     defs = ('<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
             '<stop offset="0" stop-color="#3aa6f0"/><stop offset="0.55" stop-color="#8fd0fa"/>'
             '<stop offset="1" stop-color="#d9f2ff"/></linearGradient>\n'
-            '<radialGradient id="glow" cx="0.5" cy="0.5" r="0.5">'
-            '<stop offset="0" stop-color="#fff6c8" stop-opacity="0.9"/>'
-            '<stop offset="0.4" stop-color="#fff2b0" stop-opacity="0.35"/>'
-            '<stop offset="1" stop-color="#fff2b0" stop-opacity="0"/></radialGradient>\n'
-            '<radialGradient id="sun" cx="0.38" cy="0.35" r="0.7">'
-            '<stop offset="0" stop-color="#fff6b0"/><stop offset="0.6" stop-color="#ffd23f"/>'
-            '<stop offset="1" stop-color="#ffb21f"/></radialGradient>\n'
+            + sun_defs("sun_") +
             '<linearGradient id="cloudFill" x1="0" y1="0" x2="0" y2="1">'
             '<stop offset="0" stop-color="#ffffff"/><stop offset="1" stop-color="#f1f7fd"/></linearGradient>\n'
             '<linearGradient id="hillFar" x1="0" y1="0" x2="0" y2="1">'
@@ -124,16 +119,10 @@ def sky_svg():
             '<stop offset="0" stop-color="#79cf4f"/><stop offset="1" stop-color="#4fa83a"/></linearGradient>\n')
     body = f'<rect width="{W}" height="{H}" fill="url(#sky)"/>\n'
     # The screen's middle is the picture's middle; a 4:3 screen shows about the central 60%.
-    sx, sy = W * 0.5 - 820, H * 0.5 - 560
-    body += f'<circle cx="{fmt(sx)}" cy="{fmt(sy)}" r="520" fill="url(#glow)"/>\n'
-    # The sun: soft rounded rays round a warm disc, lit from the top left.
-    rays = "".join(
-        f'<rect x="{fmt(sx - 22)}" y="{fmt(sy - 205)}" width="44" height="70" rx="22" '
-        f'transform="rotate({a} {fmt(sx)} {fmt(sy)})"/>' for a in range(0, 360, 30))
-    body += f'<g fill="#ffd23f" opacity="0.9">{rays}</g>\n'
-    body += f'<circle cx="{fmt(sx)}" cy="{fmt(sy)}" r="118" fill="url(#sun)"/>\n'
-    body += (f'<ellipse cx="{fmt(sx - 38)}" cy="{fmt(sy - 44)}" rx="42" ry="26" fill="#ffffff" '
-             f'fill-opacity="0.45" transform="rotate(-30 {fmt(sx - 38)} {fmt(sy - 44)})"/>\n')
+    # The game's one sun (tools/art/sun.py), low enough that a phone-shaped screen (19.5:9, the
+    # least sky) still shows all of it.
+    sx, sy = W * 0.5 - 820, H * 0.5 - 400
+    body += sun_body(sx, sy, 200, "sun_")
     for cx, cy, w, o in [(W / 2 - 1150, H / 2 - 420, 460, 1.0), (W / 2 + 980, H / 2 - 560, 380, 0.95),
                          (W / 2 + 620, H / 2 - 180, 250, 0.85), (W / 2 - 760, H / 2 + 20, 220, 0.8),
                          (W / 2 + 1500, H / 2 - 60, 300, 0.9), (W / 2 - 1600, H / 2 - 700, 300, 0.9),

@@ -16,7 +16,10 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 COLS = ["#ff4d4d", "#ff9922", "#4cd137", "#3d8bff", "#9b5cff"]
 XS = [-5.6, -2.8, 0.0, 2.8, 5.6]
-YS = [3.7, 4.6, 3.9, 4.7, 3.75]
+# Balloons and title sit low enough that a phone-shaped screen (19.5:9, the least height of
+# the 4:3 to 19.5:9 range: about 7.7 units above the middle) shows them whole, with sky above.
+YS = [2.7, 3.6, 2.9, 3.7, 2.75]
+TITLE_Y = -1.9
 BURST = [1.95, 2.3, 2.65, 3.0, 3.35]
 FINISH = 4.1
 START_Y = -14.0
@@ -73,9 +76,10 @@ template = {
         "children": [
             {"name": "Sky", "components": [{"type": "SpriteRenderer", "sprite": "sprites/app/splash_sky",
                                             "sortingLayer": "Background"}]},
-            {"name": "Title", "position": [0, -1.0], "scale": 0.0,
+            # Over the balloons: they rise past it, and none may hide a letter of the name.
+            {"name": "Title", "position": [0, TITLE_Y], "scale": 0.0,
              "components": [{"type": "SpriteRenderer", "sprite": "sprites/app/splash_title",
-                             "sortingLayer": "Default", "sortingOrder": 5}]},
+                             "sortingLayer": "Effects", "sortingOrder": 0}]},
             {"name": "Balloons", "children": [balloon(i) for i in range(5)]},
             {"name": "Bursts", "children": [burst(i) for i in range(5)]},
         ]}]}
@@ -106,7 +110,8 @@ tracks.append({"path": "Content/Title", "property": "scale",
                "keys": [[0, 0], [0.55, 0], [0.85, 1.5], [1.0, 1.3], [1.12, 1.35],
                         [BURST[-1], 1.35], [BURST[-1] + 0.14, 1.46], [BURST[-1] + 0.32, 1.35]]})
 tracks.append({"path": "Content/Title", "property": "position.y",
-               "keys": [[0, -1.0], [1.2, -1.0], [1.9, -0.82], [2.6, -1.0], [3.3, -0.82], [FINISH, -1.0]]})
+               "keys": [[0, TITLE_Y], [1.2, TITLE_Y], [1.9, TITLE_Y + 0.18], [2.6, TITLE_Y],
+                        [3.3, TITLE_Y + 0.18], [FINISH, TITLE_Y]]})
 events.append({"time": 0.6, "function": "Trigger_Animation_PlayEffect", "string": "fx_spawn_whoosh"})
 events.append({"time": FINISH, "function": "Trigger_Animation_Finish"})
 controller = {"defaultState": "splash",
@@ -165,8 +170,8 @@ loader = {
                           text("Error", [0, 95], [1400, 80], 50, "#6b7a90", font="fonts/Andika-Regular")]},
         ]}]}
 
-WORLDS = [("Safari", "Safari", "jeep"), ("Jungle", "Jungle", "jeep"), ("Dino", "Dinosaurs", "jeep"),
-          ("Yard", "Yard", "jeep"), ("Farm", "Farm", "tractor"), ("Arctic", "Arctic", "helicopter"),
+WORLDS = [("Safari", "Safari", "jeep"), ("Jungle", "Jungle", "jeep_jungle"), ("Dino", "Dinosaurs", "jeep_dino"),
+          ("Yard", "Yard", "jeep_yard"), ("Farm", "Farm", "tractor"), ("Arctic", "Arctic", "helicopter"),
           ("Air", "Sky", "plane"), ("Sea", "Sea", "ship"), ("UnderWater", "Under Water", "submarine"),
           ("Classic", "Classic", "")]
 lobby = {

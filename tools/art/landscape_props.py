@@ -414,32 +414,106 @@ def nest_mound(w, h, stops, seed):
     return doc(w, h, d, body + "\n")
 
 
-def pterosaur(w=300, h=200, body="#f2a65a", wing="#e07a4a"):
-    """A friendly flying reptile seen from the side, wings spread, facing left."""
+def flying_pterosaur(w=300, h=220, body="#f2a65a", wing="#e07a4a"):
+    """A pterosaur in flight, seen from the side facing left: both wings raised in a V over the
+    body, legs tucked under the tail, so it reads as flying even low over the plants."""
     d = Defs()
     body_fill = d.vertical([(0, shade(body, 0.25)), (1, shade(body, -0.15))])
     wing_fill = d.vertical([(0, shade(wing, 0.2)), (1, shade(wing, -0.2))])
-    cx, cy = w * 0.52, h * 0.55
+    cx, cy = w * 0.5, h * 0.66
     parts = [
-        # The far wing, darker, raised behind the body.
-        f'<path d="{rounded_polygon([(cx - w*0.05, cy - h*0.05), (cx + w*0.28, h*0.06), (cx + w*0.2, cy + h*0.02)], 16)}" '
+        # The far wing, darker, raised up and back behind the body.
+        f'<path d="{rounded_polygon([(cx - w*0.06, cy - h*0.04), (cx + w*0.3, h*0.04), (cx + w*0.16, cy + h*0.02)], 14)}" '
         f'fill="{shade(wing, -0.3)}"/>',
-        # The body and tail.
-        f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(w*0.2)}" ry="{fmt(h*0.15)}" fill="{body_fill}"/>',
-        f'<path d="M{fmt(cx + w*0.15)} {fmt(cy - h*0.05)}Q{fmt(cx + w*0.33)} {fmt(cy)} {fmt(cx + w*0.44)} {fmt(cy + h*0.12)}'
-        f'Q{fmt(cx + w*0.3)} {fmt(cy + h*0.12)} {fmt(cx + w*0.14)} {fmt(cy + h*0.08)}Z" fill="{body_fill}"/>',
-        # The head: round, a crest behind and a long beak to the left.
-        f'<path d="{rounded_polygon([(cx - w*0.2, cy - h*0.28), (cx - w*0.08, cy - h*0.46), (cx - w*0.1, cy - h*0.22)], 10)}" fill="{wing_fill}"/>',
-        f'<path d="M{fmt(cx - w*0.22)} {fmt(cy - h*0.26)}L{fmt(w*0.02)} {fmt(cy - h*0.12)}'
-        f'Q{fmt(w*0.04)} {fmt(cy - h*0.05)} {fmt(cx - w*0.24)} {fmt(cy - h*0.08)}Z" fill="#ffd27a"/>',
-        f'<circle cx="{fmt(cx - w*0.2)}" cy="{fmt(cy - h*0.2)}" r="{fmt(h*0.14)}" fill="{body_fill}"/>',
-        f'<circle cx="{fmt(cx - w*0.23)}" cy="{fmt(cy - h*0.24)}" r="{fmt(h*0.045)}" fill="#3a2a2a"/>',
-        f'<circle cx="{fmt(cx - w*0.24)}" cy="{fmt(cy - h*0.255)}" r="{fmt(h*0.015)}" fill="#ffffff"/>',
-        # The near wing, spread forward and down.
-        f'<path d="{rounded_polygon([(cx - w*0.1, cy - h*0.02), (cx - w*0.02, h*0.02), (cx + w*0.46, cy - h*0.2), (cx + w*0.08, cy + h*0.1)], 16)}" '
+        # Tucked legs and the tail.
+        f'<path d="M{fmt(cx + w*0.12)} {fmt(cy + h*0.06)}l{fmt(w*0.1)} {fmt(h*0.1)}" stroke="{shade(body, -0.3)}" '
+        f'stroke-width="7" stroke-linecap="round" fill="none"/>',
+        f'<path d="M{fmt(cx + w*0.15)} {fmt(cy - h*0.04)}Q{fmt(cx + w*0.33)} {fmt(cy)} {fmt(cx + w*0.44)} {fmt(cy + h*0.1)}'
+        f'Q{fmt(cx + w*0.3)} {fmt(cy + h*0.1)} {fmt(cx + w*0.14)} {fmt(cy + h*0.07)}Z" fill="{body_fill}"/>',
+        f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(w*0.19)}" ry="{fmt(h*0.12)}" fill="{body_fill}"/>',
+        # The head, a little raised: crest, long beak to the left, a smiling eye.
+        f'<path d="{rounded_polygon([(cx - w*0.22, cy - h*0.24), (cx - w*0.1, cy - h*0.44), (cx - w*0.12, cy - h*0.2)], 10)}" fill="{wing_fill}"/>',
+        f'<path d="M{fmt(cx - w*0.24)} {fmt(cy - h*0.22)}L{fmt(w*0.02)} {fmt(cy - h*0.1)}'
+        f'Q{fmt(w*0.04)} {fmt(cy - h*0.04)} {fmt(cx - w*0.26)} {fmt(cy - h*0.06)}Z" fill="#ffd27a"/>',
+        f'<circle cx="{fmt(cx - w*0.21)}" cy="{fmt(cy - h*0.16)}" r="{fmt(h*0.12)}" fill="{body_fill}"/>',
+        f'<path d="M{fmt(cx - w*0.27)} {fmt(cy - h*0.2)}q{fmt(w*0.025)} {fmt(-h*0.04)} {fmt(w*0.05)} 0" stroke="#3a2a2a" '
+        f'stroke-width="5" stroke-linecap="round" fill="none"/>',
+        # The near wing, raised in a V, its tip high and back.
+        f'<path d="{rounded_polygon([(cx - w*0.12, cy - h*0.02), (cx - w*0.06, h*0.02), (cx + w*0.12, h*0.1), (cx + w*0.1, cy + h*0.02)], 14)}" '
         f'fill="{wing_fill}"/>',
-        f'<path d="M{fmt(cx - w*0.04)} {fmt(h*0.12)}Q{fmt(cx + w*0.15)} {fmt(h*0.2)} {fmt(cx + w*0.36)} {fmt(cy - h*0.2)}" '
-        f'stroke="#ffffff" stroke-opacity="0.35" stroke-width="8" fill="none" stroke-linecap="round"/>',
-        f'<ellipse cx="{fmt(cx - w*0.04)}" cy="{fmt(cy - h*0.06)}" rx="{fmt(w*0.08)}" ry="{fmt(h*0.04)}" fill="#ffffff" fill-opacity="0.3"/>',
+        f'<path d="M{fmt(cx - w*0.05)} {fmt(h*0.08)}Q{fmt(cx + w*0.02)} {fmt(h*0.3)} {fmt(cx + w*0.06)} {fmt(cy - h*0.08)}" '
+        f'stroke="#ffffff" stroke-opacity="0.35" stroke-width="7" fill="none" stroke-linecap="round"/>',
     ]
+    return doc(w, h, d, "\n".join(parts) + "\n")
+
+
+def polar_bear(w=360, h=220):
+    """A whole polar bear standing on all fours, seen from the side, facing right."""
+    d = Defs()
+    fur = d.vertical([(0, "#ffffff"), (0.7, "#eef5fa"), (1, "#cddfea")], 0, h)
+    shadow = "#c3d6e4"
+    ink = "#3a3a4a"
+    parts = [
+        # far legs, a shade darker
+        rounded_rect(w * 0.2, h * 0.55, w * 0.12, h * 0.42, w * 0.05, shadow),
+        rounded_rect(w * 0.62, h * 0.55, w * 0.12, h * 0.42, w * 0.05, shadow),
+        # body: a long rounded loaf, the back highest over the shoulders
+        f'<path d="M{fmt(w*0.08)} {fmt(h*0.6)}Q{fmt(w*0.06)} {fmt(h*0.24)} {fmt(w*0.32)} {fmt(h*0.22)}'
+        f'Q{fmt(w*0.56)} {fmt(h*0.14)} {fmt(w*0.74)} {fmt(h*0.26)}Q{fmt(w*0.86)} {fmt(h*0.4)} {fmt(w*0.8)} {fmt(h*0.68)}'
+        f'Q{fmt(w*0.44)} {fmt(h*0.78)} {fmt(w*0.08)} {fmt(h*0.6)}Z" fill="{fur}"/>',
+        # near legs with paws
+        rounded_rect(w * 0.12, h * 0.56, w * 0.13, h * 0.42, w * 0.055, fur),
+        rounded_rect(w * 0.54, h * 0.56, w * 0.13, h * 0.42, w * 0.055, fur),
+        # a little tail
+        f'<circle cx="{fmt(w*0.07)}" cy="{fmt(h*0.38)}" r="{fmt(h*0.05)}" fill="{fur}"/>',
+        # head on a short neck, reaching forward
+        f'<ellipse cx="{fmt(w*0.83)}" cy="{fmt(h*0.33)}" rx="{fmt(w*0.12)}" ry="{fmt(h*0.15)}" fill="{fur}"/>',
+        f'<ellipse cx="{fmt(w*0.93)}" cy="{fmt(h*0.38)}" rx="{fmt(w*0.06)}" ry="{fmt(h*0.08)}" fill="{fur}"/>',
+        f'<circle cx="{fmt(w*0.77)}" cy="{fmt(h*0.2)}" r="{fmt(h*0.055)}" fill="{fur}"/>',
+        f'<circle cx="{fmt(w*0.77)}" cy="{fmt(h*0.2)}" r="{fmt(h*0.028)}" fill="{shadow}"/>',
+        f'<circle cx="{fmt(w*0.975)}" cy="{fmt(h*0.35)}" r="{fmt(h*0.03)}" fill="{ink}"/>',
+        f'<circle cx="{fmt(w*0.86)}" cy="{fmt(h*0.29)}" r="{fmt(h*0.026)}" fill="{ink}"/>',
+        f'<circle cx="{fmt(w*0.866)}" cy="{fmt(h*0.282)}" r="{fmt(h*0.009)}" fill="#ffffff"/>',
+        f'<path d="M{fmt(w*0.93)} {fmt(h*0.44)}q{fmt(w*0.02)} {fmt(h*0.03)} {fmt(w*0.045)} 0" stroke="{ink}" '
+        f'stroke-width="3" stroke-linecap="round" fill="none"/>',
+        # the top-left light along the back
+        f'<ellipse cx="{fmt(w*0.4)}" cy="{fmt(h*0.26)}" rx="{fmt(w*0.16)}" ry="{fmt(h*0.04)}" fill="#ffffff" fill-opacity="0.8"/>',
+    ]
+    return doc(w, h, d, "\n".join(parts) + "\n")
+
+
+def snowbank(w, h, seed):
+    """A low drift of snow with a soft rounded top, to stand trees and a snowman on above the
+    water; its lower part hides behind the snow strip in front."""
+    d = Defs()
+    rng = rng_for(f"snowbank{seed}")
+    fill = d.vertical([(0, "#ffffff"), (0.55, "#eef7fd"), (1, "#c6e2f3")], 0, h)
+    top = h * 0.22
+    bump = h * rng.uniform(0.0, 0.08)
+    parts = [f'<path d="M0 {fmt(h)}Q{fmt(w * 0.04)} {fmt(top + h * 0.1)} {fmt(w * 0.3)} {fmt(top)}'
+             f'Q{fmt(w * 0.55)} {fmt(top - bump)} {fmt(w * 0.75)} {fmt(top + h * 0.04)}'
+             f'Q{fmt(w * 0.97)} {fmt(top + h * 0.12)} {fmt(w)} {fmt(h)}Z" fill="{fill}"/>',
+             # the blue shade of the drift's foot and the top-left light
+             f'<path d="M{fmt(w * 0.06)} {fmt(h * 0.8)}Q{fmt(w * 0.5)} {fmt(h * 0.62)} {fmt(w * 0.94)} {fmt(h * 0.8)}'
+             f'L{fmt(w * 0.97)} {fmt(h)}L{fmt(w * 0.03)} {fmt(h)}Z" fill="#b5d8ee" fill-opacity="0.5"/>',
+             f'<ellipse cx="{fmt(w * 0.32)}" cy="{fmt(top + h * 0.1)}" rx="{fmt(w * 0.18)}" ry="{fmt(h * 0.06)}" '
+             f'fill="#ffffff" fill-opacity="0.9"/>']
+    return doc(w, h, d, "\n".join(parts) + "\n")
+
+
+def sand_island(w, h, seed):
+    """A sandy island rising out of the sea, for palms to grow on; its lower part hides behind
+    the sea strip in front."""
+    d = Defs()
+    rng = rng_for(f"island{seed}")
+    fill = d.vertical([(0, "#ffe6a6"), (0.5, "#f3cf7e"), (1, "#d9ad5e")], 0, h)
+    top = h * 0.3
+    parts = [f'<path d="M0 {fmt(h)}Q{fmt(w * 0.06)} {fmt(top)} {fmt(w * 0.42)} {fmt(top - h * 0.06)}'
+             f'Q{fmt(w * 0.9)} {fmt(top - h * rng.uniform(0, 0.08))} {fmt(w)} {fmt(h)}Z" fill="{fill}"/>']
+    for k in range(3):
+        x = w * rng.uniform(0.2, 0.8)
+        parts.append(f'<ellipse cx="{fmt(x)}" cy="{fmt(h * rng.uniform(0.5, 0.75))}" rx="{fmt(w * 0.03)}" '
+                     f'ry="{fmt(h * 0.04)}" fill="#c9965a" fill-opacity="0.5"/>')
+    parts.append(f'<ellipse cx="{fmt(w * 0.35)}" cy="{fmt(top + h * 0.06)}" rx="{fmt(w * 0.2)}" ry="{fmt(h * 0.06)}" '
+                 f'fill="#ffffff" fill-opacity="0.45"/>')
     return doc(w, h, d, "\n".join(parts) + "\n")

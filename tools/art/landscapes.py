@@ -18,14 +18,17 @@ from landscape_kit import (Defs, add, area_path, band_path, blob, bump_profile, 
                            puffs_path, rng_for, rounded_rect, sine_profile, smooth_closed, tuft,
                            wrapped)
 from landscape_props import (aurora_sky, barn, big_leaves, bubble, canopy_strip, cloud_bank,
-                             crop_rows, house, iceberg, light_rays, lighthouse, nest_mound, pterosaur,
-                             picket_fence, rail_fence, round_rock, seaweed, silo, vines_strip,
-                             wave_strip)
+                             crop_rows, flying_pterosaur, house, iceberg, light_rays, lighthouse,
+                             nest_mound, picket_fence, polar_bear, rail_fence, round_rock,
+                             sand_island, seaweed, silo, snowbank, vines_strip, wave_strip)
 from landscape_scene import SPAN, Landscape
 from svgkit import fmt, shade
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EMOJI = "sprites/emoji/"
+# Every world shows the same sun (tools/art/sun.py), at the same size.
+SUN = "sprites/landscape/sun"
+SUN_SCALE = 0.95
 
 
 # --- Shared pictures ---------------------------------------------------------------------------
@@ -286,7 +289,7 @@ def world_classic():
     art["grass"], _ = ground_strip(1000, 160, 48, [(0, "#8ad66a"), (1, "#5cb548")],
                                    edge=("#b5ea8f", 10), decor=deco)
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun-with-face", (7.2, 5.0), scale=0.9, order=1)
+    L.static("Sun", SUN, (7.2, 5.0), scale=SUN_SCALE, order=1)
     L.repositionable("CloudsFar", 0.06, [
         dict(name="Cloud", sprite="cloud_small", x=x, y=y, scale=s, order=2)
         for x, y, s in [(-19, 4.6, 0.8), (-11, 2.2, 0.7), (-3, 5.6, 0.75), (5, 3.0, 0.8),
@@ -325,7 +328,7 @@ def world_safari():
                                                     (1, "#c07d34")],
                                     edge=("#f9dc86", 12), decor=deco)
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun", (7.0, 4.4), scale=1.2, order=1)
+    L.static("Sun", SUN, (7.0, 4.4), scale=SUN_SCALE, order=1)
     L.scrolling("Mesas", "mesas", (1600, 420), -4.3, 0.1, layer="Background", order=2)
     L.repositionable("Animals", 0.25, [
         dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=3, flip=f)
@@ -396,8 +399,7 @@ def world_jungle():
     L.scrolling("CanopyFar", "canopy_far", (1400, 520), -4.2, 0.2, layer="Background", order=2)
     L.repositionable("Animals", 0.35, [
         dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=3, flip=f, layer="Background")
-        for n, x, y, s, f in [("gorilla", -15, -2.6, 0.7, True), ("tiger", -3, -2.9, 0.6, True),
-                              ("monkey", 9, 0.2, 0.5, False), ("crocodile", 17, -3.2, 0.7, True)]])
+        for n, x, y, s, f in [("monkey", 9, 0.2, 0.5, False)]])
     L.scrolling("CanopyNear", "canopy_near", (1200, 440), -5.0, 0.45, layer="Background", order=4)
     L.repositionable("Trees", 0.7, [
         dict(name="Palm", sprite="palm", x=x, y=on_ground(surface, 560, 0.1), order=0)
@@ -415,7 +417,15 @@ def world_jungle():
                         (8.5, "leaves", 300), (15.5, "fern", 260), (21, "leaves_dark", 240)]] + [
         dict(name="Hibiscus", sprite=EMOJI + "hibiscus", x=x, y=surface + 0.5, scale=0.32, order=3)
         for x in (-11.5, 3.2, 17.5)] + [
-        dict(name="Frog", sprite=EMOJI + "frog", x=-0.2, y=surface + 0.35, scale=0.38, order=3)])
+        dict(name="Frog", sprite=EMOJI + "frog", x=-0.2, y=surface + 0.35, scale=0.38, order=3),
+        # The ground animals walk the forest floor in front of the leaves, so they show whole
+        # (behind the canopy only their legs showed).
+        dict(name="Tiger", sprite=EMOJI + "tiger", x=-6.6, y=surface + 0.55, scale=0.55, order=3,
+             flip=True),
+        dict(name="Gorilla", sprite=EMOJI + "gorilla", x=-15.2, y=surface + 0.7, scale=0.6,
+             order=3, flip=True),
+        dict(name="Crocodile", sprite=EMOJI + "crocodile", x=10.4, y=surface + 0.3, scale=0.6,
+             order=3, flip=True)])
     L.scrolling("Vines", "vines", (1200, 400), 7.68 + 0.3 - 4.0, 0.85, order=5)
     L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Flyers", 0.5, [
@@ -457,9 +467,9 @@ def world_dino():
                                     edge=("#f0b070", 12), decor=deco)
     surface = -7.9 + 3.4 - 0.56
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun", (7.5, 5.0), scale=1.0, order=1)
-    art["ptero"] = pterosaur()
-    art["ptero_green"] = pterosaur(body="#8fd06a", wing="#4faa6a")
+    L.static("Sun", SUN, (7.5, 5.0), scale=SUN_SCALE, order=1)
+    art["ptero"] = flying_pterosaur()
+    art["ptero_green"] = flying_pterosaur(body="#8fd06a", wing="#4faa6a")
     art["haze"] = cloud(13, 420, 150, top="#fff3e6", bottom="#f6c9a8", opacity=0.8)
     clouds_layer(L, "Haze", 0.04, ["haze", "smoke_small"],
                  [(-18, 5.2, 1), (-8, 3.4, 0.9), (3, 6.0, 1), (12, 3.0, 0.9), (20, 5.4, 0.8)], order=1)
@@ -493,9 +503,10 @@ def world_dino():
              order=3, flip=True)])
     L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Pterosaurs", 0.45, [
-        dict(name="Pterosaur", sprite=s, x=x, y=y, scale=sc, ySpeed=climb(0.45, v), order=7, layer="Background")
-        for s, x, y, sc, v in [("ptero", -6, 2.5, 0.8, 0.005), ("ptero_green", 8, 4.8, 0.65, 0.004),
-                               ("ptero", 18, -0.5, 0.7, 0.006)]])
+        # in front of the plants: a pterosaur low over them still flies, it never lies among them
+        dict(name="Pterosaur", sprite=s, x=x, y=y, scale=sc, ySpeed=climb(0.45, v), order=4)
+        for s, x, y, sc, v in [("ptero", -6, 2.5, 0.8, 0.007), ("ptero_green", 8, 4.8, 0.65, 0.006),
+                               ("ptero", 18, 1.0, 0.7, 0.008)]])
     return L, art
 
 
@@ -529,7 +540,7 @@ def world_yard():
                                   edge=("#b8f090", 12), decor=deco, wave=[(2, 4, 0.3), (5, 2, 1.1)])
     surface = -7.9 + 3.4 - 0.56
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun-with-face", (7.4, 4.6), scale=0.9, order=1)
+    L.static("Sun", SUN, (7.4, 4.6), scale=SUN_SCALE, order=1)
     clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
                  [(-18, 4.5, 1), (-8, 5.8, 0.8), (2, 4.2, 1), (11, 5.6, 0.9), (19, 3.8, 0.8)],
                  order=2)
@@ -591,7 +602,7 @@ def world_farm():
                                   edge=("#a8e680", 12), decor=deco)
     surface = -7.9 + 3.4 - 0.56
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun-with-face", (7.6, 5.1), scale=0.9, order=1)
+    L.static("Sun", SUN, (7.6, 5.1), scale=SUN_SCALE, order=1)
     clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
                  [(-19, 5.0, 1), (-9, 3.8, 0.9), (0, 5.6, 0.8), (9, 4.2, 1), (18, 5.4, 0.8)], order=2)
     L.scrolling("FieldsFar", "fields_far", (1600, 360), -3.0, 0.08, layer="Background", order=3)
@@ -644,6 +655,9 @@ def world_arctic():
     art["berg_small"] = iceberg(260, 200, 3, water_line=0.78)
     art["floe"] = iceberg(360, 130, 4, water_line=0.6)
     art["fir"] = fir(220, 380, [(0, "#4f9a7a"), (1, "#2f6a58")], snow="#ffffff")
+    art["polar_bear"] = polar_bear()
+    art["snowbank"] = snowbank(520, 120, 1)
+    art["snowbank_small"] = snowbank(300, 100, 2)
     deco = place([(x, 30, lambda xx, y=y, r=r: pebble(xx, y, r, r * 0.55, "#b9dcf0", "#ffffff"))
                   for x, y, r in [(120, 160, 26), (420, 230, 18), (700, 180, 30), (900, 270, 16)]],
                  1000)
@@ -662,15 +676,22 @@ def world_arctic():
         dict(name="Floe", sprite="floe", x=x, y=-3.4, order=4) for x in (-13, -1, 10, 20)] + [
         dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=5, flip=f)
         for n, x, y, s, f in [("penguin", -13.5, -2.55, 0.45, True), ("penguin", -12.5, -2.65, 0.38, True),
-                              ("seal", -1, -2.75, 0.45, True), ("polar-bear", 10, -2.45, 0.6, True),
-                              ("penguin", 20.2, -2.6, 0.4, True)]], layer="Background")
+                              ("seal", -1, -2.75, 0.45, True),
+                              ("penguin", 20.2, -2.6, 0.4, True)]] + [
+        # the whole bear, standing on its floe (the emoji is a face only)
+        dict(name="PolarBear", sprite="polar_bear", x=10, y=-2.62, scale=0.42, order=5)],
+        layer="Background")
+    # The firs, the snowman and the penguin stand on snowbanks, not in the water behind the shore.
     L.repositionable("Firs", 0.75, [
-        dict(name="Fir", sprite="fir", x=x, y=on_ground(surface, 380, 0.3) + dy, scale=s, order=1)
+        dict(name="Snowbank", sprite=s, x=x, y=surface + 0.3, order=0)
+        for x, s in [(-17.2, "snowbank"), (-11, "snowbank_small"), (-6, "snowbank_small"),
+                     (2, "snowbank_small"), (7.6, "snowbank"), (17, "snowbank_small")]] + [
+        dict(name="Fir", sprite="fir", x=x, y=on_ground(surface, 380, 0.3) + 0.55 + dy, scale=s, order=1)
         for x, dy, s in [(-18, 0, 1), (-16.8, -0.3, 0.8), (-6, 0, 0.9), (7, 0, 1), (8.2, -0.4, 0.75),
                          (17, 0, 0.9)]] + [
-        dict(name="Snowman", sprite=EMOJI + "snowman", x=-11, y=surface + 0.75, scale=0.55,
+        dict(name="Snowman", sprite=EMOJI + "snowman", x=-11, y=surface + 1.3, scale=0.55,
              order=2),
-        dict(name="Penguin", sprite=EMOJI + "penguin", x=2, y=surface + 0.55, scale=0.42, order=2,
+        dict(name="Penguin", sprite=EMOJI + "penguin", x=2, y=surface + 1.1, scale=0.42, order=2,
              flip=True)])
     L.scrolling("Snow", "snow", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Birds", 0.5, [
@@ -695,7 +716,7 @@ def world_air():
     art["cloud_long"] = cloud(44, 760, 220, bottom="#d6e6f5")
     art["bank"] = cloud_bank(1200, 300, 70, [(0, "#ffffff"), (1, "#cfe2f4")], 1)
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun-with-face", (7.2, 5.2), scale=1.0, order=1)
+    L.static("Sun", SUN, (7.2, 5.2), scale=SUN_SCALE, order=1)
     L.scrolling("Land", "land", (1600, 300), -6.6, 0.03, layer="Background", order=2)
     clouds_layer(L, "CloudsFar", 0.08, ["cloud_far"],
                  [(-19, 3.0, 1), (-12, 5.8, 0.8), (-5, 2.0, 0.9), (2, 6.2, 0.8), (8, 3.4, 1),
@@ -735,15 +756,19 @@ def world_sea():
     art["sea_front"] = wave_strip(1000, 300, 50, [(0, "#2f9ae0", 0.95), (1, "#145a9c")],
                                   waves=4, amp=22)
     art["lighthouse"] = lighthouse()
+    art["island"] = sand_island(420, 120, 1)
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
-    L.static("Sun", EMOJI + "sun", (7.2, 4.6), scale=1.0, order=1)
+    L.static("Sun", SUN, (7.2, 4.6), scale=SUN_SCALE, order=1)
     clouds_layer(L, "Clouds", 0.05, ["cloud_a", "cloud_b"],
                  [(-18, 5.0, 1), (-9, 3.4, 0.8), (0, 5.6, 1), (9, 4.0, 0.9), (18, 5.8, 0.8)], order=2)
     L.repositionable("Islands", 0.08, [
-        dict(name="Island", sprite=EMOJI + "desert-island", x=-12, y=-1.4, scale=1.1, order=3),
+        dict(name="Island", sprite=EMOJI + "desert-island", x=-12, y=-1.1, scale=1.1, order=3),
+        # a wide sandy island round each palm's foot, so the palms grow out of land
+        dict(name="Sand", sprite="island", x=-11.9, y=-1.96, scale=1.0, order=3),
         dict(name="Lighthouse", sprite="lighthouse", x=2, y=-0.55, scale=0.8, order=3),
         dict(name="Sailboat", sprite=EMOJI + "sailboat", x=9, y=-1.95, scale=0.5, order=3),
-        dict(name="Island", sprite=EMOJI + "desert-island", x=18, y=-1.6, scale=0.8, order=3)],
+        dict(name="Island", sprite=EMOJI + "desert-island", x=18, y=-1.38, scale=0.8, order=3),
+        dict(name="Sand", sprite="island", x=18.05, y=-2.05, scale=0.74, order=3)],
         layer="Background")
     L.scrolling("SeaFar", "sea_far", (1600, 300), -4.6, 0.12, layer="Background", order=4)
     L.repositionable("Whales", 0.2, [
@@ -841,10 +866,11 @@ WORLDS = {
 
 
 def picture_size(sprite, art):
-    """(width, height) in px of a scene's picture: drawn here (art) or an imported emoji."""
-    short = sprite.rsplit("/", 1)[-1]
-    text = art[short] if sprite.startswith("sprites/landscape/") else open(
-        os.path.join(REPO, "assets", sprite + ".svg")).read()
+    """(width, height) in px of a scene's picture: drawn here (art), the shared sun or an
+    imported emoji."""
+    folder, short = sprite.rsplit("/", 1)
+    in_world = folder.startswith("sprites/landscape/")  # sprites/landscape/<world>/<name>
+    text = art[short] if in_world else open(os.path.join(REPO, "assets", sprite + ".svg")).read()
     head = text[text.index("<svg"):text.index(">", text.index("<svg"))]
     num = lambda key: float(head.split(f' {key}="', 1)[1].split('"', 1)[0])
     return num("width"), num("height")

@@ -25,6 +25,7 @@ from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from svgkit import fmt, shade, star_points, rounded_polygon  # noqa: E402
+from sun import sun_body, sun_defs  # noqa: E402
 
 ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets")
 OUT = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else ASSETS
@@ -106,18 +107,18 @@ def cloud(cx, cy, s, opacity=1.0):
 def backdrop():
     w, h = 3600, 1536
     defs = lin("sky", [(0, "#5fc0f5"), (0.55, "#a9e2fb"), (0.8, "#e6f7f4"), (1, "#fff3cf")])
-    defs += rad("sun", [(0, "#fff7c2", 1), (0.35, "#fff1a0", 0.55), (1, "#fff1a0", 0)], 0.5, 0.5, 0.5)
+    defs += sun_defs("sun_")
     defs += lin("far", [(0, "#b7e3a8"), (1, "#9fd58f")])
     defs += lin("mid", [(0, "#8fd16f"), (1, "#6dbb52")])
     defs += lin("near", [(0, "#6cc04e"), (1, "#4fa23c")])
     body = f'<rect width="{w}" height="{h}" fill="url(#sky)"/>'
-    body += f'<circle cx="{w * 0.72}" cy="330" r="300" fill="url(#sun)"/>'
-    body += f'<circle cx="{w * 0.72}" cy="330" r="95" fill="#ffe066"/>'
-    body += f'<circle cx="{w * 0.72 - 28}" cy="300" r="48" fill="#fff6b8" opacity="0.7"/>'
     rnd = random.Random(4)
     for i in range(9):
         body += cloud(rnd.uniform(100, w - 100), rnd.uniform(300, 560), rnd.uniform(0.9, 1.6),
                       rnd.uniform(0.75, 0.95))
+    # the game's one sun (sun.py), all of it under the awning and in front of the clouds, so no
+    # cloud hides its face
+    body += sun_body(w * 0.72, 395, 160, "sun_")
     body += f'<path d="{hill_path(w, h, 850, 45, 3.2, 0.4)}" fill="url(#far)" opacity="0.85"/>'
     body += f'<path d="{hill_path(w, h, 1000, 40, 4.5, 1.7)}" fill="url(#mid)"/>'
     # Flowers and tufts on the near meadow.
@@ -237,11 +238,12 @@ def vehicle_group(vehicle_id):
         inner = re.sub(r'url\(#([^)]+)\)', lambda m: f'url(#{pre}{m.group(1)})', inner)
         inner = re.sub(r'href="#([^"]+)"', lambda m: f'href="#{pre}{m.group(1)}"', inner)
         parts.append(f'<g transform="translate({fmt(left)} {fmt(top)}) scale({s:.4g})">{inner.strip()}</g>')
-    bl, bt, br, bb = VEHICLE_BOX[vehicle_id]
+    kind = vehicle_id.split("_")[0]  # every world's jeep fills the jeep's box
+    bl, bt, br, bb = VEHICLE_BOX[kind]
     vw, vh = bounds[2] - bounds[0], bounds[3] - bounds[1]
     k = min((br - bl) / vw, (bb - bt) / vh)
     ox = (bl + br) / 2 - k * (bounds[0] + vw / 2)
-    oy = (bb - k * bounds[3]) if vehicle_id in VEHICLE_GROUNDED else (bt + bb) / 2 - k * (bounds[1] + vh / 2)
+    oy = (bb - k * bounds[3]) if kind in VEHICLE_GROUNDED else (bt + bb) / 2 - k * (bounds[1] + vh / 2)
     return (f'<g transform="translate({fmt(ox)} {fmt(oy)}) scale({k:.4g})">\n'
             + "\n".join(parts) + "\n</g>")
 
@@ -249,6 +251,8 @@ def vehicle_group(vehicle_id):
 def card(world, sky, layers, extras="", vehicle=None):
     """A rounded card with the world's sky, layered ground shapes and a white rim."""
     defs = lin(f"sky", sky)
+    if "url(#sun_" in layers + extras:
+        defs += sun_defs("sun_")  # the game's one sun (sun.py)
     defs += (f'<clipPath id="clip"><rect x="{RIM}" y="{RIM}" width="{CW - 2 * RIM}" '
              f'height="{CH - 2 * RIM}" rx="34"/></clipPath>')
     defs += ('<linearGradient id="gloss" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffffff" '
@@ -286,7 +290,7 @@ def cards():
          hills(230, 14, 1.3, "#a9dd8e", 0.5) + hills(265, 10, 2, "#7cc866", 2.0),
          cloud(110, 90, 0.7) + cloud(320, 120, 0.55))
     card("Safari", [(0, "#8fd0f2"), (0.6, "#ffe6b0"), (1, "#ffd591")],
-         f'<circle cx="330" cy="120" r="42" fill="#fff2a6"/>'
+         sun_body(335, 105, 48, "sun_")
          + hills(215, 10, 0.8, "#e9b872", 1.0) + acacia(110, 232, 1.2) + acacia(350, 228, 0.8)
          + hills(262, 8, 1.6, "#d59a4e", 2.3),
          vehicle="jeep")
@@ -295,20 +299,20 @@ def cards():
          + hills(255, 12, 2.4, "#2f7d46", 1.2)
          + '<path d="M20 330Q60 230 140 250Q80 270 60 330Z" fill="#5cbf4a"/>'
          + '<path d="M410 330Q380 230 300 250Q360 270 380 330Z" fill="#5cbf4a"/>',
-         vehicle="jeep")
+         vehicle="jeep_jungle")
     card("Dino", [(0, "#ffb36b"), (1, "#ffe3b0")],
          '<path d="M200 230L270 110Q285 92 300 110L370 230Z" fill="#b5614a"/>'
          '<path d="M262 122Q285 100 308 122L296 140Q285 128 274 140Z" fill="#ff6b3d"/>'
          '<circle cx="282" cy="78" r="16" fill="#d9d0c8" opacity="0.8"/><circle cx="300" cy="55" r="12" fill="#d9d0c8" opacity="0.6"/>'
          + hills(240, 10, 1.2, "#8fae4a", 0.7) + hills(268, 8, 2.1, "#a0703f", 1.9),
-         vehicle="jeep")
+         vehicle="jeep_dino")
     card("Yard", [(0, "#9ad8ff"), (1, "#e8f7ff")],
          hills(220, 8, 1.0, "#a8dc8a", 0.3)
          + "".join(f'<path d="M{x} 250V200L{x + 12} 188L{x + 24} 200V250Z" fill="#ffffff" stroke="#d9e3ea" stroke-width="2"/>'
                    for x in range(10, 430, 34))
          + '<rect x="0" y="212" width="430" height="10" fill="#ffffff"/><rect x="0" y="234" width="430" height="10" fill="#ffffff"/>'
          + hills(262, 6, 1.8, "#6cc35a", 1.1),
-         vehicle="jeep")
+         vehicle="jeep_yard")
     card("Farm", [(0, "#a6dcff"), (1, "#f3fbff")],
          hills(205, 12, 0.9, "#f2d46b", 0.8) + hills(228, 10, 1.3, "#9fd36b", 2.0)
          + '<path d="M300 235V170L345 140L390 170V235Z" fill="#e0483e"/>'
@@ -329,7 +333,7 @@ def cards():
     card("Sea", [(0, "#8fd6ff"), (0.55, "#e6f8ff"), (0.56, "#3aa7e0"), (1, "#1f86c8")],
          "".join(f'<path d="M{x} {y}q20 -14 40 0t40 0" fill="none" stroke="#bfeaff" stroke-width="6" stroke-linecap="round"/>'
                  for x, y in [(30, 215), (200, 240), (320, 210), (110, 270), (260, 290)])
-         + '<circle cx="340" cy="95" r="36" fill="#fff2a6"/>',
+         + sun_body(345, 88, 46, "sun_"),
          vehicle="ship")
     card("UnderWater", [(0, "#49d0d3"), (1, "#127f99")],
          "".join(f'<path d="M{x} 0L{x + 40} 0L{x + 120} 330L{x + 70} 330Z" fill="#ffffff" opacity="0.10"/>' for x in (40, 190, 320))

@@ -15,9 +15,9 @@ A = os.environ.get("OUT_ASSETS", os.path.join(os.path.dirname(os.path.dirname(os
 WORLDS = [
     ("Classic", "Classic", "balloon", "#ff5a5f", ""),
     ("Safari", "Safari", "giraffe", "#ffb11f", "jeep"),
-    ("Jungle", "Jungle", "monkey", "#2fc28a", "jeep"),
-    ("Dino", "Dinosaurs", "sauropod", "#ff7043", "jeep"),
-    ("Yard", "Yard", "dog", "#7b8ff7", "jeep"),
+    ("Jungle", "Jungle", "monkey", "#2fc28a", "jeep_jungle"),
+    ("Dino", "Dinosaurs", "sauropod", "#ff7043", "jeep_dino"),
+    ("Yard", "Yard", "dog", "#7b8ff7", "jeep_yard"),
     ("Farm", "Farm", "cow", "#e0483e", "tractor"),
     ("Arctic", "Arctic", "penguin", "#4fb6e8", "helicopter"),
     ("Air", "Sky", "bird", "#ff8fb1", "plane"),

@@ -176,14 +176,15 @@ def options(vid, **tuning):
 
 # --- Parts ------------------------------------------------------------------------------------------
 
-def driver(position, scale, hat, base_order, hat_y=0.5, path="VisualPivot/Body/Driver"):
+def driver(position, scale, hat, base_order, hat_y=0.5, path="VisualPivot/Body/Driver",
+           torso="driver_torso"):
     """The driver: torso, head with eyes, mouth and hat; ItemChar and its animator."""
     o = base_order
     return node("Driver", position, scale=scale,
                 components=[{"type": "Animator", "controller": ANIM + "driver_controller"},
                             {"type": "ItemChar", "_animator": path}],
                 children=[
-                    node("Torso", (0, 0), [sprite("driver_torso", o)]),
+                    node("Torso", (0, 0), [sprite(torso, o)]),
                     node("Head", (0, HEAD_Y), [sprite("driver_head", o + 1)], children=[
                         node("Eyes", (0.06, 0.02), [sprite("driver_eyes_open", o + 2)]),
                         node("Mouth", (0.07, -0.22), [sprite("driver_mouth_smile", o + 2)]),
@@ -253,13 +254,28 @@ def vehicle_common(kind, curve, sfx, enter, ease, xoff, vol, width_paths):
 CURVE = "Data/BoostCurve"
 
 
-def jeep():
+# The jeep worlds each ride their own jeep: (template id, body, driver's shirt, hat, driver scale,
+# with the little dinosaur in the back). "jeep" is Safari's and keeps its id for saved choices.
+JEEPS = [
+    ("jeep", "jeep_body", "driver_torso_safari", "hat_safari", 0.82, False),
+    ("jeep_jungle", "jeep_jungle_body", "driver_torso_explorer", "hat_explorer", 0.82, False),
+    ("jeep_dino", "jeep_dino_body", "driver_torso_dino", "hat_cap_dino", 0.82, True),
+    ("jeep_yard", "jeep_yard_body", "driver_torso_kid", "hat_cap_kid", 0.74, False),
+]
+
+
+def jeep(vid, body_sprite, torso, hat, scale, dino):
     # Body centre 1.29 above the ground; wheels at (-1.22, -0.75) and (1.26, -0.75), r 0.54.
-    body = node("Body", (0, 0), [sprite("jeep_body", 8)], children=[
+    # A smaller driver (the child) sits lower so its hands still reach the wheel.
+    parts = [
         node("RollBar", (-0.65, 0.65), [sprite("jeep_rollbar", 1)]),
-        driver((-0.42, 0.22), 0.82, "hat_safari", 2),
+        driver((-0.42, 0.22 - (0.82 - scale) * 0.5), scale, hat, 2, torso=torso),
         node("SteeringWheel", (0.12, 0.28), [sprite("steering_wheel", 7)]),
-    ])
+    ]
+    if dino:
+        # behind the tub, so only its head, neck and a waving arm show over the back
+        parts.insert(0, node("DinoFriend", (-1.45, 0.5), [sprite("dino_friend", 1)]))
+    body = node("Body", (0, 0), [sprite(body_sprite, 8)], children=parts)
     pivot = node("VisualPivot", (0, 1.29), children=[
         body,
         node("WheelBack", (-1.22, -0.75), [sprite("wheel", 9), {"type": "Wheel"}]),
@@ -268,6 +284,7 @@ def jeep():
     v = vehicle_common("VehicleWithWheels", CURVE, "fx_horn_jeep", 2.2, "OutCubic", 2.6, 0.35,
                        ["VisualPivot/Body"])
     v["_arrayWheels"] = ["VisualPivot/WheelBack", "VisualPivot/WheelFront"]
+    # one flip and dance tuning for every jeep
     root = node("Jeep", None, [
         v,
         {"type": "JeepAnimator", "_vehicleBody": "VisualPivot/Body", "_shakeSpeed": 0.22,
@@ -281,7 +298,7 @@ def jeep():
         pivot,
         node("FrontPoint", (2.4, 1.1)),
     ])
-    write_json("vehicles/jeep.json", root)
+    write_json("vehicles/%s.json" % vid, root)
 
 
 def tractor():
@@ -455,7 +472,8 @@ def submarine():
 
 def main():
     clips()
-    jeep()
+    for j in JEEPS:
+        jeep(*j)
     tractor()
     helicopter()
     plane()

@@ -123,14 +123,24 @@ def shadow():
 SKIN = "#ffcf9e"
 
 
-def driver_parts():
-    # torso: a round-shouldered shirt with both hands forward on the wheel
-    defs = vgrad("s", "#5fb2ff", "#2f78d6")
+def torso(name, shirt, collar=None, pocket=False, bottom=None):
+    """A round-shouldered shirt with both hands forward on the wheel."""
+    defs = vgrad("s", shirt, bottom or shade(shirt, -0.3))
     body = poly([(12, 80), (18, 22), (50, 8), (82, 22), (88, 80)], 18, "url(#s)")
-    body += rect(44, 14, 12, 22, 6, shade("#5fb2ff", 0.5))
+    body += rect(44, 14, 12, 22, 6, collar or shade(shirt, 0.5))
+    if pocket:  # an explorer's shirt: two chest pockets
+        body += rect(24, 40, 18, 16, 4, shade(shirt, -0.18)) + rect(58, 40, 18, 16, 4, shade(shirt, -0.18))
     body += circle(86, 46, 13, SKIN)  # hand
     body += gloss(34, 30, 14, 8, 0.35, -30)
-    write("driver_torso", svg(100, 80, body, defs))
+    write(name, svg(100, 80, body, defs))
+
+
+def driver_parts():
+    torso("driver_torso", "#5fb2ff", bottom="#2f78d6")
+    torso("driver_torso_safari", "#d8c48a", collar="#f3ead0", pocket=True)
+    torso("driver_torso_explorer", "#7fa35a", collar="#c9dca8", pocket=True)
+    torso("driver_torso_dino", "#ffd04a", collar="#fff1b8")
+    torso("driver_torso_kid", "#ef4a5b", collar="#ffffff")
 
     defs = rgrad("h", shade(SKIN, 0.3), shade(SKIN, -0.18), 0.38, 0.32, 0.8)
     body = circle(14, 58, 12, shade(SKIN, -0.1)) + circle(86, 58, 12, shade(SKIN, -0.1))
@@ -200,6 +210,32 @@ def driver_parts():
     body += gloss(40, 24, 14, 6, 0.6, -10)
     write("hat_captain", svg(120, 80, body, defs))
 
+    # the explorer's pith helmet: a tall dome, a wide brim and a green band
+    defs = vgrad("k", "#f4ecd2", "#cdbf94")
+    body = ellipse(60, 62, 58, 10, shade("#cdbf94", -0.2))
+    body += path("M20 62Q18 6 60 4Q102 6 100 62Z", "url(#k)")
+    body += rect(20, 50, 80, 10, 5, "#3f7d3a")
+    body += circle(60, 6, 5, shade("#cdbf94", -0.1))
+    body += gloss(44, 24, 14, 9, 0.45, -25)
+    write("hat_explorer", svg(120, 80, body, defs))
+
+    def cap(name, colour, peak, extra=""):
+        # a child's cap: round crown, a button on top and the peak forward (the vehicle faces right)
+        defs = vgrad("k", shade(colour, 0.3), shade(colour, -0.2))
+        body = extra
+        body += path("M24 62Q22 16 60 14Q98 16 96 62Z", "url(#k)")
+        body += path("M84 56Q112 52 118 62Q104 68 84 66Z", peak)
+        body += circle(60, 14, 6, shade(colour, -0.3))
+        body += gloss(46, 30, 13, 8, 0.45, -25)
+        write(name, svg(120, 80, body, defs))
+
+    cap("hat_cap_kid", "#ef4a5b", "#2f78d6")
+    # the dinosaur fan's cap carries a row of soft spikes
+    spikes = "".join(poly([(x - 9, 28 - abs(x - 60) * 0.35), (x, 6 - abs(x - 60) * 0.35 + 8),
+                           (x + 9, 28 - abs(x - 60) * 0.35)], 3, "#ff9a3a")
+                     for x in (40, 60, 80))
+    cap("hat_cap_dino", "#5cbf4a", "#3f9a48", spikes)
+
 
 def steering_wheel():
     """A steering wheel seen from the side, on its column; its centre is the wheel's hub."""
@@ -212,26 +248,56 @@ def steering_wheel():
 
 # --- Jeep ------------------------------------------------------------------------------------------
 
-def jeep(name, colour, stripe):
-    """Body 480 x 250 px. Wheel centres at (118, 200) and (366, 200), radius 54."""
+def paw(cx, cy, s, fill):
+    body = ellipse(cx, cy + 3 * s, 7 * s, 6 * s, fill)
+    for dx, dy in ((-7, -6), (-2.5, -9.5), (2.5, -9.5), (7, -6)):
+        body += circle(cx + dx * s, cy + dy * s, 2.6 * s, fill)
+    return body
+
+
+def leaf(cx, cy, s, fill, rot=0):
+    return path(f"M{fmt(cx - 12 * s)} {fmt(cy)}Q{fmt(cx)} {fmt(cy - 12 * s)} {fmt(cx + 12 * s)} "
+                f"{fmt(cy)}Q{fmt(cx)} {fmt(cy + 12 * s)} {fmt(cx - 12 * s)} {fmt(cy)}Z", fill,
+                f'transform="rotate({rot} {fmt(cx)} {fmt(cy)})"')
+
+
+def star(cx, cy, ro, ri, fill):
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = ro if i % 2 == 0 else ri
+        pts.append((cx + math.cos(a) * r, cy + math.sin(a) * r))
+    return poly(pts, 2, fill)
+
+
+def jeep(name, colour, stripe, spare, decal, spots=()):
+    """Body 480 x 250 px. Wheel centres at (118, 200) and (366, 200), radius 54.
+
+    Each world's jeep has its own colour, stripe, spare-tyre cover, door decal and paint spots."""
     dark = shade(colour, -0.3)
     defs = vgrad("b", shade(colour, 0.35), shade(colour, -0.12), mid=(0.45, colour))
     defs += rgrad("gl", "#eaf8ff", "#9fd6f5", 0.3, 0.2, 0.9, 0.85, 0.55)
+    tub = [(18, 104), (292, 120), (300, 100), (462, 108), (470, 196), (18, 196)]
+    defs += f'<clipPath id="tub"><path d="{rounded_polygon(tub, 26)}"/></clipPath>\n'
     body = ""
-    # spare tyre on the back
-    body += circle(30, 142, 34, INK) + circle(30, 142, 17, shade(stripe, 0.1))
+    # spare tyre on the back, with its cover
+    body += circle(30, 142, 34, INK) + circle(30, 142, 19, spare) + circle(30, 142, 7, shade(spare, -0.3))
     # the tub: rear and cabin low, hood a little higher at the front
-    body += poly([(18, 104), (292, 120), (300, 100), (462, 108), (470, 196), (18, 196)], 26,
-                 "url(#b)")
+    body += poly(tub, 26, "url(#b)")
+    # paint spots (camouflage, dino spots) stay inside the tub
+    if spots:
+        body += '<g clip-path="url(#tub)">' + "".join(
+            ellipse(x, y, rx, ry, fill, f'transform="rotate({rot} {x} {y})"')
+            for x, y, rx, ry, rot, fill in spots) + "</g>"
     # windscreen frame and glass, leaning back, ahead of the driver
     body += poly([(292, 118), (262, 26), (282, 20), (316, 116)], 9, dark)
     body += poly([(300, 112), (274, 36), (282, 33), (309, 112)], 4, "url(#gl)")
     # wheel arches (darker, behind the tyres)
     body += circle(118, 200, 66, dark) + circle(366, 200, 66, dark)
     body += rect(18, 188, 452, 14, 7, dark)
-    # stripe and a cheerful dot on the door
+    # stripe and the decal on the door
     body += rect(24, 146, 440, 18, 9, stripe)
-    body += circle(210, 172, 13, shade(colour, 0.5)) + circle(210, 172, 6, stripe)
+    body += decal
     # hood vent, headlight, bumpers
     body += rect(340, 116, 70, 8, 4, shade(colour, -0.2))
     body += circle(452, 128, 14, "#fff6c2") + circle(448, 124, 5, "#ffffff")
@@ -243,10 +309,55 @@ def jeep(name, colour, stripe):
     body += gloss(390, 116, 56, 6, 0.45, 1)
     write(name + "_body", svg(480, 250, body, defs))
 
-    # roll bar behind the driver
+
+def rollbar():
+    # roll bar behind the driver (every jeep shares it)
     defs = vgrad("r", "#a3a8b8", "#6b7080")
     body = tube("M40 150L62 22Q66 10 80 10L158 10Q172 10 172 24L176 150", "url(#r)", 16)
-    write(name + "_rollbar", svg(210, 160, body, defs))
+    write("jeep_rollbar", svg(210, 160, body, defs))
+
+
+def jeeps():
+    khaki = "#ae9f68"  # an olive khaki: it stands out from the Safari sand
+    jeep("jeep", khaki, "#8b5e34", "#e07a2e",
+         circle(210, 172, 16, shade(khaki, 0.5)) + paw(210, 174, 1.1, "#8b5e34"))
+    green = "#4fae4a"
+    camo = [(80, 130, 30, 14, -10, "#3f8f3c"), (170, 176, 26, 12, 15, "#2f7d36"),
+            (260, 128, 22, 10, 5, "#6cc35a"), (330, 176, 30, 12, -8, "#3f8f3c"),
+            (420, 128, 26, 11, 12, "#2f7d36"), (130, 182, 18, 8, 0, "#6cc35a")]
+    jeep("jeep_jungle", green, "#ffd04a", "#2f7d36",
+         circle(210, 172, 16, "#fff6c2") + leaf(210, 172, 0.95, "#2f8f4e", -30), camo)
+    orange = "#ff8a33"
+    dots = [(70, 128, 12, 9, 0, "#ffb36b"), (120, 176, 9, 7, 0, "#ffb36b"),
+            (250, 126, 10, 8, 0, "#ffb36b"), (300, 178, 12, 9, 0, "#ffb36b"),
+            (380, 124, 11, 8, 0, "#ffb36b"), (430, 178, 9, 7, 0, "#ffb36b")]
+    jeep("jeep_dino", orange, "#5cbf4a", "#5cbf4a",
+         circle(210, 172, 16, "#fff6c2") + paw(210, 174, 1.1, "#3f9a48"), dots)
+    blue = "#3f8fe8"
+    jeep("jeep_yard", blue, "#ffd04a", "#ef4a5b",
+         circle(210, 172, 16, "#ffffff") + star(210, 172, 13, 6, "#ef4a5b"))
+    rollbar()
+
+
+def dino_friend():
+    """A little green dinosaur riding in the back; the jeep's tub hides everything under y 70."""
+    g = "#6cc35a"
+    defs = vgrad("d", shade(g, 0.3), shade(g, -0.15))
+    body = ""
+    # back spikes, neck and head (it looks forward, the way the jeep goes)
+    for x, y in ((22, 62), (34, 48), (50, 40)):
+        body += poly([(x - 9, y + 8), (x, y - 10), (x + 9, y + 8)], 3, "#ff9a3a")
+    body += ellipse(44, 86, 40, 30, "url(#d)")
+    body += path("M56 76Q58 40 74 30L96 40Q80 50 78 80Z", "url(#d)")
+    body += ellipse(88, 34, 26, 20, "url(#d)")
+    body += circle(92, 28, 7, "#ffffff") + circle(94, 28, 4, INK) + circle(95, 26.5, 1.5, "#ffffff")
+    body += tube("M98 44Q106 46 112 40", INK, 3)
+    body += circle(108, 32, 2, shade(g, -0.35))
+    body += ellipse(80, 42, 6, 4, "#ff8a8a", 'fill-opacity="0.55"')
+    # a little arm waving over the side
+    body += tube("M70 76Q84 70 88 58", g, 9)
+    body += gloss(78, 24, 10, 5, 0.4, -20)
+    write("dino_friend", svg(120, 116, body, defs))
 
 
 # --- Tractor ---------------------------------------------------------------------------------------
@@ -515,7 +626,8 @@ def main():
     shadow()
     driver_parts()
     steering_wheel()
-    jeep("jeep", "#ffc531", "#3f9a48")
+    jeeps()
+    dino_friend()
     tractor()
     helicopter()
     plane()

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """A small tracker that writes the game's music into assets/sounds/music.
 
-Background tracks ("music_*") are seamless stereo loops of 8-16 s in major
-keys: a melody, a counter part, a bass and light percussion, all soft
-waveforms with envelopes. Notes that ring past the end of the loop are
+Background tracks ("music_*") are seamless stereo loops in major keys: a
+melody, a counter part, a bass and light percussion, all soft waveforms with
+envelopes. A world's track plays for a whole ride, so it runs at least 45 s
+before it repeats: its theme (A), the theme varied, a contrasting section (B:
+another progression, the tune on another instrument, lighter drums) and the
+theme again. The splash track stays one short section. Notes that ring past the end of the loop are
 mixed back in at its start, and the room reverb is run over two passes, so
 the end flows into the start with no seam. The short jingles for the music
 and party balloons ("fx_music*", "fx_party2") are rendered the same way but
@@ -386,36 +389,52 @@ def pan_gains(p):
 
 
 def render(song, name, loop=True, tail=0.0):
+    return render_sections([song], name, loop, tail)
+
+
+def render_sections(sections, name, loop=True, tail=0.0):
+    """Render sections one after another into one clip. A section may name the melody of an
+    earlier one ("same_tune": its index) to bring the theme back note for note."""
     rd = Renderer(name)
-    spb = 60.0 / song["bpm"]
-    total_beats = song["bars"] * song["beats"]
-    n = int(round(total_beats * spb * SR)) + (dsp.n_of(tail, SR) if tail else 0)
+    starts, t = [], 0.0
+    for sec in sections:
+        starts.append(t)
+        t += sec["bars"] * sec["beats"] * 60.0 / sec["bpm"]
+    n = int(round(t * SR)) + (dsp.n_of(tail, SR) if tail else 0)
     L, R = dsp.zeros(n), dsp.zeros(n)
+    tunes = []
+    for si, song in enumerate(sections):
+        spb = 60.0 / song["bpm"]
+        t0 = starts[si]
 
-    def put(sig, beat, g, pan, swing=0.0):
-        t = beat * spb
-        if swing and abs((beat * 2) % 2 - 1) < 1e-6:
-            t += swing * spb * 0.5
-        at = int(round(t * SR))
-        gl, gr = pan_gains(pan)
-        dsp.mix_into(L, sig, at, g * gl, wrap=loop)
-        dsp.mix_into(R, sig, at, g * gr, wrap=loop)
+        def put(sig, beat, g, pan, swing=0.0):
+            t = t0 + beat * spb
+            if swing and abs((beat * 2) % 2 - 1) < 1e-6:
+                t += swing * spb * 0.5
+            at = int(round(t * SR))
+            gl, gr = pan_gains(pan)
+            dsp.mix_into(L, sig, at, g * gl, wrap=loop)
+            dsp.mix_into(R, sig, at, g * gr, wrap=loop)
 
-    mel = write_melody(rd.r, song)
-    li, lg, lp = song["lead"]
-    tonic = song["key"]
-    for beat, idx, ln in mel:
-        sig = rd.note(li, deg_to_midi(tonic, idx), ln * spb)
-        put(sig, beat, lg * rd.r.uniform(0.85, 1.0), lp, song.get("swing", 0))
-        if song.get("double"):
-            di, dg, dp = song["double"]
-            put(rd.note(di, deg_to_midi(tonic, idx) + 12, ln * spb), beat, dg, dp, song.get("swing", 0))
-    for beat, midi, ln, inst, g, pan in accompaniment(song):
-        put(rd.note(inst, midi, ln * spb), beat, g * rd.r.uniform(0.85, 1.0), pan, song.get("swing", 0))
-    for beat, dname, g, pan in drum_events(song):
-        put(rd.drum(dname), beat, g * rd.r.uniform(0.8, 1.0), pan, song.get("swing", 0))
+        mel = write_melody(rd.r, song)
+        if song.get("same_tune") is not None:
+            mel = tunes[song["same_tune"]]
+        tunes.append(mel)
+        li, lg, lp = song["lead"]
+        tonic = song["key"]
+        sw = song.get("swing", 0)
+        for beat, idx, ln in mel:
+            sig = rd.note(li, deg_to_midi(tonic, idx), ln * spb)
+            put(sig, beat, lg * rd.r.uniform(0.85, 1.0), lp, sw)
+            if song.get("double"):
+                di, dg, dp = song["double"]
+                put(rd.note(di, deg_to_midi(tonic, idx) + 12, ln * spb), beat, dg, dp, sw)
+        for beat, midi, ln, inst, g, pan in accompaniment(song):
+            put(rd.note(inst, midi, ln * spb), beat, g * rd.r.uniform(0.85, 1.0), pan, sw)
+        for beat, dname, g, pan in drum_events(song):
+            put(rd.drum(dname), beat, g * rd.r.uniform(0.8, 1.0), pan, sw)
 
-    wet = song.get("reverb", 0.2)
+    wet = sections[0].get("reverb", 0.2)
     out = []
     for k, ch in enumerate((L, R)):
         if loop:
@@ -424,6 +443,65 @@ def render(song, name, loop=True, tail=0.0):
             out.append(rv[n:2 * n])
         else:
             out.append(dsp.reverb(ch, SR, 0.5 + 0.05 * k, wet, 0.0))
+    return out
+
+
+# ---------------------------------------------------------------- song form
+
+MIN_TRACK_S = 45.0
+# The contrasting section's progression, by bars per section; it ends on V to lead home.
+BRIDGE = {4: ["IV", "V", "vi", "V"], 8: ["IV", "IV", "I", "vi", "ii", "V", "IV", "V"]}
+HEAVY_DRUMS = ("kick", "snare", "clap")
+
+
+def section_seconds(song):
+    return song["bars"] * song["beats"] * 60.0 / song["bpm"]
+
+
+def bridge_of(song):
+    """The B section: another progression, the tune on the counter part's instrument (chordal
+    accompaniments keep theirs and the lead climbs an octave's colour with a double), the bar
+    rhythms in another order and only the light drums."""
+    b = dict(song)
+    b.pop("same_tune", None)
+    b["prog"] = list(BRIDGE.get(song["bars"], BRIDGE[4]))[:song["bars"]]
+    rh = song["rhythm"]
+    b["rhythm"] = [rh[(i + 1) % (len(rh) - 1)] for i in range(len(rh) - 1)] + [rh[-1]]
+    ci, cg, cp = song["counter"]
+    li, lg, lp = song["lead"]
+    if song["style"] in ("arp", "alberti") and cg > 0:
+        b["lead"], b["counter"] = (ci, lg, lp), (li, cg, cp)
+    else:
+        # a doubled tune loses its double, a plain one gains a glockenspiel an octave up
+        if song.get("double"):
+            b.pop("double")
+        else:
+            b["double"] = ("glock", 0.12, 0.3)
+    drums = song.get("drums", {})
+    light = {k: v for k, v in drums.items() if k not in HEAVY_DRUMS}
+    b["drums"] = light if light else {k: (p, g * 0.6, pan) for k, (p, g, pan) in drums.items()}
+    return b
+
+
+def form(song):
+    """Sections for a track of at least MIN_TRACK_S: A, A varied, then B and A by turns, ending
+    on the theme (A A B A, A A B B A, A A B A B A, ...)."""
+    count = max(4, math.ceil(MIN_TRACK_S / section_seconds(song) - 1e-9))
+    a = dict(song)
+    varied = dict(song)
+    varied["double"] = None if song.get("double") else ("glock", 0.1, 0.3)
+    b = bridge_of(song)
+    kinds = ["A", "A2"] + ["B"] * (count - 2)
+    kinds[-1] = "A"
+    for i in range(3, count - 1, 2):
+        kinds[i] = "A2" if count - 1 - i > 1 else "B"
+    out = []
+    for k in kinds:
+        sec = {"A": a, "A2": varied, "B": b}[k]
+        sec = dict(sec)
+        if k == "A" and out:
+            sec["same_tune"] = 0  # the theme comes back as it first sounded
+        out.append(sec)
     return out
 
 
@@ -518,6 +596,9 @@ SONGS = {
         bass=("bass", 0.3), reverb=0.25),
 }
 
+# Heard only for a few seconds: one section.
+SHORT_TRACKS = {"music_splash"}
+
 JINGLES = {
     "fx_music1": dict(range=(0, 7), bpm=150, key=72, bars=2, beats=4, prog=["I", "I"],
                       rhythm=[R_EIGHTS, [(0, 2)]], lead=("xylo", 0.6, 0.0), style="none",
@@ -543,7 +624,9 @@ JINGLES = {
 def make_one(args):
     name, out_dir = args
     if name in SONGS:
-        ch = render(SONGS[name], name, loop=True)
+        song = SONGS[name]
+        sections = [song] if name in SHORT_TRACKS else form(song)
+        ch = render_sections(sections, name, loop=True)
         soundlib.finish_clip(ch, SR, os.path.join(out_dir, name + ".ogg"), soundlib.MUSIC_LUFS,
                              loop=True, name=name)
     else:

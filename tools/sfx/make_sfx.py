@@ -23,10 +23,18 @@ import dsp  # noqa: E402
 import soundlib  # noqa: E402
 
 SR = 22050
+# Loops are stored at the mixer's rate: one it had to convert would be resampled as a one-shot
+# chunk, whose edges taper, and tick at every pass.
+LOOP_SR = 44100
+# No effect sits more than 6 LU under the voices (measured padded, as MEASURING.md does).
+FX_FLOOR_LUFS = soundlib.VOICE_LUFS - 6.0
 RECIPES = {}
 
 
 def recipe(name, lufs=soundlib.EFFECT_LUFS, loop=False):
+    if lufs < FX_FLOOR_LUFS:
+        raise ValueError("%s: %.1f LUFS is under the effects' floor" % (name, lufs))
+
     def reg(fn):
         RECIPES[name] = (fn, lufs, loop)
         return fn
@@ -331,7 +339,7 @@ def fx_page17(r):
     return place(0.35, [(0, w, 0.7), (0.1, knock(900, 0.08), 0.2)])
 
 
-@recipe("fx_scroll", lufs=-24)
+@recipe("fx_scroll", lufs=-21)
 def fx_scroll(r):
     # a light rolling tick, heard every few units of map scrolling
     return place(0.1, [(0, knock(1500, 0.05, r), 0.7), (0.035, knock(1700, 0.05), 0.4)])
@@ -575,7 +583,7 @@ def fx_rocket(r):
     return dsp.add(dsp.scale(roar, 1.0), dsp.scale(rise, 0.2))
 
 
-@recipe("fx_car_loop1", lufs=-22, loop=True)
+@recipe("fx_car_loop1", lufs=-21.5, loop=True)
 def fx_car_loop1(r):
     # Toy engine hum. Every part repeats a whole number of times in 2 s, so the
     # clip loops without a seam: 44 Hz firing, 6 Hz putter, circular noise.
@@ -727,7 +735,7 @@ def fx_chearing2(r):
 
 # ---------------------------------------------------------------- weather and loops
 
-@recipe("fx_raining", lufs=-24, loop=True)
+@recipe("fx_raining", lufs=-21.5, loop=True)
 def fx_raining(r):
     # 8 s of rain: a soft hiss filtered circularly plus droplets that wrap round the seam.
     T = 8.0
@@ -741,7 +749,7 @@ def fx_raining(r):
     return out
 
 
-@recipe("fx_snowing", lufs=-26, loop=True)
+@recipe("fx_snowing", lufs=-21.5, loop=True)
 def fx_snowing(r):
     # 8 s of soft wind with a slow swell (two whole cycles) and scattered sleigh-bell twinkles.
     T = 8.0
@@ -754,7 +762,7 @@ def fx_snowing(r):
     return [a + b for a, b in zip(out, tw)]
 
 
-@recipe("fx_sparklesdrag", lufs=-24, loop=True)
+@recipe("fx_sparklesdrag", lufs=-21.5, loop=True)
 def fx_sparklesdrag(r):
     # 2 s shimmer for a finger drag: twinkles wrap round the seam; airy noise is filtered circularly.
     T = 2.0
@@ -785,8 +793,15 @@ def make_one(args):
     name, out_dir = args
     fn, lufs, loop = RECIPES[name]
     r = random.Random(soundlib.seed_of(name))
-    x = fn(r)
-    soundlib.finish_clip([x], SR, os.path.join(out_dir, name + ".ogg"), lufs, loop=loop, name=name)
+    ch = [fn(r)]
+    sr = SR
+    if loop:
+        ch, sr = soundlib.resample_loop(ch, SR, LOOP_SR), LOOP_SR
+    else:
+        ch = soundlib.fade(ch, sr)  # before levelling, so a short tick still reaches its level
+    # Short clips are measured with the silence after them, as a listener (and ebur128) hears them.
+    ch = soundlib.normalise(ch, sr, lufs, measure=soundlib.loudness_padded)
+    soundlib.encode_ogg(ch, sr, os.path.join(out_dir, name + ".ogg"), name=name)
     return name
 
 

@@ -133,6 +133,12 @@ LOOPS = {
     "music_farm", "music_arctic", "music_air", "music_sea", "music_underwater", "music_classic",
 }
 
+# Background tracks heard only for a few seconds (the splash): one short section.
+SHORT_MUSIC = {"music_splash"}
+
+# The rate the game's mixer runs at (platform/sdl/audio_mixer.h): loops are stored at it.
+MIXER_RATE = 44100
+
 # Sound folders under assets/ and the format their clips must have.
 FOLDERS = {
     "sounds/fx": {"channels": 1, "rate": 22050},

@@ -5,16 +5,20 @@
 - the library's records are well formed, names.txt matches it, every clip file exists and
   every file in the sound folders is in the library;
 - each clip has the format of its folder, does not clip (peak under 0 dBFS after decoding),
-  is not silent, has a sane length and sits at its loudness level;
-- loops run from their end into their start without a jump; other clips start and end faded;
-- the voice sets of every language pass check_voices.py.
+  is not silent, has a sane length and sits at its loudness level: no effect more than 6 LU
+  under the voices (short effects measured with the silence after them, as MEASURING.md does);
+- loops are stored at the mixer's rate and run from their end into their start without a jump,
+  a dip or a click; other clips start and end faded.
+(The voice sets of every language have their own check, check_voices.py.)
 
-Exits 1 and lists the problems when anything fails. Needs sox (with OGG support).
+Exits 1 and lists the problems when anything fails. Decodes with sox (with OGG support), or
+with the build's ogg_dump (--decoder) where sox is not installed.
 
-  tools/sounds/check.py [--assets DIR] [--jobs N]
+  tools/sounds/check.py [--assets DIR] [--jobs N] [--decoder PATH]
 """
 
 import argparse
+import array
 import json
 import math
 import os
@@ -28,13 +32,20 @@ sys.path.insert(0, HERE)
 import catalogue  # noqa: E402
 import soundlib  # noqa: E402
 
+# No effect sits more than this far under the voices.
+FX_FLOOR = soundlib.VOICE_LUFS - 6.0
+
 # (min s, max s, min LUFS, max LUFS) per kind of clip
 LIMITS = {
     "voice": (0.2, 4.0, -17.5, -14.5),
-    "fx": (0.05, 10.0, -32.0, -16.0),
-    "jingle": (1.0, 6.0, -24.0, -16.0),
-    "music": (8.0, 16.5, -21.5, -18.5),
+    "fx": (0.05, 10.0, FX_FLOOR, -16.0),
+    "jingle": (1.0, 6.0, FX_FLOOR, -16.0),
+    # a world's music plays for a whole ride: it runs long enough not to be heard repeating
+    "music": (45.0, 75.0, -21.5, -18.5),
+    "short music": (8.0, 16.5, -21.5, -18.5),
 }
+# Effects and jingles are short: measured with the silence after them.
+PADDED = {"fx", "jingle"}
 PEAK_MAX_DB = -0.1
 EDGE_MAX = 0.02  # a faded clip starts and ends this close to silence
 
@@ -43,6 +54,8 @@ def kind_of(folder, name):
     if folder.endswith("voice_en") or name.startswith("fx_tx_"):
         return "voice"
     if folder.endswith("music"):
+        if name in catalogue.SHORT_MUSIC:
+            return "short music"
         return "music" if name.startswith("music_") else "jingle"
     return "fx"
 
@@ -69,23 +82,76 @@ def seam_problem(ch, sr):
     return None
 
 
+CLICK_RATIO = 2.0  # the seam's roughness against the roughest 1 % of the clip
+CLICK_FLOOR = 0.002  # under this (about -54 dBFS of second difference) no click is heard
+
+
+def seam_click(ch, sr):
+    """None unless a loop clicks at its seam: a burst of roughness (second difference) in the
+    2.5 ms around the seam well above what the rest of the clip ever has."""
+    w = max(8, int(0.0025 * sr))
+    for c in ch:
+        n = len(c)
+        if n < 8 * w:
+            continue
+        h = n // 2
+        r = list(c[h:]) + list(c[:h])  # the seam in the middle
+        seam = n - h
+        energies, at_seam = [], 0.0
+        for s in range(1, n - w - 1, w // 2):
+            e = sum((r[i + 1] - 2 * r[i] + r[i - 1]) ** 2 for i in range(s, s + w)) / w
+            energies.append(e)
+            if s <= seam < s + w:
+                at_seam = max(at_seam, e)
+        energies.sort()
+        typical = math.sqrt(energies[int(len(energies) * 0.99)])
+        seam_rms = math.sqrt(at_seam)
+        if seam_rms > CLICK_FLOOR and seam_rms > CLICK_RATIO * typical:
+            return ("loop clicks at its seam (roughness %.4f, the clip's 99%% %.4f)"
+                    % (seam_rms, typical))
+    return None
+
+
+def decode(path, decoder=None):
+    """(channels, rate, codec, samples): through sox, or the build's ogg_dump when given."""
+    if decoder:
+        out = subprocess.run([decoder, path], check=True, capture_output=True).stdout
+        if out[:4] != b"OGGF":
+            raise ValueError("%s gave no samples" % decoder)
+        head = array.array("i", out[4:12])
+        data = array.array("f")
+        body = out[12:]
+        data.frombytes(body[: len(body) - len(body) % 4])
+        if array.array("h", [1]).tobytes()[0] != 1:
+            head.byteswap()
+            data.byteswap()
+        nch, rate = int(head[0]), int(head[1])
+        if nch <= 0:
+            raise ValueError("no channels")
+        return nch, rate, "vorbis", [data[c::nch] for c in range(nch)]
+    info = {k: subprocess.run(["soxi", "-" + k, path], check=True, capture_output=True,
+                              text=True).stdout.strip() for k in ("c", "r", "t")}
+    return (int(info["c"]), int(float(info["r"])), info["t"], soundlib.decode_to_float(path))
+
+
 def check_audio(args):
     """Problems with one clip file (decoded as the game will hear it)."""
-    path, folder, name = args
+    path, folder, name = args[:3]
+    decoder = args[3] if len(args) > 3 else None
     problems = []
     fmt = catalogue.FOLDERS[folder]
     try:
-        info = {k: subprocess.run(["soxi", "-" + k, path], check=True, capture_output=True,
-                                  text=True).stdout.strip() for k in ("c", "r", "e", "t")}
-    except (subprocess.CalledProcessError, FileNotFoundError) as e:
+        nch, sr, codec, ch = decode(path, decoder)
+    except (subprocess.CalledProcessError, FileNotFoundError, ValueError) as e:
         return ["%s: cannot read (%s)" % (name, e)]
-    if info["t"] != "vorbis":
-        problems.append("%s: not OGG Vorbis (%s)" % (name, info["t"]))
-    if int(info["c"]) != fmt["channels"] or int(float(info["r"])) != fmt["rate"]:
-        problems.append("%s: %s ch %s Hz, want %d ch %d Hz" % (name, info["c"], info["r"],
-                                                               fmt["channels"], fmt["rate"]))
-    ch = soundlib.decode_to_float(path)
-    sr = int(float(info["r"]))
+    if codec != "vorbis":
+        problems.append("%s: not OGG Vorbis (%s)" % (name, codec))
+    # Loops play at the mixer's rate: converting one would taper its ends, a tick each pass.
+    rate = catalogue.MIXER_RATE if name in catalogue.LOOPS else fmt["rate"]
+    if nch != fmt["channels"] or sr != rate:
+        problems.append("%s: %d ch %d Hz, want %d ch %d Hz%s" % (
+            name, nch, sr, fmt["channels"], rate,
+            " (a loop plays at the mixer's rate)" if name in catalogue.LOOPS else ""))
     dur = len(ch[0]) / sr
     kind = kind_of(folder, name)
     lo, hi, llo, lhi = LIMITS[kind]
@@ -94,11 +160,11 @@ def check_audio(args):
     pk = soundlib.peak_db(ch)
     if pk >= PEAK_MAX_DB:
         problems.append("%s: peak %.2f dBFS clips" % (name, pk))
-    lu = soundlib.loudness(ch, sr)
+    lu = (soundlib.loudness_padded if kind in PADDED else soundlib.loudness)(ch, sr)
     if not llo <= lu <= lhi:
         problems.append("%s: loudness %.1f LUFS, want %.1f..%.1f for %s" % (name, lu, llo, lhi, kind))
     if name in catalogue.LOOPS:
-        p = seam_problem(ch, sr)
+        p = seam_problem(ch, sr) or seam_click(ch, sr)
         if p:
             problems.append("%s: %s" % (name, p))
     else:
@@ -185,23 +251,22 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--decoder", help="ogg_dump from the build, in place of sox")
     args = ap.parse_args(argv)
     problems, clips = check_library(args.assets)
+    if args.decoder:
+        clips = [c + (os.path.abspath(args.decoder),) for c in clips]
     with ProcessPoolExecutor(max(1, args.jobs)) as ex:
         for ps in ex.map(check_audio, clips):
             problems.extend(ps)
-    # The voice sets of every language are listed by their own data assets.
-    import check_voices
-    voice_problems, voices = check_voices.check_all(os.path.dirname(os.path.abspath(args.assets)),
-                                                    args.jobs)
-    problems.extend(voice_problems)
-    total = sum(os.path.getsize(f) for f, _, _ in clips)
+    total = sum(os.path.getsize(c[0]) for c in clips)
+    music = sum(os.path.getsize(c[0]) for c in clips if c[1].endswith("music"))
     if problems:
         for p in problems:
             print("FAIL " + p)
         print("%d problems in %d clips" % (len(problems), len(clips)))
         return 1
-    print("sounds ok: %d clips, %.1f MB; %d voice set clips" % (len(clips), total / 1e6, voices))
+    print("sounds ok: %d clips, %.1f MB (music %.1f MB)" % (len(clips), total / 1e6, music / 1e6))
     return 0
 
 

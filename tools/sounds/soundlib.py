@@ -89,6 +89,32 @@ def decode_to_float(path, sr=None):
     return [a[c::nch] for c in range(nch)]
 
 
+def resample_loop(channels, sr_in, sr_out):
+    """Resample a loop as if it repeated forever (three passes through sox, the middle one
+    kept), so the filter's edges never taper its seam. sr_out must be a whole multiple."""
+    if sr_out % sr_in:
+        raise ValueError("resample_loop: %d is not a multiple of %d" % (sr_out, sr_in))
+    k = sr_out // sr_in
+    out = []
+    for ch in channels:
+        a = array.array("f", list(ch) * 3)
+        if array.array("h", [1]).tobytes()[0] != 1:
+            a.byteswap()
+        raw = subprocess.run(["sox", "-t", "raw", "-e", "floating-point", "-b", "32", "-L",
+                              "-c", "1", "-r", str(sr_in), "-", "-t", "raw", "-e",
+                              "floating-point", "-b", "32", "-L", "-", "rate", "-v", str(sr_out)],
+                             input=a.tobytes(), check=True, capture_output=True).stdout
+        b = array.array("f")
+        b.frombytes(raw[: len(raw) - len(raw) % 4])
+        if array.array("h", [1]).tobytes()[0] != 1:
+            b.byteswap()
+        n = len(ch) * k
+        if len(b) < 3 * n - k:
+            raise RuntimeError("resample_loop: sox gave %d samples, want %d" % (len(b), 3 * n))
+        out.append([float(v) for v in b[n:2 * n]])
+    return out
+
+
 # ---------------------------------------------------------------- loudness
 
 def _biquad(x, b0, b1, b2, a1, a2):
@@ -151,6 +177,15 @@ def loudness(channels, sr):
     return lufs(sum(gated) / len(gated))
 
 
+def loudness_padded(channels, sr):
+    """Integrated loudness of the clip followed by silence, as ffmpeg's ebur128 filter reads it
+    after `apad` (the command in MEASURING.md): a clip shorter than a block is heard as a block
+    of its own sound and silence, so a 0.1 s tick reads about 6 LU under its own level. This is
+    how the effects are compared with the voices."""
+    pad = int(0.4 * sr)
+    return loudness([list(ch) + [0.0] * pad for ch in channels], sr)
+
+
 def peak_db(channels):
     p = max(max(abs(v) for v in ch) for ch in channels)
     return 20.0 * math.log10(p) if p > 0 else -120.0
@@ -161,9 +196,10 @@ def gain(channels, db):
     return [[v * f for v in ch] for ch in channels]
 
 
-def normalise(channels, sr, target_lufs, ceiling_db=PEAK_CEILING_DB):
-    """Bring a clip to the target loudness, but never let its peak pass the ceiling."""
-    lu = loudness(channels, sr)
+def normalise(channels, sr, target_lufs, ceiling_db=PEAK_CEILING_DB, measure=None):
+    """Bring a clip to the target loudness (by `measure`, loudness() unless given), but never
+    let its peak pass the ceiling."""
+    lu = (measure or loudness)(channels, sr)
     pk = peak_db(channels)
     if pk <= -119.0:
         return channels

@@ -8,6 +8,7 @@ import importlib.machinery
 import json
 import math
 import os
+import random
 import shutil
 import sys
 import tempfile
@@ -89,12 +90,13 @@ class CheckerTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.tmp)
 
-    def clip(self, name, x, listed=True, raw=False):
+    def clip(self, name, x, listed=True, raw=False, sr=None, lufs=-20.0):
         path = os.path.join(self.fx, name + ".ogg")
+        sr = sr or self.SR
         if raw:
-            soundlib.encode_ogg([x], self.SR, path, name=name)
+            soundlib.encode_ogg([x], sr, path, name=name)
         else:
-            soundlib.finish_clip([x], self.SR, path, -20.0, loop=name in catalogue.LOOPS, name=name)
+            soundlib.finish_clip([x], sr, path, lufs, loop=name in catalogue.LOOPS, name=name)
         if listed:
             self.lib_paths.append("sounds/fx/" + name)
 
@@ -118,10 +120,10 @@ class CheckerTest(unittest.TestCase):
 
     def test_each_fault_is_reported(self):
         sr = self.SR
-        self.clip("fx_pop1", sine(660, 0.3, sr))  # good
+        self.clip("fx_pop1", sine(660, 0.3, sr), lufs=-17.0)  # good
         self.clip("fx_turbo", sine(440, 0.5, sr, 1.0), raw=True)  # full scale, no fades
         # 2 s at 441.3 Hz is not a whole number of periods: the loop jumps at its seam
-        self.clip("fx_car_loop1", sine(441.3, 2.0, sr, 0.3, 1.0))
+        self.clip("fx_car_loop1", sine(441.3, 2.0, 44100, 0.3, 1.0), sr=44100)
         self.clip("fx_drag1", sine(500, 0.004, sr))  # far too short
         self.clip("fx_scroll", sine(500, 0.3, sr), listed=False)
         self.write_lib(extra_paths=["sounds/fx/fx_page11", "../secret"])
@@ -132,15 +134,35 @@ class CheckerTest(unittest.TestCase):
             self.assertIn(want, got)
         self.assertNotIn("fx_pop1", got)
 
-    def test_whole_period_loop_passes_and_faded_loop_fails(self):
-        sr = self.SR
-        self.clip("fx_car_loop1", sine(441.0, 2.0, sr, 0.3))  # 882 whole periods
+    def test_loop_seams(self):
+        # Loops are made at the mixer's rate; 2 s of 441 Hz is 882 whole periods.
+        sr = catalogue.MIXER_RATE
+        self.clip("fx_car_loop1", sine(441.0, 2.0, sr, 0.3), sr=sr)
         x = sine(441.0, 2.0, sr, 0.3)
-        self.clip("fx_sparklesdrag", soundlib.fade([x], sr)[0])
+        self.clip("fx_sparklesdrag", soundlib.fade([x], sr)[0], sr=sr)
+        # a seamless loop at the effects' rate: the mixer would convert it and taper its ends
+        self.clip("fx_snowing", sine(441.0, 2.0, self.SR, 0.3))
         self.write_lib()
         got = "\n".join(self.problems())
         self.assertNotIn("fx_car_loop1", got)
         self.assertIn("fx_sparklesdrag: loop falls silent", got)
+        self.assertIn("fx_snowing: 1 ch 22050 Hz, want 1 ch 44100 Hz", got)
+
+    def test_effects_stay_within_6_lu_of_the_voices(self):
+        # A 0.1 s tick levelled on its own length reads about 6 LU softer with the silence after
+        # it, which is how a listener hears it next to a voice.
+        sr = self.SR
+        tick = sine(1500, 0.1, sr)
+        self.clip("fx_scroll", tick, lufs=-19.0)
+        self.clip("fx_pop1", tick, lufs=-14.0)
+        self.clip("fx_drag1", sine(700, 0.5, sr), lufs=-23.0)
+        self.write_lib()
+        got = "\n".join(self.problems())
+        self.assertIn("fx_scroll: loudness -2", got)  # about -25: more than 6 LU under -16
+        self.assertIn("fx_drag1: loudness", got)
+        self.assertNotIn("fx_pop1", got)
+        padded = soundlib.loudness_padded([tick], sr)
+        self.assertAlmostEqual(padded, soundlib.loudness([tick], sr) - 6.0, delta=0.2)
 
     def test_library_records_and_names_file(self):
         self.clip("fx_pop1", sine(660, 0.3, self.SR))
@@ -162,6 +184,61 @@ class CheckerTest(unittest.TestCase):
         probs, _ = check.check_library(self.tmp)
         missing = {p.split()[1] for p in probs if p.endswith("is missing")}
         self.assertEqual(missing, set(catalogue.required()))
+
+
+def load_music_tool():
+    sys.path.insert(0, os.path.join(ROOT, "tools", "music"))
+    import make_music  # noqa: E402
+    return make_music
+
+
+class MusicFormTest(unittest.TestCase):
+    """A world's track plays for a whole ride: it must not come round again within 45 s, and it
+    must change section on the way (not one phrase played over and over)."""
+
+    def test_every_world_track_is_long_and_changes_section(self):
+        mm = load_music_tool()
+        for name, song in mm.SONGS.items():
+            if name in mm.SHORT_TRACKS:
+                continue
+            with self.subTest(name):
+                secs = mm.form(song)
+                self.assertGreaterEqual(sum(mm.section_seconds(x) for x in secs), 45.0)
+                progs = [tuple(x["prog"]) for x in secs]
+                self.assertGreater(len(set(progs)), 1, "no change of section")
+                self.assertEqual(progs[0], progs[-1], "does not end on its theme")
+                bridge = [x for x in secs if tuple(x["prog"]) != progs[0]]
+                self.assertEqual(bridge[0]["prog"][-1], "V", "the bridge does not lead home")
+
+
+class SeamClickTest(unittest.TestCase):
+    """A tick at the seam is a few samples wide and need not jump from the last sample to the
+    first; it stands out only against how rough the clip is elsewhere."""
+
+    def bump(self, x, size):
+        x = list(x)
+        for i, v in ((-3, 0.3), (-2, 0.75), (-1, 1.0), (0, 1.0), (1, 0.75), (2, 0.3)):
+            x[i] += v * size
+        return x
+
+    def test_ticks_are_found_where_they_are_heard(self):
+        sr = 44100
+        r = random.Random(1)
+        hum = sine(441.0, 1.0, sr, 0.3)
+        hiss = [r.uniform(-0.3, 0.3) for _ in range(sr)]
+        cases = [
+            ("smooth loop", hum, None),
+            ("tick in a smooth loop", self.bump(hum, 0.03), "clicks"),
+            ("tiny tick, under hearing", self.bump(hum, 0.0005), None),
+            ("tick masked by hiss", self.bump(hiss, 0.03), None),
+        ]
+        for label, x, want in cases:
+            with self.subTest(label):
+                got = check.seam_click([x], sr)
+                if want:
+                    self.assertIn(want, got or "")
+                else:
+                    self.assertIsNone(got)
 
 
 class VoiceListTest(unittest.TestCase):
