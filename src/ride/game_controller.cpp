@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "ride/exit_system2.h"
 #include "ride/level_manager.h"
+#include "ride/ride_finish.h"
 
 ENGINE_REGISTER_RECORD(popride::BoostCurve);
 
@@ -97,6 +98,7 @@ void GameController::Fields(engine::FieldVisitor& f) {
   SceneBase::Fields(f);
   f("_systemBalloons", _systemBalloons);
   f("SC_ExitSystem", SC_ExitSystem);
+  f("SC_Finish", SC_Finish);
   f("_boostCurve", _boostCurve);
 }
 
@@ -269,6 +271,7 @@ void GameController::LoadBalloons(const std::string& balloonsID,
 
   engine::Ref<GameController> self(this);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) {
+    bs->SetWorld(_levelID);
     bs->Activate(balloonsID, balloonsSecondaryID, _balloonMode,
                  [self](const SavedConent::DataMiniGames* mainData,
                         const SavedConent::DataMiniGames* secondaryData) {
@@ -431,6 +434,8 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   }
   _indexMiniGame += 1;
 
+  // Rain, snow and candy do not fall through the minigame.
+  if (bs) bs->StopWeather();
   PlayLetsPlay();
 
   LevelManager* level = _currentLevel.Get();
@@ -504,8 +509,23 @@ void GameController::EndMinigameRun() {
 }
 
 engine::Task GameController::FinishSequence(bool classic) {
-  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->Hide(classic);
-  co_await engine::Wait(classic ? 1.5f : 2.5f);
+  RideFinish* finish = SC_Finish.Get();
+  ModifiedBalloonSystem* bs = _systemBalloons.Get();
+  // The full bar stays up for the celebration.
+  if (bs) bs->Hide(classic, finish != nullptr);
+  if (!finish) {
+    co_await engine::Wait(classic ? 1.5f : 2.5f);
+  } else {
+    // A ride without minigames finishes on the move: the vehicle stops for the party.
+    _gameIsMoving = false;
+    if (VehicleBase* vb = _itemVehicle.Get())
+      if (vb->IsMoving()) vb->StopVehicle(true, nullptr);
+    // The last balloons burst (classic) or the last minigame clears away first.
+    co_await engine::Wait(classic ? 1.1f : 0.6f);
+    finish->Play(bs ? bs->SC_ProgressIndicator.Get() : nullptr, _itemVehicle.Get());
+    engine::Ref<RideFinish> f(finish);
+    co_await engine::While([&f] { return f && f->IsPlaying(); });
+  }
   engine::EmitEvent("ride_finish", {{"world", _levelID}});
   if (callBack_Finish) callBack_Finish(0);
 }
@@ -615,6 +635,7 @@ void GameController::ClearGame() {
   _isActivated = false;
   _gameIsMoving = false;
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
+  if (RideFinish* finish = SC_Finish.Get()) finish->Hide();
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->Hide(false);
   WumoLibs::ManagerSounds::UnloadTempAudio();
 

@@ -32,6 +32,7 @@ class ModifiedBalloonSystem;
 class LevelManager;
 class MinigameManager;
 class ExitSystem2;
+class RideFinish;
 class ItemBalloon;
 using VehicleAction = VehicleBase::VehicleAction;
 
@@ -142,6 +143,7 @@ class GameController : public app::SceneBase {
   VehicleBase* Vehicle() const { return _itemVehicle.Get(); }
   ModifiedBalloonSystem* BalloonSystem() const { return _systemBalloons.Get(); }
   ExitSystem2* ExitSystem() const { return SC_ExitSystem.Get(); }
+  RideFinish* Finish() const { return SC_Finish.Get(); }
   MinigameManager* LoadedMinigame() const { return _loadedMinigame.Get(); }
   const std::vector<std::shared_ptr<engine::Template>>& MiniGameManagers() const {
     return _arrayMiniGameManagers;
@@ -176,6 +178,8 @@ class GameController : public app::SceneBase {
 
   engine::Ref<ModifiedBalloonSystem> _systemBalloons;
   engine::Ref<ExitSystem2> SC_ExitSystem;
+  // Authored: the celebration when the bar is full (none: the finish is reported after a pause).
+  engine::Ref<RideFinish> SC_Finish;
   std::shared_ptr<BoostCurve> _boostCurve;
 
   std::string _levelID;
