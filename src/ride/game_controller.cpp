@@ -508,6 +508,9 @@ void GameController::EndMinigameRun() {
   }
 }
 
+RideFinish* GameController::Finish() const { return SC_Finish.Get(); }
+void GameController::SetFinish(RideFinish* finish) { SC_Finish = finish; }
+
 engine::Task GameController::FinishSequence(bool classic) {
   RideFinish* finish = SC_Finish.Get();
   ModifiedBalloonSystem* bs = _systemBalloons.Get();

@@ -143,7 +143,8 @@ class GameController : public app::SceneBase {
   VehicleBase* Vehicle() const { return _itemVehicle.Get(); }
   ModifiedBalloonSystem* BalloonSystem() const { return _systemBalloons.Get(); }
   ExitSystem2* ExitSystem() const { return SC_ExitSystem.Get(); }
-  RideFinish* Finish() const { return SC_Finish.Get(); }
+  RideFinish* Finish() const;
+  void SetFinish(RideFinish* finish);
   MinigameManager* LoadedMinigame() const { return _loadedMinigame.Get(); }
   const std::vector<std::shared_ptr<engine::Template>>& MiniGameManagers() const {
     return _arrayMiniGameManagers;

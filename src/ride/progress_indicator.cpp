@@ -89,7 +89,7 @@ void ProgressIndicator::Fields(engine::FieldVisitor& f) {
   f("TR_CapLeft", TR_CapLeft);
   f("TR_CapRight", TR_CapRight);
   f("backHeight", backHeight);
-  f("pictureWidthFactor", pictureWidthFactor);
+  f("pictureOverlap", pictureOverlap);
   f("SR_Glow", SR_Glow);
   f("chimeSound", chimeSound);
 }
@@ -122,7 +122,7 @@ void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arr
       sn->SetActive(true);
       const SavedConent::DataElement& d = arrayData[i];
       slot->SetData(d.elementID, d.sprite ? d.sprite_little : spBalloon,
-                    diffX > 0 ? diffX * pictureWidthFactor / (scale > 0 ? scale : 1) : 0);
+                    diffX > 0 ? (diffX + pictureOverlap) / (scale > 0 ? scale : 1) : 0);
       x += diffX;
       if (int(i) < lastIndexValue) slot->Activate(engine::Color::White());
     } else {

@@ -97,8 +97,9 @@ class ProgressIndicator : public engine::Component {
   float scale = 1.0f;
   // The band's height, world units before the bar's fit.
   float backHeight = 0.94f;
-  // How much wider than the set's spacing a picture may be (its drawn margin overlaps).
-  float pictureWidthFactor = 1.0f;
+  // How far past the set's spacing a picture may reach, world units before the bar's fit (a
+  // drawn margin, like a letter's, may overlap its neighbour's).
+  float pictureOverlap = 0;
   // Optional: a glow around the band, shown while the bar celebrates.
   engine::Ref<engine::SpriteRenderer> SR_Glow;
   std::string chimeSound = "fx_pop_star";

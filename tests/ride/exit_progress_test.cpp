@@ -246,7 +246,7 @@ TEST_F(ProgressBar, EveryPictureIsTallAndKeepsToItsSlot) {
       ASSERT_NE(set, nullptr) << id;
       bar->SetData(set->arrayElements, set->spaceX, 0);
       const float fit = bar->node()->LocalScale().x;
-      const float widest = set->spaceX * bar->pictureWidthFactor;
+      const float widest = set->spaceX + bar->pictureOverlap;
       int narrowed = 0;
       for (size_t i = 0; i < set->arrayElements.size(); ++i) {
         const IndicatorElement* s = bar->Elements()[i].Get();

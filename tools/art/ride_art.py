@@ -26,7 +26,7 @@ BAND_H = 1.3          # world units
 RIM = "#243a8f"
 BAND_TOP, BAND_BOTTOM = "#ffffff", "#e4ecfb"
 PICTURE_H = 1.05      # every slot picture is brought to this height (bar units)
-WIDTH_FACTOR = 1.5    # a picture may be 1.5 spacings wide (its drawn margin overlaps)
+OVERLAP = 0.4         # how far past its spacing a picture may reach (a letter's margin)
 SLOTS = 30
 
 
@@ -102,7 +102,7 @@ def progress_bar():
             "arrayElements": [s["name"] for s in slots],
             "SR_Back": "Back", "SR_Glow": "Glow",
             "spBalloon": "sprites/ride/slot_balloon",
-            "scale": 1.0, "backHeight": BAND_H, "pictureWidthFactor": WIDTH_FACTOR,
+            "scale": 1.0, "backHeight": BAND_H, "pictureOverlap": OVERLAP,
             "chimeSound": "fx_pop_star",
             "TR_CapLeft": "Back/CapLeft", "TR_CapRight": "Back/CapRight"}],
         "children": [
