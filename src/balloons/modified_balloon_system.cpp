@@ -406,6 +406,7 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
   if (main.valueType != ValueType::numchar) WumoLibs::Utils::Shuffle(_arrayElements);
   WumoLibs::Utils::Shuffle(arrayDataTimer);
   _arrayLastPopedBalloons.clear();
+  _risenKinds = 0;
   // Every ride starts with nothing popped: a shuffled set left unfinished can still finish.
   _arrayPopedBalloons.clear();
   WumoLibs::ManagerSounds::AddLib(lib, true);
@@ -709,6 +710,7 @@ void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   b->SetSortingBase(_sortCounter * 10);
   b->Activate(p, scale, ySpeed, _balloonMode == BalloonMode::VERTICAL);
   _arrayBalloonLive.push_back(b);
+  _risenKinds |= KindBit(b->balloonType);
   EmitBalloon("balloon_spawned", b);
 }
 
@@ -858,12 +860,21 @@ bool ModifiedBalloonSystem::CreateBalloon_PopFun(const DataSpawnPoint& p) {
 
 ItemBalloon* ModifiedBalloonSystem::TakeAllowed(std::vector<engine::Ref<ItemBalloon>>& pool) {
   std::erase_if(pool, [](const engine::Ref<ItemBalloon>& r) { return !r; });
-  int allowed = 0;
-  for (auto& r : pool) allowed += WeatherAllowed(r->balloonType);
+  // Kinds not seen yet in this ride go first, so a ride shows every kind early on; after that
+  // the draw is even again.
+  auto fresh = [this](BalloonType t) { return !(_risenKinds & KindBit(t)); };
+  int allowed = 0, unseen = 0;
+  for (auto& r : pool)
+    if (WeatherAllowed(r->balloonType)) {
+      ++allowed;
+      unseen += fresh(r->balloonType);
+    }
   if (allowed == 0) return nullptr;
-  int k = RandomIndex(allowed);
+  const bool onlyUnseen = unseen > 0;
+  int k = RandomIndex(onlyUnseen ? unseen : allowed);
   for (size_t i = 0; i < pool.size(); ++i)
-    if (WeatherAllowed(pool[i]->balloonType) && k-- == 0) {
+    if (WeatherAllowed(pool[i]->balloonType) && (!onlyUnseen || fresh(pool[i]->balloonType)) &&
+        k-- == 0) {
       ItemBalloon* b = pool[i].Get();
       pool.erase(pool.begin() + std::ptrdiff_t(i));
       return b;

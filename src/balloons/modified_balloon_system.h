@@ -357,6 +357,9 @@ class ModifiedBalloonSystem : public engine::Component {
     std::vector<std::string> clips;
   };
   std::vector<AuthoredLook> _rainLooks;
+  // The kinds that rose in this ride, one bit per BalloonType.
+  uint32_t _risenKinds = 0;
+  static uint32_t KindBit(SavedConent::BalloonType t) { return 1u << (unsigned(t) & 31u); }
 };
 
 }  // namespace popride

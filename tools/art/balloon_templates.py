@@ -116,15 +116,15 @@ spawn_nodes = [{"name": f"Point{i}", "components": [{"type": "ItemSpawnPoint",
 
 # One balloon rises per pacer tick (0.6 s once the run shortens it): the most overdue due family,
 # else a smiley filler. Every non-fun spawn delays the other families by delayTime. With these
-# about two in five balloons carry a value, one in six is a fun one (sun, moon, star, gift...),
-# a weather, a vehicle action and a secondary balloon each rise every 12-20 s, and fillers stay
-# near a third (tools/bench measures the mix of autoplayed rides).
+# about two in five balloons carry a value, fillers stay under two in five, and a weather, a
+# vehicle action and a fun balloon (sun, moon, star, gift...) come often enough that every kind
+# the world allows rises in a letters ride (tools/bench measures the sky of autoplayed rides).
 timers = [
-  {"timerID": "value", "TimeMin": 0.9, "TimeMax": 1.2},
+  {"timerID": "value", "TimeMin": 0.55, "TimeMax": 0.8},
   {"timerID": "secondary", "TimeMin": 7, "TimeMax": 10},
-  {"timerID": "vehicleaction", "TimeMin": 9, "TimeMax": 13},
-  {"timerID": "weather", "TimeMin": 10, "TimeMax": 14},
-  {"timerID": "fun", "TimeMin": 2.5, "TimeMax": 4}]
+  {"timerID": "vehicleaction", "TimeMin": 5, "TimeMax": 7.5},
+  {"timerID": "weather", "TimeMin": 5.5, "TimeMax": 8},
+  {"timerID": "fun", "TimeMin": 2.2, "TimeMax": 3.4}]
 
 system = {"type": "ModifiedBalloonSystem",
   "TR_Point1": "Point1", "dataGuid": "Data/DataGuid", "PS_Sparkles": "Sparkles",
@@ -135,7 +135,7 @@ system = {"type": "ModifiedBalloonSystem",
   "minScale": 1.2, "maxScale": 1.42, "_ySpeedMin": 1.45, "_ySpeedMax": 1.9,
   "balloonSpaceX": 2, "delayTime": 0.4,
   # A child who pops the sky clear gets new balloons at once, not after the next tick.
-  "refillBelow": 3, "refillTime": 0.2}
+  "refillBelow": 4, "refillTime": 0.15}
 system.update(fields)
 
 children = [
