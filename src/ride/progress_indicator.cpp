@@ -137,7 +137,11 @@ void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arr
     SR_Back->node()->SetLocalPosition({w / 2, 0, 0});
   }
   if (SR_Glow) {
-    SR_Glow->SetSize({w + kBackPadding + 2 * kCapAllowance + 0.6f, backHeight + 0.8f});
+    // The soft glow is stretched along the bar, reaching a little past its rounded ends.
+    const engine::Vec2 g = SR_Glow->GetSprite() ? SR_Glow->GetSprite()->SizeUnits()
+                                                : engine::Vec2{1, 1};
+    const float length = w + kBackPadding + 2 * kCapAllowance + 0.5f;
+    SR_Glow->node()->SetLocalScale({g.x > 0 ? length / g.x : 1, 1, 1});
     SR_Glow->node()->SetLocalPosition({w / 2, 0, SR_Glow->node()->LocalPosition().z});
     SR_Glow->SetColor({1, 1, 1, 0});
   }

@@ -58,15 +58,16 @@ def bar_cap():
 
 
 def bar_glow():
-    """A warm glow above and below the band while it celebrates; repeats across."""
-    h = (BAND_H + 0.8) * 100
-    defs = ('<linearGradient id="g" x1="0" y1="0" x2="0" y2="1">\n'
-            '<stop offset="0" stop-color="#fff3a0" stop-opacity="0"/>\n'
-            '<stop offset="0.3" stop-color="#ffd23f" stop-opacity="0.95"/>\n'
-            '<stop offset="0.7" stop-color="#ffd23f" stop-opacity="0.95"/>\n'
-            '<stop offset="1" stop-color="#fff3a0" stop-opacity="0"/>\n</linearGradient>\n')
-    return svg_doc(100, h, f'<rect x="0" y="0" width="100" height="{fmt(h)}" fill="url(#g)"/>\n',
-                   defs)
+    """A warm soft glow around the band while it celebrates: a blurred stadium, stretched to the
+    bar's length by the bar (4 x 2.1 units as drawn)."""
+    w, h = 400, (BAND_H + 0.8) * 100
+    pad = 28
+    r = (h - 2 * pad) / 2
+    defs = ('<filter id="blur" x="-20%" y="-40%" width="140%" height="180%">\n'
+            '<feGaussianBlur stdDeviation="14"/>\n</filter>\n')
+    body = (f'<rect x="{pad}" y="{pad}" width="{fmt(w - 2 * pad)}" height="{fmt(h - 2 * pad)}" '
+            f'rx="{fmt(r)}" fill="#ffd23f" opacity="0.95" filter="url(#blur)"/>\n')
+    return svg_doc(w, h, body, defs)
 
 
 def sr(sprite, layer, order, color=None, flip=False, **extra):
@@ -107,8 +108,7 @@ def progress_bar():
             "TR_CapLeft": "Back/CapLeft", "TR_CapRight": "Back/CapRight"}],
         "children": [
             {"name": "Glow", "position": [0, 0, 0.02], "components": [
-                sr("sprites/ride/bar_glow", "UI-World", -1, color=[1, 1, 1, 0], drawMode="Tiled",
-                   size=[1.51, BAND_H + 0.8])]},
+                sr("sprites/ride/bar_glow", "UI-World", -1, color=[1, 1, 1, 0])]},
             {"name": "Back", "components": [
                 sr("sprites/ride/bar_strip", "UI-World", 0, drawMode="Tiled", size=[1.51, BAND_H])],
              "children": [
