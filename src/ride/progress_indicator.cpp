@@ -186,7 +186,7 @@ void ProgressIndicator::Hide() {
   engine::StopAllSequences(this);
   _celebrating = false;
   if (SR_Glow) {
-    if (auto* t = Tweens()) t->Kill(SR_Glow->node());
+    if (auto* t = Tweens()) t->Kill(SR_Glow.Get());
     SR_Glow->SetColor({1, 1, 1, 0});
   }
   node()->SetActive(false);
@@ -206,16 +206,14 @@ float ProgressIndicator::Celebrate() {
 engine::Task ProgressIndicator::CelebrateSequence(float step) {
   auto* t = Tweens();
   if (!t) co_return;
+  // A colour tween's target is its renderer: Kill(SR_Glow) stops it.
   if (SR_Glow) {
-    t->Kill(SR_Glow->node());
-    t->Fade(SR_Glow.Get(), 1, 0.3f).SetTarget(SR_Glow->node());
+    t->Kill(SR_Glow.Get());
+    t->Fade(SR_Glow.Get(), 1, 0.3f);
   }
   co_await engine::Wait(0.3f);
   // Then it breathes until the ride is cleared.
-  if (SR_Glow)
-    t->Fade(SR_Glow.Get(), 0.55f, 0.45f)
-        .SetLoops(-1, engine::LoopType::Yoyo)
-        .SetTarget(SR_Glow->node());
+  if (SR_Glow) t->Fade(SR_Glow.Get(), 0.55f, 0.45f).SetLoops(-1, engine::LoopType::Yoyo);
   const int used = std::min(_count, int(arrayElements.size()));
   // Long sets chime on every other picture: a chime every 50 ms is noise, not music.
   const int chimeEvery = step < 0.09f ? 2 : 1;
