@@ -296,12 +296,19 @@ void ModifiedBalloonSystem::Init() {
     pool->reserve(total);
   _arrayLastPopedBalloons.reserve(64);
   _arrayPopedBalloons.reserve(64);
-  // Pooled balloons wait hidden until a ride takes them.
+  // Pooled balloons wait hidden until a ride takes them. Rain balloons keep their authored
+  // look aside, for the worlds where they wear bubbles (taken here, not during a ride).
   for (auto* pool : {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers,
                      &arrayBalloonLibs_PopFun, &arrayBalloonLibs_PopSmile,
                      &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
     for (auto& b : *pool)
-      if (ItemBalloon* ib = b.Get()) ib->Hide();
+      if (ItemBalloon* ib = b.Get()) {
+        ib->Hide();
+        const bool known = std::any_of(_rainLooks.begin(), _rainLooks.end(),
+                                       [ib](const AuthoredLook& l) { return l.balloon.Get() == ib; });
+        if (ib->balloonType == BalloonType::w_rain && !known)
+          _rainLooks.push_back({engine::Ref<ItemBalloon>(ib), ib->IconSprite(), ib->arraySoundClips});
+      }
 }
 
 engine::Vec2 ModifiedBalloonSystem::ScreenToWorld(engine::Vec2 screen) const {
@@ -885,17 +892,12 @@ ItemBalloon* ModifiedBalloonSystem::TakeAllowed(std::vector<engine::Ref<ItemBall
 void ModifiedBalloonSystem::DressRain(ItemBalloon* b) {
   auto it = std::find_if(_rainLooks.begin(), _rainLooks.end(),
                          [b](const AuthoredLook& l) { return l.balloon.Get() == b; });
-  if (it == _rainLooks.end()) {
-    std::erase_if(_rainLooks, [](const AuthoredLook& l) { return !l.balloon; });
-    _rainLooks.push_back({engine::Ref<ItemBalloon>(b), b->IconSprite(), b->arraySoundClips});
-    it = _rainLooks.end() - 1;
-  }
   if (_rainAsBubbles) {
     if (_bubbleIcon) b->SetBalloonIcon(_bubbleIcon);
     if (!_bubbleVoices.empty()) b->arraySoundClips = _bubbleVoices;
-  } else {
+  } else if (it != _rainLooks.end()) {
     b->SetBalloonIcon(it->icon);
-    b->arraySoundClips = it->clips;
+    if (b->arraySoundClips != it->clips) b->arraySoundClips = it->clips;
   }
 }
 
