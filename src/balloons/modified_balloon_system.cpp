@@ -1080,8 +1080,8 @@ void ModifiedBalloonSystem::OnValueLanded(DataElement* element, int slot) {
   }
   if (_indexValue < _finishCount) {
     // One report per count: a flight cut short by the next pop lands at once, and the two
-    // landings must not both ask for the same minigame. A child who pops faster than the marks
-    // land still gets the stop whose multiple was passed in the air.
+    // landings must not both ask for the same minigame. Counted from the last stop, so a child
+    // who pops faster than the marks land still gets a stop every minigameCount pops.
     if (_minigameMax > 0 && _popCount - _lastMinigamePopCount >= _minigameMax) {
       _lastMinigamePopCount = _popCount;
       Report(BS_Status::MG_TIME);
