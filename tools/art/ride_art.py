@@ -59,14 +59,15 @@ def bar_cap():
 
 def bar_glow():
     """A warm soft glow around the band while it celebrates: a blurred stadium, stretched to the
-    bar's length by the bar (4 x 2.1 units as drawn)."""
-    w, h = 400, (BAND_H + 0.8) * 100
-    pad = 28
+    bar's length by the bar (4 x 2.5 units as drawn)."""
+    # The blur stays inside the picture (pad > 3 deviations), so no edge of it shows.
+    w, h = 400, (BAND_H + 1.2) * 100
+    pad = 38
     r = (h - 2 * pad) / 2
-    defs = ('<filter id="blur" x="-20%" y="-40%" width="140%" height="180%">\n'
-            '<feGaussianBlur stdDeviation="14"/>\n</filter>\n')
+    defs = ('<filter id="blur" x="-30%" y="-60%" width="160%" height="220%">\n'
+            '<feGaussianBlur stdDeviation="11"/>\n</filter>\n')
     body = (f'<rect x="{pad}" y="{pad}" width="{fmt(w - 2 * pad)}" height="{fmt(h - 2 * pad)}" '
-            f'rx="{fmt(r)}" fill="#ffd23f" opacity="0.95" filter="url(#blur)"/>\n')
+            f'rx="{fmt(r)}" fill="#ffc400" filter="url(#blur)"/>\n')
     return svg_doc(w, h, body, defs)
 
 
