@@ -221,6 +221,21 @@ TEST_F(BalloonRide, SpeedScaleStretchesIntervals) {
   EXPECT_NEAR(sys->dataSpawnTimer.timeValue, 2 * sys->dataSpawnTimer.TimeMin, 1e-5);
 }
 
+// A sky popped clear refills at once: with fewer than refillBelow balloons up the pacer waits
+// no longer than refillTime, whatever its interval; a full sky keeps the authored pace.
+TEST_F(BalloonRide, AnEmptySkyRefillsQuickly) {
+  Ride("letters", "Safari", BalloonMode::ANGLE);
+  ASSERT_GT(sys->refillBelow, 0);
+  sys->dataSpawnTimer.timeValue = 5;
+  Seconds(sys->refillTime + 0.1f, 5.6f);
+  EXPECT_EQ(sys->RisingCount(), 1) << "the first balloon did not wait out the interval";
+  sys->refillBelow = 0;
+  const size_t before = sys->LiveBalloons().size();
+  sys->dataSpawnTimer.timeValue = 5;
+  Seconds(1, 5.6f);
+  EXPECT_EQ(sys->LiveBalloons().size(), before) << "without refilling the interval holds";
+}
+
 // Long rides in both layouts: every family of the layout rises, none of the other layout's, and
 // the pools are whole at every moment and after the ride.
 TEST_F(BalloonRide, LongRidesRaiseEveryFamilyOfTheirLayout) {
