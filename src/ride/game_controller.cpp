@@ -267,6 +267,8 @@ void GameController::LoadBalloons(const std::string& balloonsID,
   _finishReceived = false;
   _finishPending = false;
   _pendingFinishElements.clear();
+  _minigamePending = false;
+  _pendingMinigameElements.clear();
   _arrayMiniGameManagers.clear();
 
   engine::Ref<GameController> self(this);
@@ -305,6 +307,12 @@ void GameController::LoadBalloons(const std::string& balloonsID,
 void GameController::TryMakeAction(VehicleAction vehicleAction) {
   VehicleBase* vb = _itemVehicle.Get();
   if (!vb || vb->IsDoingAction()) return;
+  // A ride stopping for a minigame or at its end does no tricks: a flip or a dance would leave
+  // the vehicle out of place where the minigame is laid out.
+  if (_minigameRunning || _finishReceived) {
+    engine::LogInfo("GameController: vehicle action skipped while the ride stops");
+    return;
+  }
   engine::EmitEvent("ride_action", {{"action", ActionName(vehicleAction)}});
   if (vehicleAction != VehicleAction::Boost) {
     vb->TryMakeAction(vehicleAction, nullptr);
@@ -344,7 +352,9 @@ void GameController::OnStatus(const ElementList& elements, BS_Status status) {
     case BS_Status::MG_TIME:
       if (classic || _finishReceived) return;
       if (_minigameRunning) {
-        engine::LogInfo("GameController: minigame report during a minigame run ignored");
+        engine::LogInfo("GameController: minigame report during a minigame run held");
+        _minigamePending = true;
+        _pendingMinigameElements = elements;
         return;
       }
       if (_arrayMiniGameManagers.empty()) {
@@ -404,6 +414,10 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   engine::Ref<ModifiedBalloonSystem> bs = _systemBalloons;
   if (bs) bs->SetState(2);
   co_await engine::Wait(1.0f);
+  // A trick begun just before the report ends first: the minigame is laid out in front of the
+  // vehicle where it stands.
+  engine::Ref<VehicleBase> busy = _itemVehicle;
+  co_await engine::While([&busy] { return busy && busy->IsDoingAction(); });
 
   _gameIsMoving = false;
   if (VehicleBase* vb = _itemVehicle.Get()) {
@@ -502,10 +516,23 @@ void GameController::EndMinigameRun() {
   _minigameRunning = false;
   if (_finishPending) {
     _finishPending = false;
+    _minigamePending = false;
     ElementList elements = std::move(_pendingFinishElements);
     _pendingFinishElements.clear();
     StartMinigameRun(std::move(elements), true);
+    return;
   }
+  if (_minigamePending) engine::StartSequence(this, PendingMinigameSequence());
+}
+
+engine::Task GameController::PendingMinigameSequence() {
+  // The vehicle rides on for a while before it stops again.
+  co_await engine::Wait(kPendingMinigameCruise);
+  if (!_minigamePending || _minigameRunning || _finishReceived || !_isActivated) co_return;
+  _minigamePending = false;
+  ElementList elements = std::move(_pendingMinigameElements);
+  _pendingMinigameElements.clear();
+  StartMinigameRun(std::move(elements), false);
 }
 
 RideFinish* GameController::Finish() const { return SC_Finish.Get(); }
@@ -678,6 +705,8 @@ void GameController::ClearGame() {
   _finishReceived = false;
   _finishPending = false;
   _pendingFinishElements.clear();
+  _minigamePending = false;
+  _pendingMinigameElements.clear();
   _arrayMiniGameManagers.clear();
   _indexMiniGame = 0;
   _curveTime = 0;

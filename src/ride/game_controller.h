@@ -76,6 +76,8 @@ class GameController : public app::SceneBase {
   static constexpr float BoostSpeed = 30.0f;   // top of a boost, world units per second
   static constexpr float kMinSpeedScale = 0.5f;
   static constexpr float kSpeedRecoveryPerFrame = 0.001f;
+  // Seconds of riding between a minigame and the stop that was asked for during it.
+  static constexpr float kPendingMinigameCruise = 4.0f;
 
   // The ride's speed factor, 0.5..1: lowered by escaped balloons, recovering by itself. The
   // balloon system scales balloon motion and spawn intervals by it.
@@ -175,6 +177,7 @@ class GameController : public app::SceneBase {
   engine::Task MinigameRunSequence(ElementList elements, bool last);
   engine::Task RunMinigameSequence(ElementList elements, std::function<void()> onCompleted);
   engine::Task RestartSequence();
+  engine::Task PendingMinigameSequence();
   engine::Task FinishSequence(bool classic);
 
   engine::Ref<ModifiedBalloonSystem> _systemBalloons;
@@ -202,6 +205,10 @@ class GameController : public app::SceneBase {
   bool _finishReceived = false;
   bool _finishPending = false;
   ElementList _pendingFinishElements;
+  // A stop asked for while a minigame ran (a quick child pops on while the ride slows down): it
+  // comes after a short cruise instead of being lost.
+  bool _minigamePending = false;
+  ElementList _pendingMinigameElements;
   bool _initDone = false;
   bool _clearing = false;
   // The scene root's children when Init ran: what the ride may leave; anything else placed at the

@@ -330,7 +330,9 @@ TEST_F(RideStatus, MinigamesRotateThroughTheShuffledList) {
   EXPECT_EQ(ids[0], ids[2]);  // back to the start of the list
 }
 
-TEST_F(RideStatus, SecondReportDuringARunIsIgnored) {
+// Reports during a run never open a second minigame over the first; the stop they asked for (one,
+// however many came) follows after the vehicle has ridden on for a while.
+TEST_F(RideStatus, ReportsDuringARunAreHeldForOneLaterStop) {
   StartRide();
   gc->OnStatus(SetElements(3), BS_Status::MG_TIME);
   Seconds(1.0f);
@@ -340,6 +342,18 @@ TEST_F(RideStatus, SecondReportDuringARunIsIgnored) {
   Seconds(2.5f);
   EXPECT_EQ(MinigamesOnScreen().size(), 1u);
   EXPECT_EQ(EventsOf("ride_minigame_started").size(), 1u);
+  Minigame()->Finish();
+  Seconds(1.6f);  // the vehicle is on its way again
+  EXPECT_TRUE(gc->GameIsMoving());
+  Seconds(GameController::kPendingMinigameCruise - 0.1f);
+  EXPECT_EQ(EventsOf("ride_minigame_started").size(), 1u) << "it rides on first";
+  EXPECT_TRUE(gc->GameIsMoving());
+  Seconds(2.2f);
+  EXPECT_EQ(EventsOf("ride_minigame_started").size(), 2u);
+  ASSERT_NE(Minigame(), nullptr);
+  Minigame()->Finish();
+  Seconds(1.6f + GameController::kPendingMinigameCruise + 2.5f);
+  EXPECT_EQ(EventsOf("ride_minigame_started").size(), 2u) << "the held stop was played once";
 }
 
 TEST_F(RideStatus, FinishDuringARunIsHeldThenRunsTheLastMinigame) {

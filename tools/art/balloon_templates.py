@@ -135,7 +135,7 @@ system = {"type": "ModifiedBalloonSystem",
   "minScale": 1.2, "maxScale": 1.42, "_ySpeedMin": 1.45, "_ySpeedMax": 1.9,
   "balloonSpaceX": 2, "delayTime": 0.4,
   # A child who pops the sky clear gets new balloons at once, not after the next tick.
-  "refillBelow": 4, "refillTime": 0.15}
+  "refillBelow": 5, "refillTime": 0.12}
 system.update(fields)
 
 children = [
