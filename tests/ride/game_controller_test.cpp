@@ -426,6 +426,28 @@ TEST_F(RideStatus, ActionBalloonsTurnIntoVehicleActions) {
   EXPECT_TRUE(GameController::isInBoost);
 }
 
+// Once the ride stops for a minigame no trick starts (a dance would carry the vehicle out of the
+// place the minigame is laid out from), and one already under way ends before the stop.
+TEST_F(RideStatus, NoTrickWhileTheRideStopsAndABusyVehicleFinishesFirst) {
+  StartRide();
+  auto* b = scene->Root()->CreateChild("ActionBalloon")->AddComponent<ItemBalloon>();
+  b->balloonType = SavedConent::BalloonType::v_dance;
+  Vehicle()->SetDoingAction(true);
+  gc->OnStatus(SetElements(3), BS_Status::MG_TIME);
+  Vehicle()->SetDoingAction(false);
+  const size_t actions = Vehicle()->actions.size();
+  gc->OnActionBalloonPop(b);
+  EXPECT_EQ(Vehicle()->actions.size(), actions);
+  Vehicle()->SetDoingAction(true);
+  Seconds(3.0f);
+  EXPECT_EQ(Vehicle()->stops, 0) << "the trick under way ends before the vehicle stops";
+  EXPECT_EQ(Minigame(), nullptr);
+  Vehicle()->SetDoingAction(false);
+  Seconds(2.1f);
+  EXPECT_EQ(Vehicle()->stops, 1);
+  EXPECT_NE(Minigame(), nullptr);
+}
+
 TEST_F(RideStatus, EveryReportIsLogged) {
   StartRide();
   gc->OnStatus(SetElements(2), BS_Status::MG_TIME);
