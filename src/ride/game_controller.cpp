@@ -361,6 +361,9 @@ void GameController::OnStatus(const ElementList& elements, BS_Status status) {
         engine::LogInfo("GameController: no minigames in this ride; no stop");
         return;
       }
+      // A fresh report replaces one still held.
+      _minigamePending = false;
+      _pendingMinigameElements.clear();
       StartMinigameRun(elements, false);
       return;
     case BS_Status::FINISH:
