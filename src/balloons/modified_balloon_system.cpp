@@ -9,6 +9,7 @@
 #include "balloons/item_correct.h"
 #include "balloons/item_present.h"
 #include "balloons/weather_system.h"
+#include "balloons/world_weather.h"
 #include "content/data_guid.h"
 #include "lib/audio/data_sound.h"
 #include "lib/audio/manager_sounds.h"
@@ -243,6 +244,8 @@ void ModifiedBalloonSystem::Fields(engine::FieldVisitor& f) {
   f("_ySpeedMax", _ySpeedMax);
   f("balloonSpaceX", balloonSpaceX);
   f("delayTime", delayTime);
+  f("refillBelow", refillBelow);
+  f("refillTime", refillTime);
 }
 
 float ModifiedBalloonSystem::BalloonGlobalScale() { return Wide().balloonGlobalScale; }
@@ -293,12 +296,19 @@ void ModifiedBalloonSystem::Init() {
     pool->reserve(total);
   _arrayLastPopedBalloons.reserve(64);
   _arrayPopedBalloons.reserve(64);
-  // Pooled balloons wait hidden until a ride takes them.
+  // Pooled balloons wait hidden until a ride takes them. Rain balloons keep their authored
+  // look aside, for the worlds where they wear bubbles (taken here, not during a ride).
   for (auto* pool : {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers,
                      &arrayBalloonLibs_PopFun, &arrayBalloonLibs_PopSmile,
                      &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
     for (auto& b : *pool)
-      if (ItemBalloon* ib = b.Get()) ib->Hide();
+      if (ItemBalloon* ib = b.Get()) {
+        ib->Hide();
+        const bool known = std::any_of(_rainLooks.begin(), _rainLooks.end(),
+                                       [ib](const AuthoredLook& l) { return l.balloon.Get() == ib; });
+        if (ib->balloonType == BalloonType::w_rain && !known)
+          _rainLooks.push_back({engine::Ref<ItemBalloon>(ib), ib->IconSprite(), ib->arraySoundClips});
+      }
 }
 
 engine::Vec2 ModifiedBalloonSystem::ScreenToWorld(engine::Vec2 screen) const {
@@ -391,10 +401,8 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
         if (e.sound) lib.arraySimpleClips.push_back(e.sound);
       }
     WumoLibs::Utils::Shuffle(_secondaryElements);
-    for (auto& t : arrayDataTimer) {
-      t.Active(true);
-      if (t.timerID == _stringFun) t.Active(false);
-    }
+    // Fun balloons (sun, moon, stars, gifts, music...) ride along in every world.
+    for (auto& t : arrayDataTimer) t.Active(true);
     // No secondary set: the ride has no secondary balloons.
     if (_secondaryElements.empty())
       if (DataTimer* t = FindTimer(_stringSecondary)) t->Active(false);
@@ -405,6 +413,7 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
   if (main.valueType != ValueType::numchar) WumoLibs::Utils::Shuffle(_arrayElements);
   WumoLibs::Utils::Shuffle(arrayDataTimer);
   _arrayLastPopedBalloons.clear();
+  _risenKinds = 0;
   // Every ride starts with nothing popped: a shuffled set left unfinished can still finish.
   _arrayPopedBalloons.clear();
   WumoLibs::ManagerSounds::AddLib(lib, true);
@@ -508,6 +517,9 @@ void ModifiedBalloonSystem::UpdateFrame(float speedX) {
   if (_freeIndex == -1) _freeIndex = FreeSpawnPlace();
   dataSpawnTimer.EnterFrame(dt);
   for (auto& t : arrayDataTimer) t.EnterFrame(dt);
+  // A sky popped clear does not stay empty for a whole interval.
+  if (refillBelow > 0 && dataSpawnTimer.timeValue > refillTime && RisingCount() < refillBelow)
+    dataSpawnTimer.timeValue = refillTime;
   if (!dataSpawnTimer.Done() || _freeIndex == -1) return;
   DataTimer* timer = GetNextTimer();
   const float speedScale = GameController::SpeedScale > 0 ? GameController::SpeedScale : 1.0f;
@@ -652,8 +664,9 @@ engine::Task ModifiedBalloonSystem::HideSequence() {
   HideInstant();
 }
 
-void ModifiedBalloonSystem::Hide(bool anim) {
+void ModifiedBalloonSystem::Hide(bool anim, bool keepProgress) {
   _state = 0;
+  _hideKeepsProgress = keepProgress;
   if (anim) {
     for (int i = int(_arrayBalloonLive.size()) - 1; i >= 0; --i)
       if (ItemBalloon* b = _arrayBalloonLive[size_t(i)].Get())
@@ -669,7 +682,9 @@ void ModifiedBalloonSystem::HideInstant() {
   for (int i = int(_arrayBalloonLive.size()) - 1; i >= 0; --i)
     if (ItemBalloon* b = _arrayBalloonLive[size_t(i)].Get()) BalloonBack(b);
   _arrayBalloonLive.clear();
-  if (ProgressIndicator* pi = SC_ProgressIndicator.Get()) pi->Hide();
+  if (!_hideKeepsProgress)
+    if (ProgressIndicator* pi = SC_ProgressIndicator.Get()) pi->Hide();
+  _hideKeepsProgress = false;
   _arraySpawnPoints.clear();
   _freeIndex = -1;
   for (auto& g : arrayPresents)
@@ -702,6 +717,7 @@ void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   b->SetSortingBase(_sortCounter * 10);
   b->Activate(p, scale, ySpeed, _balloonMode == BalloonMode::VERTICAL);
   _arrayBalloonLive.push_back(b);
+  _risenKinds |= KindBit(b->balloonType);
   EmitBalloon("balloon_spawned", b);
 }
 
@@ -754,11 +770,22 @@ DataElement* ModifiedBalloonSystem::NextValueElement() {
     if (_indexValue < 0 || _indexValue >= int(_arrayElements.size())) return nullptr;
     return _arrayElements[size_t(_indexValue)];
   }
-  for (DataElement* e : _arrayElements)
-    if (std::find(_arrayPopedBalloons.begin(), _arrayPopedBalloons.end(), e) ==
+  // A full sky shows different pictures: an element already rising is passed over while
+  // another one is still to pop.
+  DataElement* first = nullptr;
+  for (DataElement* e : _arrayElements) {
+    if (std::find(_arrayPopedBalloons.begin(), _arrayPopedBalloons.end(), e) !=
         _arrayPopedBalloons.end())
-      return e;
-  return nullptr;
+      continue;
+    if (!first) first = e;
+    const bool inTheAir = std::any_of(_arrayBalloonLive.begin(), _arrayBalloonLive.end(),
+                                      [e](const engine::Ref<ItemBalloon>& r) {
+                                        return r && r->State() == ItemBalloon::kRising &&
+                                               r->dataElement == e;
+                                      });
+    if (!inTheAir) return e;
+  }
+  return first;
 }
 
 bool ModifiedBalloonSystem::CreateBalloon_Value(const DataSpawnPoint& p) {
@@ -822,9 +849,10 @@ bool ModifiedBalloonSystem::CreateBalloon_Secondary(const DataSpawnPoint& p) {
 
 bool ModifiedBalloonSystem::RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& pool,
                                         const DataSpawnPoint& p) {
-  ItemBalloon* b = TakeFromPool(pool, false);
+  ItemBalloon* b = TakeAllowed(pool);
   if (!b) return false;
   DressSpecial(b);
+  if (b->balloonType == BalloonType::w_rain) DressRain(b);
   Rise(b, p);
   return true;
 }
@@ -835,6 +863,78 @@ bool ModifiedBalloonSystem::CreateBalloon_Weather(const DataSpawnPoint& p) {
 
 bool ModifiedBalloonSystem::CreateBalloon_PopFun(const DataSpawnPoint& p) {
   return RiseSpecial(arrayBalloonLibs_PopFun, p);
+}
+
+ItemBalloon* ModifiedBalloonSystem::TakeAllowed(std::vector<engine::Ref<ItemBalloon>>& pool) {
+  std::erase_if(pool, [](const engine::Ref<ItemBalloon>& r) { return !r; });
+  // Kinds not seen yet in this ride go first, so a ride shows every kind early on; after that
+  // the draw is even again.
+  auto fresh = [this](BalloonType t) { return !(_risenKinds & KindBit(t)); };
+  int allowed = 0, unseen = 0;
+  for (auto& r : pool)
+    if (WeatherAllowed(r->balloonType)) {
+      ++allowed;
+      unseen += fresh(r->balloonType);
+    }
+  if (allowed == 0) return nullptr;
+  const bool onlyUnseen = unseen > 0;
+  int k = RandomIndex(onlyUnseen ? unseen : allowed);
+  for (size_t i = 0; i < pool.size(); ++i)
+    if (WeatherAllowed(pool[i]->balloonType) && (!onlyUnseen || fresh(pool[i]->balloonType)) &&
+        k-- == 0) {
+      ItemBalloon* b = pool[i].Get();
+      pool.erase(pool.begin() + std::ptrdiff_t(i));
+      return b;
+    }
+  return nullptr;
+}
+
+void ModifiedBalloonSystem::DressRain(ItemBalloon* b) {
+  auto it = std::find_if(_rainLooks.begin(), _rainLooks.end(),
+                         [b](const AuthoredLook& l) { return l.balloon.Get() == b; });
+  if (_rainAsBubbles) {
+    if (_bubbleIcon) b->SetBalloonIcon(_bubbleIcon);
+    if (!_bubbleVoices.empty()) b->arraySoundClips = _bubbleVoices;
+  } else if (it != _rainLooks.end()) {
+    b->SetBalloonIcon(it->icon);
+    if (b->arraySoundClips != it->clips) b->arraySoundClips = it->clips;
+  }
+}
+
+void ModifiedBalloonSystem::SetWorld(const std::string& world) {
+  _allowedWeather.clear();
+  _allWeatherAllowed = true;
+  _rainAsBubbles = false;
+  _bubbleIcon.reset();
+  _bubbleVoices.clear();
+  std::shared_ptr<DataWorldWeather> data = DataWorldWeather::Load();
+  const WorldWeather* w = data ? data->Find(world) : nullptr;
+  if (w) {
+    _allWeatherAllowed = false;
+    _allowedWeather = w->arrayAllowed;
+    _rainAsBubbles = w->rainAsBubbles;
+    _bubbleIcon = w->bubbleIcon;
+    _bubbleVoices = w->arrayBubbleVoices;
+    if (_rainAsBubbles && !_bubbleIcon)
+      engine::LogWarning("World weather of '" + world + "': bubbles without a bubbleIcon");
+  }
+  if (WeatherSystem* ws = SC_WeatherSystem.Get()) ws->rainAsBubbles = _rainAsBubbles;
+}
+
+bool ModifiedBalloonSystem::WeatherAllowed(BalloonType type) const {
+  if (_allWeatherAllowed || !DataWorldWeather::IsWeatherKind(type)) return true;
+  return std::find(_allowedWeather.begin(), _allowedWeather.end(), type) != _allowedWeather.end();
+}
+
+void ModifiedBalloonSystem::StopWeather() {
+  if (WeatherSystem* w = SC_WeatherSystem.Get()) w->StopAll();
+}
+
+int ModifiedBalloonSystem::RisingCount() const {
+  int n = 0;
+  for (auto& r : _arrayBalloonLive)
+    if (r && r->State() == ItemBalloon::kRising) ++n;
+  return n;
 }
 
 bool ModifiedBalloonSystem::CreateBalloon_VehicleAction(const DataSpawnPoint& p) {
@@ -980,8 +1080,9 @@ void ModifiedBalloonSystem::OnValueLanded(DataElement* element, int slot) {
   }
   if (_indexValue < _finishCount) {
     // One report per count: a flight cut short by the next pop lands at once, and the two
-    // landings must not both ask for the same minigame.
-    if (_minigameMax > 0 && _popCount % _minigameMax == 0 && _popCount != _lastMinigamePopCount) {
+    // landings must not both ask for the same minigame. Counted from the last stop, so a child
+    // who pops faster than the marks land still gets a stop every minigameCount pops.
+    if (_minigameMax > 0 && _popCount - _lastMinigamePopCount >= _minigameMax) {
       _lastMinigamePopCount = _popCount;
       Report(BS_Status::MG_TIME);
     }
@@ -1113,6 +1214,9 @@ std::vector<engine::Ref<ItemBalloon>>* ModifiedBalloonSystem::PoolOf(BalloonType
     case BalloonType::p_star:
     case BalloonType::p_party:
     case BalloonType::p_music:
+    // The sun and the moon come back like the other fun balloons: every ride may show them.
+    case BalloonType::d_sun:
+    case BalloonType::d_moon:
       return &arrayBalloonLibs_PopFun;
     case BalloonType::p_smile:
       return &arrayBalloonLibs_PopSmile;
@@ -1122,8 +1226,6 @@ std::vector<engine::Ref<ItemBalloon>>* ModifiedBalloonSystem::PoolOf(BalloonType
       return &arrayBalloonLibs_VehicleAction;
     case BalloonType::secondary:
       return &arrayBalloonLibs_Secondary;
-    case BalloonType::d_sun:
-    case BalloonType::d_moon:
     case BalloonType::none:
       return nullptr;
   }

@@ -167,7 +167,18 @@ class ModifiedBalloonSystem : public engine::Component {
   void UpdateFrame(float speedX);
   void PerformBoost() {}
   void SetState(int state);
-  void Hide(bool anim);
+  // keepProgress: the progress bar stays up (the finish celebrates on it); it goes with the next
+  // Hide that does not keep it.
+  void Hide(bool anim, bool keepProgress = false);
+  // The world of the next ride: which weather may rise there (Data/DataWorldWeather).
+  void SetWorld(const std::string& world);
+  // Ends the weather on screen (a minigame is coming).
+  void StopWeather();
+  // Whether a balloon of that kind may rise in the current world.
+  bool WeatherAllowed(SavedConent::BalloonType type) const;
+  bool RainAsBubbles() const { return _rainAsBubbles; }
+  // Balloons on screen that can still be popped.
+  int RisingCount() const;
   void EnableSparkle();
   void DisableSparkle();
   // The progress bar's world position lowered by 0.6.
@@ -259,6 +270,10 @@ class ModifiedBalloonSystem : public engine::Component {
   float _ySpeedMax = 2.2f;
   float balloonSpaceX = 2;
   float delayTime = 3;
+  // A sky popped (nearly) clear refills: while fewer than refillBelow balloons are rising, the
+  // pacer waits at most refillTime seconds (0: off).
+  int refillBelow = 0;
+  float refillTime = 0.25f;
 
  private:
   void ResetRideState();
@@ -270,6 +285,10 @@ class ModifiedBalloonSystem : public engine::Component {
   void PopSecondary(ItemBalloon* b);
   void PlayElementVoice(const SavedConent::DataElement* e);
   ItemBalloon* TakeFromPool(std::vector<engine::Ref<ItemBalloon>>& pool, bool first);
+  // A random balloon of the pool whose kind the world allows; none when there is no such one.
+  ItemBalloon* TakeAllowed(std::vector<engine::Ref<ItemBalloon>>& pool);
+  // A rain balloon shows bubbles under water and its own authored look elsewhere.
+  void DressRain(ItemBalloon* b);
   void Rise(ItemBalloon* b, const DataSpawnPoint& p);
   void DressSpecial(ItemBalloon* b);
   // A special balloon of that pool, dressed from its kind, rising from p; false when the pool is
@@ -323,6 +342,24 @@ class ModifiedBalloonSystem : public engine::Component {
   const float _arrayTimeFills[3] = {0.1f, 1.0f, 0.1f};
 
   engine::SequenceHandle _hideSeq;
+  bool _hideKeepsProgress = false;
+
+  // The current world's weather rules.
+  std::vector<SavedConent::BalloonType> _allowedWeather;
+  bool _allWeatherAllowed = true;
+  bool _rainAsBubbles = false;
+  std::shared_ptr<engine::Sprite> _bubbleIcon;
+  std::vector<std::string> _bubbleVoices;
+  // The authored look of rain balloons, kept while they wear the bubbles.
+  struct AuthoredLook {
+    engine::Ref<ItemBalloon> balloon;
+    std::shared_ptr<engine::Sprite> icon;
+    std::vector<std::string> clips;
+  };
+  std::vector<AuthoredLook> _rainLooks;
+  // The kinds that rose in this ride, one bit per BalloonType.
+  uint32_t _risenKinds = 0;
+  static uint32_t KindBit(SavedConent::BalloonType t) { return 1u << (unsigned(t) & 31u); }
 };
 
 }  // namespace popride

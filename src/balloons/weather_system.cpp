@@ -67,6 +67,7 @@ void WeatherSystem::Fields(engine::FieldVisitor& f) {
   f("PS_Weather_Snow", PS_Weather_Snow);
   f("SC_RainBow", SC_RainBow);
   f("SC_CandyRain", SC_CandyRain);
+  f("PS_Weather_Bubbles", PS_Weather_Bubbles);
 }
 
 void WeatherSystem::TrackDelay(WumoLibs::DelayHandle h) {
@@ -77,6 +78,11 @@ void WeatherSystem::TrackDelay(WumoLibs::DelayHandle h) {
 void WeatherSystem::PlayWeather(BalloonType balloonType, engine::Vec3 p) {
   switch (balloonType) {
     case BalloonType::w_rain:
+      if (rainAsBubbles && PS_Weather_Bubbles) {
+        ManagerSounds::PlayEffect(kBubblesSfx);
+        PS_Weather_Bubbles->Play();
+        break;
+      }
       TrackDelay(ManagerTime::Delay(0.35f, this, [this] {
         ManagerSounds::PlayEffect(kRainSfx);
         float length = 0;
@@ -124,6 +130,7 @@ void WeatherSystem::StopAll() {
   ManagerSounds::StopSound(kCandySfx, 0.3f);
   if (auto* rain = PS_Weather_Rain.Get()) rain->Hide();
   if (auto* snow = PS_Weather_Snow.Get()) snow->Hide();
+  if (auto* bubbles = PS_Weather_Bubbles.Get()) bubbles->Hide();
   if (auto* rainbow = SC_RainBow.Get()) rainbow->Hide();
   if (auto* candy = SC_CandyRain.Get()) candy->Hide();
 }

@@ -60,11 +60,17 @@ class WeatherSystem : public engine::Component {
   engine::Ref<WumoLibs::ItemParticleSystem> PS_Weather_Snow;  // its `time`: the snow's length
   engine::Ref<ItemRainBow> SC_RainBow;
   engine::Ref<CandyRain> SC_CandyRain;
+  // Rising bubbles: what a rain balloon brings under water. Optional.
+  engine::Ref<WumoLibs::ItemParticleSystem> PS_Weather_Bubbles;
+
+  // Set by the balloon system for the ride's world: rain comes as bubbles.
+  bool rainAsBubbles = false;
 
   // Sound names.
   static constexpr const char* kRainSfx = "fx_raining";
   static constexpr const char* kSnowSfx = "fx_snowing";
   static constexpr const char* kCandySfx = "fx_candyrain";
+  static constexpr const char* kBubblesSfx = "fx_anim_bubbles";
 
  private:
   void TrackDelay(WumoLibs::DelayHandle h);

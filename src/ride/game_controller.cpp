@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "ride/exit_system2.h"
 #include "ride/level_manager.h"
+#include "ride/ride_finish.h"
 
 ENGINE_REGISTER_RECORD(popride::BoostCurve);
 
@@ -97,6 +98,7 @@ void GameController::Fields(engine::FieldVisitor& f) {
   SceneBase::Fields(f);
   f("_systemBalloons", _systemBalloons);
   f("SC_ExitSystem", SC_ExitSystem);
+  f("SC_Finish", SC_Finish);
   f("_boostCurve", _boostCurve);
 }
 
@@ -265,10 +267,13 @@ void GameController::LoadBalloons(const std::string& balloonsID,
   _finishReceived = false;
   _finishPending = false;
   _pendingFinishElements.clear();
+  _minigamePending = false;
+  _pendingMinigameElements.clear();
   _arrayMiniGameManagers.clear();
 
   engine::Ref<GameController> self(this);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) {
+    bs->SetWorld(_levelID);
     bs->Activate(balloonsID, balloonsSecondaryID, _balloonMode,
                  [self](const SavedConent::DataMiniGames* mainData,
                         const SavedConent::DataMiniGames* secondaryData) {
@@ -302,6 +307,12 @@ void GameController::LoadBalloons(const std::string& balloonsID,
 void GameController::TryMakeAction(VehicleAction vehicleAction) {
   VehicleBase* vb = _itemVehicle.Get();
   if (!vb || vb->IsDoingAction()) return;
+  // A ride stopping for a minigame or at its end does no tricks: a flip or a dance would leave
+  // the vehicle out of place where the minigame is laid out.
+  if (_minigameRunning || _finishReceived) {
+    engine::LogInfo("GameController: vehicle action skipped while the ride stops");
+    return;
+  }
   engine::EmitEvent("ride_action", {{"action", ActionName(vehicleAction)}});
   if (vehicleAction != VehicleAction::Boost) {
     vb->TryMakeAction(vehicleAction, nullptr);
@@ -341,13 +352,18 @@ void GameController::OnStatus(const ElementList& elements, BS_Status status) {
     case BS_Status::MG_TIME:
       if (classic || _finishReceived) return;
       if (_minigameRunning) {
-        engine::LogInfo("GameController: minigame report during a minigame run ignored");
+        engine::LogInfo("GameController: minigame report during a minigame run held");
+        _minigamePending = true;
+        _pendingMinigameElements = elements;
         return;
       }
       if (_arrayMiniGameManagers.empty()) {
         engine::LogInfo("GameController: no minigames in this ride; no stop");
         return;
       }
+      // A fresh report replaces one still held.
+      _minigamePending = false;
+      _pendingMinigameElements.clear();
       StartMinigameRun(elements, false);
       return;
     case BS_Status::FINISH:
@@ -401,6 +417,10 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   engine::Ref<ModifiedBalloonSystem> bs = _systemBalloons;
   if (bs) bs->SetState(2);
   co_await engine::Wait(1.0f);
+  // A trick begun just before the report ends first: the minigame is laid out in front of the
+  // vehicle where it stands.
+  engine::Ref<VehicleBase> busy = _itemVehicle;
+  co_await engine::While([&busy] { return busy && busy->IsDoingAction(); });
 
   _gameIsMoving = false;
   if (VehicleBase* vb = _itemVehicle.Get()) {
@@ -431,6 +451,8 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   }
   _indexMiniGame += 1;
 
+  // Rain, snow and candy do not fall through the minigame.
+  if (bs) bs->StopWeather();
   PlayLetsPlay();
 
   LevelManager* level = _currentLevel.Get();
@@ -497,15 +519,46 @@ void GameController::EndMinigameRun() {
   _minigameRunning = false;
   if (_finishPending) {
     _finishPending = false;
+    _minigamePending = false;
     ElementList elements = std::move(_pendingFinishElements);
     _pendingFinishElements.clear();
     StartMinigameRun(std::move(elements), true);
+    return;
   }
+  if (_minigamePending) engine::StartSequence(this, PendingMinigameSequence());
 }
 
+engine::Task GameController::PendingMinigameSequence() {
+  // The vehicle rides on for a while before it stops again.
+  co_await engine::Wait(kPendingMinigameCruise);
+  if (!_minigamePending || _minigameRunning || _finishReceived || !_isActivated) co_return;
+  _minigamePending = false;
+  ElementList elements = std::move(_pendingMinigameElements);
+  _pendingMinigameElements.clear();
+  StartMinigameRun(std::move(elements), false);
+}
+
+RideFinish* GameController::Finish() const { return SC_Finish.Get(); }
+void GameController::SetFinish(RideFinish* finish) { SC_Finish = finish; }
+
 engine::Task GameController::FinishSequence(bool classic) {
-  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->Hide(classic);
-  co_await engine::Wait(classic ? 1.5f : 2.5f);
+  RideFinish* finish = SC_Finish.Get();
+  ModifiedBalloonSystem* bs = _systemBalloons.Get();
+  // The full bar stays up for the celebration.
+  if (bs) bs->Hide(classic, finish != nullptr);
+  if (!finish) {
+    co_await engine::Wait(classic ? 1.5f : 2.5f);
+  } else {
+    // A ride without minigames finishes on the move: the vehicle stops for the party.
+    _gameIsMoving = false;
+    if (VehicleBase* vb = _itemVehicle.Get())
+      if (vb->IsMoving()) vb->StopVehicle(true, nullptr);
+    // The last balloons burst (classic) or the last minigame clears away first.
+    co_await engine::Wait(classic ? 1.1f : 0.6f);
+    finish->Play(bs ? bs->SC_ProgressIndicator.Get() : nullptr, _itemVehicle.Get());
+    engine::Ref<RideFinish> f(finish);
+    co_await engine::While([&f] { return f && f->IsPlaying(); });
+  }
   engine::EmitEvent("ride_finish", {{"world", _levelID}});
   if (callBack_Finish) callBack_Finish(0);
 }
@@ -615,6 +668,7 @@ void GameController::ClearGame() {
   _isActivated = false;
   _gameIsMoving = false;
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
+  if (RideFinish* finish = SC_Finish.Get()) finish->Hide();
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->Hide(false);
   WumoLibs::ManagerSounds::UnloadTempAudio();
 
@@ -654,6 +708,8 @@ void GameController::ClearGame() {
   _finishReceived = false;
   _finishPending = false;
   _pendingFinishElements.clear();
+  _minigamePending = false;
+  _pendingMinigameElements.clear();
   _arrayMiniGameManagers.clear();
   _indexMiniGame = 0;
   _curveTime = 0;

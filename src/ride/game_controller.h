@@ -32,6 +32,7 @@ class ModifiedBalloonSystem;
 class LevelManager;
 class MinigameManager;
 class ExitSystem2;
+class RideFinish;
 class ItemBalloon;
 using VehicleAction = VehicleBase::VehicleAction;
 
@@ -75,6 +76,8 @@ class GameController : public app::SceneBase {
   static constexpr float BoostSpeed = 30.0f;   // top of a boost, world units per second
   static constexpr float kMinSpeedScale = 0.5f;
   static constexpr float kSpeedRecoveryPerFrame = 0.001f;
+  // Seconds of riding between a minigame and the stop that was asked for during it.
+  static constexpr float kPendingMinigameCruise = 4.0f;
 
   // The ride's speed factor, 0.5..1: lowered by escaped balloons, recovering by itself. The
   // balloon system scales balloon motion and spawn intervals by it.
@@ -142,6 +145,8 @@ class GameController : public app::SceneBase {
   VehicleBase* Vehicle() const { return _itemVehicle.Get(); }
   ModifiedBalloonSystem* BalloonSystem() const { return _systemBalloons.Get(); }
   ExitSystem2* ExitSystem() const { return SC_ExitSystem.Get(); }
+  RideFinish* Finish() const;
+  void SetFinish(RideFinish* finish);
   MinigameManager* LoadedMinigame() const { return _loadedMinigame.Get(); }
   const std::vector<std::shared_ptr<engine::Template>>& MiniGameManagers() const {
     return _arrayMiniGameManagers;
@@ -172,10 +177,13 @@ class GameController : public app::SceneBase {
   engine::Task MinigameRunSequence(ElementList elements, bool last);
   engine::Task RunMinigameSequence(ElementList elements, std::function<void()> onCompleted);
   engine::Task RestartSequence();
+  engine::Task PendingMinigameSequence();
   engine::Task FinishSequence(bool classic);
 
   engine::Ref<ModifiedBalloonSystem> _systemBalloons;
   engine::Ref<ExitSystem2> SC_ExitSystem;
+  // Authored: the celebration when the bar is full (none: the finish is reported after a pause).
+  engine::Ref<RideFinish> SC_Finish;
   std::shared_ptr<BoostCurve> _boostCurve;
 
   std::string _levelID;
@@ -197,6 +205,10 @@ class GameController : public app::SceneBase {
   bool _finishReceived = false;
   bool _finishPending = false;
   ElementList _pendingFinishElements;
+  // A stop asked for while a minigame ran (a quick child pops on while the ride slows down): it
+  // comes after a short cruise instead of being lost.
+  bool _minigamePending = false;
+  ElementList _pendingMinigameElements;
   bool _initDone = false;
   bool _clearing = false;
   // The scene root's children when Init ran: what the ride may leave; anything else placed at the

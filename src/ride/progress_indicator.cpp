@@ -19,6 +19,8 @@ ENGINE_REGISTER_COMPONENT(ProgressIndicator);
 namespace {
 
 constexpr engine::Color kWaiting{1, 1, 1, 0.5f};
+// The outline: the picture darkened to a deep blue, as opaque as the picture is, a bit less.
+constexpr engine::Color kOutline{0.13f, 0.16f, 0.36f, 0.9f};
 
 engine::TweenManager* Tweens() {
   auto* e = engine::Engine::Current();
@@ -31,31 +33,49 @@ engine::TweenManager* Tweens() {
 
 void IndicatorElement::Fields(engine::FieldVisitor& f) {
   f("SR", SR);
+  f("SR_Outline", SR_Outline);
+  f("outlineScale", outlineScale);
   f("fitSize", fitSize);
+  f("fitHeight", fitHeight);
 }
 
-void IndicatorElement::SetData(const std::string& id, std::shared_ptr<engine::Sprite> sp) {
+void IndicatorElement::Tint(engine::Color c) {
+  if (SR) SR->SetColor(c);
+  if (SR_Outline) SR_Outline->SetColor({kOutline.r, kOutline.g, kOutline.b, kOutline.a * c.a});
+}
+
+void IndicatorElement::SetData(const std::string& id, std::shared_ptr<engine::Sprite> sp,
+                               float maxWidth) {
   elementID = id;
   if (SR) {
-    if (fitSize > 0 && SR->node() != node()) {
-      const engine::Vec2 s = sp ? sp->SizeUnits() : engine::Vec2{0, 0};
+    float k = 1;
+    const engine::Vec2 s = sp ? sp->SizeUnits() : engine::Vec2{0, 0};
+    if (fitHeight > 0 && s.y > 0) {
+      k = fitHeight / s.y;
+      if (maxWidth > 0 && s.x * k > maxWidth) k = maxWidth / s.x;
+    } else if (fitSize > 0) {
       const float side = std::max(s.x, s.y);
-      SR->node()->SetLocalScale(side > fitSize ? fitSize / side : 1.0f);
+      if (side > fitSize) k = fitSize / side;
+    }
+    if (SR->node() != node()) SR->node()->SetLocalScale(k);
+    if (SR_Outline && SR_Outline->node() != node()) {
+      SR_Outline->node()->SetLocalScale(k * outlineScale);
+      SR_Outline->SetSprite(sp);
     }
     SR->SetSprite(std::move(sp));
-    SR->SetColor(kWaiting);
   }
+  Tint(kWaiting);
   active = false;
 }
 
 void IndicatorElement::Activate(engine::Color color) {
   _color = color;
-  if (!active && SR) SR->SetColor(color);
+  if (!active) Tint(color);
   active = true;
 }
 
 void IndicatorElement::Disable() {
-  if (SR) SR->SetColor(kWaiting);
+  Tint(kWaiting);
   active = false;
 }
 
@@ -68,6 +88,10 @@ void ProgressIndicator::Fields(engine::FieldVisitor& f) {
   f("scale", scale);
   f("TR_CapLeft", TR_CapLeft);
   f("TR_CapRight", TR_CapRight);
+  f("backHeight", backHeight);
+  f("pictureOverlap", pictureOverlap);
+  f("SR_Glow", SR_Glow);
+  f("chimeSound", chimeSound);
 }
 
 IndicatorElement* ProgressIndicator::Slot(int index) const {
@@ -97,7 +121,8 @@ void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arr
       sn->SetLocalScale(0.0f);
       sn->SetActive(true);
       const SavedConent::DataElement& d = arrayData[i];
-      slot->SetData(d.elementID, d.sprite ? d.sprite_little : spBalloon);
+      slot->SetData(d.elementID, d.sprite ? d.sprite_little : spBalloon,
+                    diffX > 0 ? (diffX + pictureOverlap) / (scale > 0 ? scale : 1) : 0);
       x += diffX;
       if (int(i) < lastIndexValue) slot->Activate(engine::Color::White());
     } else {
@@ -108,9 +133,19 @@ void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arr
   int used = std::min(_count, int(arrayElements.size()));
   float w = used > 0 ? float(used - 1) * diffX : 0.0f;
   if (SR_Back) {
-    SR_Back->SetSize({w + kBackPadding, kBackHeight});
+    SR_Back->SetSize({w + kBackPadding, backHeight});
     SR_Back->node()->SetLocalPosition({w / 2, 0, 0});
   }
+  if (SR_Glow) {
+    // The soft glow is stretched along the bar, reaching a little past its rounded ends.
+    const engine::Vec2 g = SR_Glow->GetSprite() ? SR_Glow->GetSprite()->SizeUnits()
+                                                : engine::Vec2{1, 1};
+    const float length = w + kBackPadding + 2 * kCapAllowance + 0.5f;
+    SR_Glow->node()->SetLocalScale({g.x > 0 ? length / g.x : 1, 1, 1});
+    SR_Glow->node()->SetLocalPosition({w / 2, 0, SR_Glow->node()->LocalPosition().z});
+    SR_Glow->SetColor({1, 1, 1, 0});
+  }
+  _spacing = diffX;
 
   float fit = 1;
   if (const engine::Camera* cam = engine::Camera::Main()) {
@@ -149,7 +184,52 @@ engine::Task ProgressIndicator::ShowSequence() {
 
 void ProgressIndicator::Hide() {
   engine::StopAllSequences(this);
+  _celebrating = false;
+  if (SR_Glow) {
+    if (auto* t = Tweens()) t->Kill(SR_Glow.Get());
+    SR_Glow->SetColor({1, 1, 1, 0});
+  }
   node()->SetActive(false);
+}
+
+float ProgressIndicator::Celebrate() {
+  const int used = std::min(_count, int(arrayElements.size()));
+  // The whole row jumps within about a second and a half, however long the set.
+  const float step = used > 0 ? std::min(0.16f, 1.4f / float(used)) : 0;
+  if (!node()->ActiveInHierarchy()) return 0;
+  engine::StopAllSequences(this);
+  _celebrating = true;
+  engine::StartSequence(this, CelebrateSequence(step));
+  return 0.3f + step * float(used) + 0.5f;
+}
+
+engine::Task ProgressIndicator::CelebrateSequence(float step) {
+  auto* t = Tweens();
+  if (!t) co_return;
+  // A colour tween's target is its renderer: Kill(SR_Glow) stops it.
+  if (SR_Glow) {
+    t->Kill(SR_Glow.Get());
+    t->Fade(SR_Glow.Get(), 1, 0.3f);
+  }
+  co_await engine::Wait(0.3f);
+  // Then it breathes until the ride is cleared.
+  if (SR_Glow) t->Fade(SR_Glow.Get(), 0.55f, 0.45f).SetLoops(-1, engine::LoopType::Yoyo);
+  const int used = std::min(_count, int(arrayElements.size()));
+  // Long sets chime on every other picture: a chime every 50 ms is noise, not music.
+  const int chimeEvery = step < 0.09f ? 2 : 1;
+  for (int i = 0; i < used; ++i) {
+    if (IndicatorElement* slot = Slot(i)) {
+      engine::Node* sn = slot->node();
+      t->Kill(sn);
+      sn->SetLocalScale(scale);
+      const engine::Vec3 home = sn->LocalPosition();
+      t->JumpLocal(sn, {home.x, 0, home.z}, 0.55f, 1, 0.42f);
+      if (i % chimeEvery == 0) WumoLibs::ManagerSounds::PlayEffect(chimeSound);
+    }
+    co_await engine::Wait(step);
+  }
+  co_await engine::Wait(0.5f);
+  _celebrating = false;
 }
 
 int ProgressIndicator::GetElementIndex(const std::string& id) const {

@@ -376,7 +376,7 @@ TEST_F(Popping, KindsWithoutAPoolAreOnlyHidden) {
   Quiet();
   ItemBalloon* b = Raise(BalloonType::p_smile, {0, 0});
   ASSERT_NE(b, nullptr);
-  b->balloonType = BalloonType::d_sun;
+  b->balloonType = BalloonType::none;
   size_t smiles = sys->arrayBalloonLibs_PopSmile.size();
   Down({0, 0});
   Frames(1);

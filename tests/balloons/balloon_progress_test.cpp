@@ -137,20 +137,20 @@ TEST_F(Progress, QuickPopsReportOneMinigamePerCount) {
     }
     Seconds(1.3f);
   };
-  // Pop 3 lands only when pop 4 has already counted: no minigame until the count is 6.
+  // Pop 3 lands only when pop 4 has already counted: the stop it passed in the air still comes,
+  // at that landing, and the next one three pops after it.
   Pop();
   Pop();
   quick({-4, 0, 4});
-  EXPECT_TRUE(reports.empty());
-  EXPECT_EQ(Pop(), "6");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].ids, (std::vector<std::string>{"4", "5", "6"}));
-  // Pop 9 cuts pop 8 short, which lands at once with the count at 9 and asks for the minigame;
-  // pop 9's own landing (count 9 too) asks for no second one.
-  Pop();
+  EXPECT_EQ(reports[0].ids, (std::vector<std::string>{"2", "3", "4"}));
+  EXPECT_EQ(Pop(), "6");
+  EXPECT_EQ(reports.size(), 1u) << "two pops after a stop is not yet the next one";
+  // Pop 8 cuts pop 7 short, which lands at once with the count past the next stop and asks for
+  // it; pop 8's own landing asks for no second one.
   quick({-4, 4});
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[1].ids, (std::vector<std::string>{"7", "8", "9"}));
+  EXPECT_EQ(reports[1].ids, (std::vector<std::string>{"6", "7", "8"}));
 }
 
 TEST_F(Progress, ReportedListIsACopy) {

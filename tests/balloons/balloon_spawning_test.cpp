@@ -69,7 +69,7 @@ TEST_F(BalloonRide, TemplateHoldsFullHiddenPoolsAndShortensThePacer) {
   EXPECT_GE(sys->arrayBalloonLibs_Weathers.size(), 3u);
   EXPECT_GE(sys->arrayBalloonLibs_PopFun.size(), 6u);
   EXPECT_GE(sys->arrayBalloonLibs_VehicleAction.size(), 6u);
-  EXPECT_FLOAT_EQ(sys->dataSpawnTimer.TimeMin, 1.2f * 0.6f);
+  EXPECT_FLOAT_EQ(sys->dataSpawnTimer.TimeMin, 1.0f * 0.6f);
   EXPECT_TRUE(sys->SC_ItemCorrect);
   EXPECT_TRUE(sys->SC_ItemCorrectSecond);
   EXPECT_TRUE(sys->SC_WeatherSystem);
@@ -93,7 +93,7 @@ TEST_F(BalloonRide, TemplateHoldsFullHiddenPoolsAndShortensThePacer) {
     }
   // Init twice (a second ride controller start) does not shorten the pacing again.
   sys->Init();
-  EXPECT_FLOAT_EQ(sys->dataSpawnTimer.TimeMin, 1.2f * 0.6f);
+  EXPECT_FLOAT_EQ(sys->dataSpawnTimer.TimeMin, 1.0f * 0.6f);
 }
 
 TEST_F(BalloonRide, VerticalRowOfNineAndAngleRingOfFour) {
@@ -159,7 +159,7 @@ TEST_F(BalloonRide, MostOverdueTimerWinsAndDelaysTheOthers) {
   DataTimer* action = sys->FindTimer("vehicleaction");
   DataTimer* fun = sys->FindTimer("fun");
   ASSERT_TRUE(value && weather && secondary && action && fun);
-  EXPECT_FALSE(fun->active) << "ANGLE rides have no fun balloons";
+  EXPECT_TRUE(fun->active) << "fun balloons ride along in ANGLE too";
   // Ties go to the later timer in list order: put weather after value.
   auto& list = sys->arrayDataTimer;
   auto pos = [&](const char* id) {
@@ -169,10 +169,12 @@ TEST_F(BalloonRide, MostOverdueTimerWinsAndDelaysTheOthers) {
   value = sys->FindTimer("value");
   weather = sys->FindTimer("weather");
   secondary = sys->FindTimer("secondary");
+  fun = sys->FindTimer("fun");
   value->timeValue = -0.5f;
   weather->timeValue = -0.5f;
   secondary->timeValue = 5;
   sys->FindTimer("vehicleaction")->timeValue = 5;
+  fun->timeValue = 5;
   EXPECT_EQ(sys->GetNextTimer(), weather);
   // The pacer fires: the weather balloon rises and the others wait delayTime longer.
   sys->dataSpawnTimer.timeValue = 0;
@@ -180,12 +182,13 @@ TEST_F(BalloonRide, MostOverdueTimerWinsAndDelaysTheOthers) {
   Frames(1);
   EXPECT_EQ(sys->arrayBalloonLibs_Weathers.size(), weathers - 1);
   ASSERT_EQ(sys->LiveBalloons().size(), 1u);
-  EXPECT_NEAR(value->timeValue, -0.5f - kDt + 3, 1e-4);
-  EXPECT_NEAR(secondary->timeValue, 5 - kDt + 3, 1e-4);
+  const float delay = sys->delayTime;
+  EXPECT_NEAR(value->timeValue, -0.5f - kDt + delay, 1e-4);
+  EXPECT_NEAR(secondary->timeValue, 5 - kDt + delay, 1e-4);
   EXPECT_GE(weather->timeValue, weather->TimeMin) << "the spawned family resets";
   EXPECT_LE(weather->timeValue, weather->TimeMax);
   EXPECT_NEAR(sys->dataSpawnTimer.timeValue, sys->dataSpawnTimer.TimeMin, 1e-5);
-  EXPECT_EQ(sys->FindTimer("fun")->timeValue, 1) << "inactive timers take no delay";
+  EXPECT_NEAR(sys->FindTimer("fun")->timeValue, 5 - kDt, 1e-4) << "fun timers take no delay";
 
   // A more overdue timer wins whatever its place.
   value->timeValue = -2;
@@ -218,6 +221,21 @@ TEST_F(BalloonRide, SpeedScaleStretchesIntervals) {
   EXPECT_NEAR(sys->dataSpawnTimer.timeValue, 2 * sys->dataSpawnTimer.TimeMin, 1e-5);
 }
 
+// A sky popped clear refills at once: with fewer than refillBelow balloons up the pacer waits
+// no longer than refillTime, whatever its interval; a full sky keeps the authored pace.
+TEST_F(BalloonRide, AnEmptySkyRefillsQuickly) {
+  Ride("letters", "Safari", BalloonMode::ANGLE);
+  ASSERT_GT(sys->refillBelow, 0);
+  sys->dataSpawnTimer.timeValue = 5;
+  Seconds(sys->refillTime + 0.1f, 5.6f);
+  EXPECT_EQ(sys->RisingCount(), 1) << "the first balloon did not wait out the interval";
+  sys->refillBelow = 0;
+  const size_t before = sys->LiveBalloons().size();
+  sys->dataSpawnTimer.timeValue = 5;
+  Seconds(1, 5.6f);
+  EXPECT_EQ(sys->LiveBalloons().size(), before) << "without refilling the interval holds";
+}
+
 // Long rides in both layouts: every family of the layout rises, none of the other layout's, and
 // the pools are whole at every moment and after the ride.
 TEST_F(BalloonRide, LongRidesRaiseEveryFamilyOfTheirLayout) {
@@ -230,7 +248,7 @@ TEST_F(BalloonRide, LongRidesRaiseEveryFamilyOfTheirLayout) {
   };
   const Case cases[] = {
       {BalloonMode::ANGLE, "letters", "Safari",
-       {"value", "secondary", "p_smile"}, {}},
+       {"value", "secondary", "p_smile", "d_sun", "d_moon", "p_star"}, {}},
       {BalloonMode::VERTICAL, "colors", "Classic", {"value", "p_smile"},
        {"secondary", "v_boost", "v_flip", "v_dance"}},
   };
@@ -255,8 +273,8 @@ TEST_F(BalloonRide, LongRidesRaiseEveryFamilyOfTheirLayout) {
     EXPECT_GT(weather, 0);
     if (c.mode == BalloonMode::ANGLE) {
       EXPECT_GT(kinds["v_boost"] + kinds["v_flip"] + kinds["v_dance"], 0);
-      EXPECT_EQ(kinds["p_gift"] + kinds["p_anim"] + kinds["p_music"], 0) << "no fun in ANGLE";
-    } else {
+    }
+    {
       EXPECT_GT(kinds["p_gift"] + kinds["p_anim"] + kinds["p_music"] + kinds["p_party"] +
                     kinds["p_star"] + kinds["w_rainbow"],
                 0);
@@ -327,11 +345,12 @@ TEST_F(BalloonRide, ChildPlaysAWholeLettersRide) {
   ASSERT_TRUE(finished) << "index " << sys->IndexValue();
   EXPECT_EQ(sys->IndexValue(), 26);
   for (int i = 0; i < 26; ++i) EXPECT_TRUE(bar->CheckElementDone(i)) << i;
-  int mg = 0;
+  int mg = 0, lastPops = 0;
   for (auto& e : events)
     if (e.value("type", "") == "balloon_status" && e.value("status", "") == "MG_TIME") {
       ++mg;
-      EXPECT_EQ(e.value("pops", 0) % 4, 0);
+      EXPECT_GE(e.value("pops", 0) - lastPops, 4) << "a minigame every fourth pop, not sooner";
+      lastPops = e.value("pops", 0);
     }
   EXPECT_GE(mg, 3);
   EXPECT_GT(CountEvents("balloon_popped"), 26);

@@ -173,6 +173,26 @@ TEST_P(FullRide, FromTheLobbyToTheFinishAndBack) {
   const int cheer = r.Find("sound", size_t(finish), "fx_chearing2");
   EXPECT_GE(cheer, 0) << what << ": no celebration";
   EXPECT_GE(r.Find("sound", size_t(finish), "music_lobby"), 0) << what << ": no lobby music";
+
+  // Before it, the full bar's party: the driver cheers (no driver in the classic world), the bar
+  // jumps, the trophy, fireworks and the praise, 3 to 5 s in all.
+  std::vector<std::string> steps;
+  double start = -1, done = -1;
+  for (const json& e : r.Of("ride_celebration")) {
+    steps.push_back(e.value("step", ""));
+    if (steps.back() == "start") start = e.value("t", 0.0);
+    if (steps.back() == "done") done = e.value("t", 0.0);
+  }
+  std::vector<std::string> expected{"start", "cheer", "bar", "trophy", "fireworks", "praise",
+                                    "done"};
+  if (!stops) expected.erase(expected.begin() + 1);
+  EXPECT_EQ(steps, expected) << what;
+  EXPECT_GE(done - start, 3.0) << what;
+  EXPECT_LE(done - start, 5.0) << what;
+  const int party = r.Find("ride_celebration");
+  ASSERT_GE(party, 0) << what;
+  EXPECT_LT(party, finish) << what << ": the party comes before the map";
+  EXPECT_GE(r.Find("sound", size_t(party), "fx_tx_well_done"), 0) << what << ": no praise";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWorld, FullRide, ::testing::ValuesIn(EveryWorldAndSet()),

@@ -211,7 +211,7 @@ TEST_F(ProgressBar, FiveElementsTwoApartAreLaidOutAndCentred) {
   for (size_t i = 5; i < bar->Elements().size(); ++i)
     EXPECT_FALSE(bar->Elements()[i]->node()->ActiveSelf());
   EXPECT_NEAR(bar->Back()->Size().x, 9.51f, 1e-4f);
-  EXPECT_NEAR(bar->Back()->Size().y, 0.94f, 1e-4f);
+  EXPECT_NEAR(bar->Back()->Size().y, bar->backHeight, 1e-4f);
   EXPECT_FLOAT_EQ(bar->Back()->node()->LocalPosition().x, 4.0f);
   EXPECT_FLOAT_EQ(bar->node()->Position().x, -4.0f);
   EXPECT_FLOAT_EQ(bar->node()->Position().y, 9.35f);
@@ -235,19 +235,35 @@ TEST_F(ProgressBar, ResumedLetterSetShowsTheFirstTwelveFilled) {
   }
 }
 
-// Every set's pictures, once placed, stay inside their own slot: none is wider than the spacing
-// of its set, however big the picture was drawn.
-TEST_F(ProgressBar, EveryPictureFitsItsSlot) {
-  for (const char* id : {"letters", "numbers", "shapes", "pictures", "Safari", "Sea"}) {
-    auto set = SavedConent::DataLevel::Load(id);
-    ASSERT_NE(set, nullptr) << id;
-    bar->SetData(set->arrayElements, set->spaceX, 0);
-    for (size_t i = 0; i < set->arrayElements.size(); ++i) {
-      const IndicatorElement* s = bar->Elements()[i].Get();
-      ASSERT_NE(s->SR->GetSprite(), nullptr);
-      const engine::Vec2 size = s->SR->GetSprite()->SizeUnits();
-      const float shown = std::max(size.x, size.y) * s->SR->node()->LocalScale().x * bar->scale;
-      EXPECT_LE(shown, set->spaceX + 1e-4f) << id << " " << s->elementID;
+// Every set's pictures read from across the room: at least 0.9 world units tall on a 4:3 and a
+// 5:4 screen, the bar's shrinking included, and never wider than the set's spacing allows (a
+// picture too wide for that, the W, gives up height instead of covering its neighbours).
+TEST_F(ProgressBar, EveryPictureIsTallAndKeepsToItsSlot) {
+  for (auto [w, h] : {std::pair{2048, 1536}, std::pair{1280, 1024}}) {
+    engine.SetScreenSize(w, h);
+    for (const char* id : {"letters", "numbers", "shapes", "pictures", "Safari", "Sea"}) {
+      auto set = SavedConent::DataLevel::Load(id);
+      ASSERT_NE(set, nullptr) << id;
+      bar->SetData(set->arrayElements, set->spaceX, 0);
+      const float fit = bar->node()->LocalScale().x;
+      const float widest = set->spaceX + bar->pictureOverlap;
+      int narrowed = 0;
+      for (size_t i = 0; i < set->arrayElements.size(); ++i) {
+        const IndicatorElement* s = bar->Elements()[i].Get();
+        ASSERT_NE(s->SR->GetSprite(), nullptr);
+        const engine::Vec2 size = s->SR->GetSprite()->SizeUnits();
+        const float k = s->SR->node()->LocalScale().x * bar->scale;
+        EXPECT_LE(size.x * k, widest + 1e-4f) << id << " " << s->elementID;
+        if (size.x * k >= widest - 1e-4f && size.y * k * fit < 0.9f)
+          ++narrowed;
+        else
+          EXPECT_GE(size.y * k * fit, 0.9f) << id << " " << s->elementID << " at " << w;
+        // Its outline is the same picture, a little larger.
+        ASSERT_TRUE(s->SR_Outline);
+        EXPECT_EQ(s->SR_Outline->GetSprite(), s->SR->GetSprite());
+        EXPECT_GT(s->SR_Outline->node()->LocalScale().x, s->SR->node()->LocalScale().x);
+      }
+      EXPECT_LE(narrowed, 1) << id << ": only the widest letter may give up height";
     }
   }
 }

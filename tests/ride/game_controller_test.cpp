@@ -330,7 +330,9 @@ TEST_F(RideStatus, MinigamesRotateThroughTheShuffledList) {
   EXPECT_EQ(ids[0], ids[2]);  // back to the start of the list
 }
 
-TEST_F(RideStatus, SecondReportDuringARunIsIgnored) {
+// Reports during a run never open a second minigame over the first; the stop they asked for (one,
+// however many came) follows after the vehicle has ridden on for a while.
+TEST_F(RideStatus, ReportsDuringARunAreHeldForOneLaterStop) {
   StartRide();
   gc->OnStatus(SetElements(3), BS_Status::MG_TIME);
   Seconds(1.0f);
@@ -340,6 +342,18 @@ TEST_F(RideStatus, SecondReportDuringARunIsIgnored) {
   Seconds(2.5f);
   EXPECT_EQ(MinigamesOnScreen().size(), 1u);
   EXPECT_EQ(EventsOf("ride_minigame_started").size(), 1u);
+  Minigame()->Finish();
+  Seconds(1.6f);  // the vehicle is on its way again
+  EXPECT_TRUE(gc->GameIsMoving());
+  Seconds(GameController::kPendingMinigameCruise - 0.1f);
+  EXPECT_EQ(EventsOf("ride_minigame_started").size(), 1u) << "it rides on first";
+  EXPECT_TRUE(gc->GameIsMoving());
+  Seconds(2.2f);
+  EXPECT_EQ(EventsOf("ride_minigame_started").size(), 2u);
+  ASSERT_NE(Minigame(), nullptr);
+  Minigame()->Finish();
+  Seconds(1.6f + GameController::kPendingMinigameCruise + 2.5f);
+  EXPECT_EQ(EventsOf("ride_minigame_started").size(), 2u) << "the held stop was played once";
 }
 
 TEST_F(RideStatus, FinishDuringARunIsHeldThenRunsTheLastMinigame) {
@@ -410,6 +424,28 @@ TEST_F(RideStatus, ActionBalloonsTurnIntoVehicleActions) {
     EXPECT_EQ(Vehicle()->actions.back(), c.action) << int(c.type);
   }
   EXPECT_TRUE(GameController::isInBoost);
+}
+
+// Once the ride stops for a minigame no trick starts (a dance would carry the vehicle out of the
+// place the minigame is laid out from), and one already under way ends before the stop.
+TEST_F(RideStatus, NoTrickWhileTheRideStopsAndABusyVehicleFinishesFirst) {
+  StartRide();
+  auto* b = scene->Root()->CreateChild("ActionBalloon")->AddComponent<ItemBalloon>();
+  b->balloonType = SavedConent::BalloonType::v_dance;
+  Vehicle()->SetDoingAction(true);
+  gc->OnStatus(SetElements(3), BS_Status::MG_TIME);
+  Vehicle()->SetDoingAction(false);
+  const size_t actions = Vehicle()->actions.size();
+  gc->OnActionBalloonPop(b);
+  EXPECT_EQ(Vehicle()->actions.size(), actions);
+  Vehicle()->SetDoingAction(true);
+  Seconds(3.0f);
+  EXPECT_EQ(Vehicle()->stops, 0) << "the trick under way ends before the vehicle stops";
+  EXPECT_EQ(Minigame(), nullptr);
+  Vehicle()->SetDoingAction(false);
+  Seconds(2.1f);
+  EXPECT_EQ(Vehicle()->stops, 1);
+  EXPECT_NE(Minigame(), nullptr);
 }
 
 TEST_F(RideStatus, EveryReportIsLogged) {

@@ -84,7 +84,9 @@ pools = {
     kind("Star", "p_star", "sprites/emoji/glowing-star", 1, tap="fx_pop_star"),
     kind("Party", "p_party", "sprites/emoji/party-popper", 1, sounds=["fx_party1"]),
     kind("Music", "p_music", "sprites/emoji/musical-notes", 1,
-         sounds=["fx_music1", "fx_music2", "fx_music3", "fx_music4"])],
+         sounds=["fx_music1", "fx_music2", "fx_music3", "fx_music4"]),
+    kind("Sun", "d_sun", "sprites/emoji/sun-with-face", 1),
+    kind("Moon", "d_moon", "sprites/emoji/crescent-moon", 1, tap="fx_pop_star")],
   "arrayBalloonLibs_VehicleAction": [
     kind("Boost", "v_boost", "sprites/emoji/rocket", 2, sounds=["fx_tx_boost"]),
     kind("Flip", "v_flip", "sprites/emoji/counterclockwise-arrows-button", 2, sounds=["fx_tx_flip"]),
@@ -112,25 +114,28 @@ spawn_nodes = [{"name": f"Point{i}", "components": [{"type": "ItemSpawnPoint",
                  "initialOffset": [x, y], "speedScaleMin": a, "speedScaleMax": b}]}
                for i, (x, y, a, b) in enumerate(spawn)]
 
-# Every non-fun spawn delays the other families by delayTime (3 s), and the most overdue due
-# timer wins each pacer tick: with these, a ride shows a value balloon about every 6 s (ANGLE) or
-# 5 s (VERTICAL), a secondary one every 25 s, a vehicle action and a weather balloon every 35 s
-# (VERTICAL: weather every 30 s, fun every 8.5 s); see the simulation in the balloons notes.
+# One balloon rises per pacer tick (0.6 s once the run shortens it): the most overdue due family,
+# else a smiley filler. Every non-fun spawn delays the other families by delayTime. With these
+# about two in five balloons carry a value, fillers stay under two in five, and a weather, a
+# vehicle action and a fun balloon (sun, moon, star, gift...) come often enough that every kind
+# the world allows rises in a letters ride (tools/bench measures the sky of autoplayed rides).
 timers = [
-  {"timerID": "value", "TimeMin": 3.2, "TimeMax": 4.5},
-  {"timerID": "secondary", "TimeMin": 6, "TimeMax": 9},
-  {"timerID": "vehicleaction", "TimeMin": 8, "TimeMax": 12},
-  {"timerID": "weather", "TimeMin": 8, "TimeMax": 12},
-  {"timerID": "fun", "TimeMin": 6, "TimeMax": 10}]
+  {"timerID": "value", "TimeMin": 0.55, "TimeMax": 0.8},
+  {"timerID": "secondary", "TimeMin": 7, "TimeMax": 10},
+  {"timerID": "vehicleaction", "TimeMin": 5, "TimeMax": 7.5},
+  {"timerID": "weather", "TimeMin": 5.5, "TimeMax": 8},
+  {"timerID": "fun", "TimeMin": 2.2, "TimeMax": 3.4}]
 
 system = {"type": "ModifiedBalloonSystem",
   "TR_Point1": "Point1", "dataGuid": "Data/DataGuid", "PS_Sparkles": "Sparkles",
   "arrayItemSpawnPoints": [f"SpawnPoints/Point{i}" for i in range(4)],
-  # 1.2 s once the run shortens it to 60 %.
-  "dataSpawnTimer": {"timerID": "spawn", "TimeMin": 1.2, "TimeMax": 1.2},
+  # 0.6 s once the run shortens it to 60 %.
+  "dataSpawnTimer": {"timerID": "spawn", "TimeMin": 1.0, "TimeMax": 1.0},
   "arrayDataTimer": timers,
   "minScale": 1.2, "maxScale": 1.42, "_ySpeedMin": 1.45, "_ySpeedMax": 1.9,
-  "balloonSpaceX": 2, "delayTime": 3}
+  "balloonSpaceX": 2, "delayTime": 0.4,
+  # A child who pops the sky clear gets new balloons at once, not after the next tick.
+  "refillBelow": 5, "refillTime": 0.12}
 system.update(fields)
 
 children = [
