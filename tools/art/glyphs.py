@@ -3,8 +3,9 @@
 
     /usr/bin/python3 tools/art/glyphs.py [--font PATH] [--out ASSET_DIR]
 
-Writes sprites/letters/A.svg ... Z.svg and sprites/numbers/1.svg ... 10.svg under ASSET_DIR
-(default: the repository's assets/). The outlines are copied into <path>s, so the SVGs do not
+Writes sprites/letters/A.svg ... Z.svg, the other alphabets' letters (sprites/letters/Ntilde.svg,
+Aumlaut.svg, ru_a.svg ...; names in alphabets.py) and sprites/numbers/1.svg ... 10.svg under
+ASSET_DIR (default: the repository's assets/). The outlines are copied into <path>s, so the SVGs do not
 need the font when they are baked. Needs Debian's python3-fonttools and fonts-sil-andika.
 """
 
@@ -20,6 +21,7 @@ try:
 except ImportError:
     sys.exit("glyphs.py: needs fontTools (apt-get install python3-fonttools; run with /usr/bin/python3)")
 
+from alphabets import ALPHABETS, extra_letters
 from svgkit import fmt, shade
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -30,6 +32,10 @@ OUTLINE_PX = 14.0  # full width of the white outline stroke; half of it lies out
 SHADOW_DX, SHADOW_DY, SHADOW_BLUR = 2.5, 4.5, 2.2
 MARGIN_PX = 18.0  # room for outline and shadow on every side, so the glyph stays centred
 DIGIT_PAIR_TIGHTEN = 0.12  # "10": the digits' advance leaves a gap that reads as two pictures
+# A mark above the cap (Ä, Ñ, Й) or a tail below the baseline (Д, Щ) longer than this share of the
+# cap height: the picture grows evenly on both sides so the letter's body stays where a plain
+# capital's is, on balloons and in the progress bar's row.
+CENTRE_ON_CAP_BEYOND = 0.15
 
 # Bright, saturated hues that stay distinct next to each other (one per glyph, cycling).
 PALETTE = [
@@ -77,10 +83,18 @@ class Font:
                 ys += [y0, y1]
         return min(xs), min(ys), max(xs), max(ys)
 
-    def path(self, text):
-        """The outline of `text` as SVG path data in reference px, and the picture size."""
+    def path(self, text, centre_on_cap=False):
+        """The outline of `text` as SVG path data in reference px, and the picture size.
+
+        With `centre_on_cap`, a glyph reaching well above the cap or below the baseline is
+        centred on the middle of the cap height instead of on its own bounds."""
         placed = self.layout(text)
         x0, y0, x1, y1 = self.bounds(placed)
+        cap = CAP_PX / self.scale
+        reach = CENTRE_ON_CAP_BEYOND * cap
+        if centre_on_cap and (y1 > cap + reach or y0 < -reach):
+            half = max(y1 - cap / 2, cap / 2 - y0)
+            y0, y1 = cap / 2 - half, cap / 2 + half
         s = self.scale
         width = (x1 - x0) * s + 2 * MARGIN_PX
         height = (y1 - y0) * s + 2 * MARGIN_PX
@@ -126,13 +140,35 @@ def main():
 
     jobs = [("letters", chr(c)) for c in range(ord("A"), ord("Z") + 1)]
     jobs += [("numbers", str(n)) for n in range(1, 11)]
-    for i, (folder, text) in enumerate(jobs):
-        d, width, height = font.path(text)
+    pictures = [(folder, text, text, PALETTE[i % len(PALETTE)], False)
+                for i, (folder, text) in enumerate(jobs)]
+    pictures += [("letters", name, letter, colour, True) for letter, name, colour in extra_colours()]
+    for folder, name, text, colour, centre_on_cap in pictures:
+        d, width, height = font.path(text, centre_on_cap)
         out_dir = os.path.join(args.out, "sprites", folder)
         os.makedirs(out_dir, exist_ok=True)
-        with open(os.path.join(out_dir, f"{text}.svg"), "w") as f:
-            f.write(glyph_svg(d, width, height, PALETTE[i % len(PALETTE)]))
-    print(f"glyphs.py: wrote {len(jobs)} pictures under {args.out}/sprites")
+        with open(os.path.join(out_dir, f"{name}.svg"), "w") as f:
+            f.write(glyph_svg(d, width, height, colour))
+    print(f"glyphs.py: wrote {len(pictures)} pictures under {args.out}/sprites")
+
+
+# Ñ sits between N (blue) and O (violet); green keeps it apart from both.
+OWN_HUES = {"Ñ": "#4cd137"}
+
+
+def extra_colours():
+    """[(letter, name, colour)] for the letters beyond A-Z. The umlauts carry on the cycle after
+    Z; a Cyrillic letter takes the hue of its place in its own alphabet, as A-Z do in theirs."""
+    out = []
+    for letter, name in extra_letters():
+        if letter in OWN_HUES:
+            colour = OWN_HUES[letter]
+        else:
+            alphabet = ALPHABETS["_ru" if name.startswith("ru_") else "_de"]
+            place = [c for c, _ in alphabet].index(letter)
+            colour = PALETTE[place % len(PALETTE)]
+        out.append((letter, name, colour))
+    return out
 
 
 if __name__ == "__main__":
