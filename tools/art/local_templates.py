@@ -53,7 +53,7 @@ def chooser_template():
     for i, (lang, name) in enumerate(LANGUAGES):
         col, row = i % 3, i // 3
         pos = (-420 + 420 * col, 95 - 190 * row)
-        flags.append(rect(lang, pos, (w + 16, h + 16), comps=[
+        flags.append(rect(lang, pos, (w + 24, h + 24), comps=[
             image(color="#ffffff"),
             {"type": "ButtonFlag", "langID": lang, "Image_Stroke": lang,
              "Image_Flag": f"{lang}/Flag", "GO_Check": f"{lang}/Check", "scaleTotal": 0.1}],
