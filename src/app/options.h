@@ -45,6 +45,7 @@ struct Options {
   // choose the world behind it and the set its elements come from.
   std::string minigame;
   bool airborne = false;  // --airborne: with --minigame, build it airborne
+  std::string lang;       // --lang: the language of this run, not stored ("": the stored one)
 };
 
 struct OptionSpec {

@@ -16,6 +16,7 @@
 #include "app/autoplay.h"
 #include "app/quick_ride.h"
 #include "app/world_preview.h"
+#include "lib/local/manager_language.h"
 #include "minigames/minigame_preview.h"
 #include "platform/core/app_events.h"
 #include "platform/core/audio.h"
@@ -319,6 +320,7 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   e.SetAudioBackend(audio);
   e.SetHttpClient(http);
   if (!options.settingsUrl.empty()) WumoLibs::ManagerServer::Config().baseUrl = options.settingsUrl;
+  if (!options.lang.empty()) WumoLibs::ManagerLanguage::SetRunLanguage(options.lang);
 
   // When the run ends, in game seconds (or frames).
   double endTime = options.seconds > 0 ? options.seconds : -1;

@@ -7,6 +7,8 @@
 #include "app/app_links.h"
 #include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
+#include "lib/local/manager_language.h"
+#include "lib/local/popup_language.h"
 #include "lib/ui/popups.h"
 #include "lobby/popup_select.h"
 #include "platform/core/camera.h"
@@ -48,13 +50,25 @@ constexpr const char* kSettingsSoon = "Settings will be here:\nsound, music and 
 constexpr const char* kRateSoon = "Rating the app will be here.";
 constexpr const char* kShareSoon = "Sharing the app will be here.";
 
+// What a passed gate opens for settings until the settings popup is built: the language chooser.
+void OpenSettingsPlaceholder() {
+  if (!WumoLibs::PopUp_Language::Activate())
+    WumoLibs::PopUp_Alert::Activate(WumoLibs::ManagerLanguage::TextOr("soon_settings", kSettingsSoon));
+}
+
 // Until the settings, rate and share popups are built, a passed gate says what will open there
 // (a real popup that registers itself keeps its place).
 [[maybe_unused]] const bool kPlaceholderLinks = [] {
   app::AppLinks& l = app::Links();
-  if (!l.openSettings) l.openSettings = [] { WumoLibs::PopUp_Alert::Activate(kSettingsSoon); };
-  if (!l.openRate) l.openRate = [] { WumoLibs::PopUp_Alert::Activate(kRateSoon); };
-  if (!l.openShare) l.openShare = [] { WumoLibs::PopUp_Alert::Activate(kShareSoon); };
+  if (!l.openSettings) l.openSettings = OpenSettingsPlaceholder;
+  if (!l.openRate)
+    l.openRate = [] {
+      WumoLibs::PopUp_Alert::Activate(WumoLibs::ManagerLanguage::TextOr("soon_rate", kRateSoon));
+    };
+  if (!l.openShare)
+    l.openShare = [] {
+      WumoLibs::PopUp_Alert::Activate(WumoLibs::ManagerLanguage::TextOr("soon_share", kShareSoon));
+    };
   return true;
 }();
 
@@ -434,10 +448,10 @@ void SceneLobby::StopShows() {
 
 // --- Grown-up buttons ----------------------------------------------------------------------------
 
-void SceneLobby::Gated(engine::Node* button, const std::string& message) {
+void SceneLobby::Gated(engine::Node* button, std::function<void()> open) {
   engine::Vec2 p = button ? button->Position().xy() : engine::Vec2{};
-  WumoLibs::PopUp_Parental::Activate(p, [message](WumoLibs::PopUpAction a) {
-    if (a == WumoLibs::PopUpAction::PASSED) WumoLibs::PopUp_Alert::Activate(message);
+  WumoLibs::PopUp_Parental::Activate(p, [open = std::move(open)](WumoLibs::PopUpAction a) {
+    if (a == WumoLibs::PopUpAction::PASSED && open) open();
   });
 }
 
@@ -446,7 +460,7 @@ void SceneLobby::Trigger_ButtonClick_Settings(engine::Node* button) {
     app->Trigger_ButtonClick_Settings(button);
     return;
   }
-  Gated(button, kSettingsSoon);
+  Gated(button, app::Links().openSettings);
 }
 
 void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
@@ -454,7 +468,7 @@ void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
     app->Trigger_ButtonClick_Rate(button);
     return;
   }
-  Gated(button, kRateSoon);
+  Gated(button, app::Links().openRate);
 }
 
 void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
@@ -462,7 +476,7 @@ void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
     app->Trigger_ButtonClick_Share(button);
     return;
   }
-  Gated(button, kShareSoon);
+  Gated(button, app::Links().openShare);
 }
 
 bool SceneLobby::OnClickMessage(std::string_view method, engine::Component* sender) {

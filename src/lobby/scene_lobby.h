@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,7 @@ class SceneLobby : public app::SceneBase, public WumoLibs::IClickReceiver {
   void StopShows();
   void CancelItemShows();
   // The parental gate in front of a grown-up button; `what` opens on PASSED.
-  void Gated(engine::Node* button, const std::string& message);
+  void Gated(engine::Node* button, std::function<void()> open);
   engine::Node* LobbyNode() const;
   static engine::Task ShowsLoop(engine::Ref<SceneLobby> self);
 

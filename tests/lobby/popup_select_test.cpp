@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/manager_app.h"
+#include "lib/local/manager_language.h"
+#include "lib/local/popup_language.h"
 #include "lib/ui/popups.h"
 #include "lobby_fixture.h"
 
@@ -133,7 +135,9 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
   EXPECT_FALSE(gate->IsShown());
   EXPECT_FALSE(alert->IsShown());
 
-  // The right three: the placeholder says what will be there.
+  // The right three: until the settings popup is built, the language chooser opens, with the
+  // current language ticked.
+  EXPECT_EQ(WumoLibs::PopUp_Language::Instance(), nullptr);
   a.TapWorld(settings->Position().xy());
   a.StepSeconds(0.3f);
   for (int v : gate->Values())
@@ -141,8 +145,16 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
       if (b->answerValue == v) TapButton(b->node());
   a.StepSeconds(1);
   EXPECT_FALSE(gate->IsShown());
-  EXPECT_TRUE(alert->IsShown());
-  EXPECT_NE(alert->Text_Message->Text().find("Settings"), std::string::npos);
+  EXPECT_FALSE(alert->IsShown());
+  auto* languages = WumoLibs::PopUp_Language::Instance();
+  ASSERT_NE(languages, nullptr);
+  EXPECT_TRUE(languages->IsShown());
+  auto* chooser = languages->node()->GetComponentInChildren<WumoLibs::LanguageChooser>(true);
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_EQ(chooser->arrayFlags.size(), 6u);
+  for (auto& flag : chooser->arrayFlags)
+    EXPECT_EQ(flag->GO_Check->ActiveSelf(), flag->langID == WumoLibs::ManagerLanguage::LangID())
+        << flag->langID;
 }
 
 // Wherever a grown-up button sits, the gate opens fully on screen with its arrow on the button.

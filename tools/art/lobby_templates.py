@@ -276,7 +276,8 @@ def popups_template():
             rect("Panel", size=(900, 620), comps=[image("sprites/ui/panel_gate")], children=[
                 rect("Arrows", size=(900, 620), children=arrow_nodes),
                 rect("Lock", (-340, 240), (80, 93), comps=[image("sprites/ui/padlock", raycast=False)]),
-                rect("Title", (20, 245), (600, 90), comps=[text("For grown-ups", 62, "#ffffff")]),
+                rect("Title", (20, 245), (600, 90), comps=[text("For grown-ups", 62, "#ffffff"),
+                                                            {"type": "LocalTextField", "key": "gate_title"}]),
                 rect("Question", (0, 75), (820, 210), comps=[text("", 68, "#ffffff")]),
                 *digits,
                 rect("Close", (400, 255), (120, 120), comps=[
@@ -345,6 +346,7 @@ def lobby_test_scene():
         {"name": "Managers", "children": [
             {"name": "ManagerApp", "components": [{"type": "ManagerApp"}]},
             {"template": "templates/ManagerSounds"},
+            {"template": "templates/ManagerLanguage"},
             {"name": "ManagerTime", "components": [{"type": "ManagerTime"}]}]},
         {"template": "templates/lobby/Lobby", "name": "Lobby", "active": True,
          "overrides": {"": {"SceneLobby": {"autoActivate": True}}}},
