@@ -22,6 +22,15 @@ WORLDS = [
 ]
 
 
+# Language ids in the game's index order (a LocalSprite lists one picture per language).
+LANGS = ["en", "sp", "pt", "fr", "de", "ru"]
+
+
+def plate_sprites(wid):
+    """The name plate in every language (lobby_art.py draws them); English is the authored one."""
+    return [f"sprites/lobby/plate_{wid}_{lang}" for lang in LANGS]
+
+
 def sr(sprite, order, layer="Default", **kw):
     d = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer, "sortingOrder": order}
     d.update(kw)
@@ -92,7 +101,9 @@ def item_template():
                       "components": [sr("sprites/emoji/balloon", 11)]},
                      balloon,
                  ]},
-                {"name": "Name", "position": [0, -1.55], "components": [sr("sprites/lobby/plate_Classic_en", 17)]},
+                {"name": "Name", "position": [0, -1.55],
+                 "components": [sr("sprites/lobby/plate_Classic_en", 17),
+                                {"type": "LocalSprite", "arraySprites": plate_sprites("Classic")}]},
             ]},
             sparkle_burst("Unlock", 24, "#fff3a0", "#ffffff", 30),
         ],
@@ -107,7 +118,8 @@ def lobby_template():
                 "dataGame": {"gameID": wid, "categoryTitle": title, "vehicleID": vehicle_id},
                 "onClick": [{"target": ".", "method": "Trigger_ButtonClick_Map_To_Game"}]}},
             "Content/Thumb/Card": {"SpriteRenderer": {"sprite": f"sprites/lobby/card_{wid}"}},
-            "Content/Name": {"SpriteRenderer": {"sprite": f"sprites/lobby/plate_{wid}_en"}},
+            "Content/Name": {"SpriteRenderer": {"sprite": f"sprites/lobby/plate_{wid}_en"},
+                             "LocalSprite": {"arraySprites": plate_sprites(wid)}},
             "Content/Thumb/Friend": {"SpriteRenderer": {"sprite": f"sprites/emoji/{friend}"}},
             "Content/Thumb/Balloon/Stroke": {"SpriteRenderer": {"color": colour}},
             "Content/Thumb/Balloon/Body": {"SpriteRenderer": {"color": colour}},
