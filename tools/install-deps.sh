@@ -5,6 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   librsvg2-bin fonts-sil-andika python3
+  sox libsox-fmt-all vorbis-tools  # the voice checks decode the committed clips
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev)  # clang: the fuzz targets (tools/fuzz)
 missing=()
