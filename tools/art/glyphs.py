@@ -33,8 +33,9 @@ SHADOW_DX, SHADOW_DY, SHADOW_BLUR = 2.5, 4.5, 2.2
 MARGIN_PX = 18.0  # room for outline and shadow on every side, so the glyph stays centred
 DIGIT_PAIR_TIGHTEN = 0.12  # "10": the digits' advance leaves a gap that reads as two pictures
 # A mark above the cap (Ä, Ñ, Й) or a tail below the baseline (Д, Щ) longer than this share of the
-# cap height: the picture grows evenly on both sides so the letter's body stays where a plain
-# capital's is, on balloons and in the progress bar's row.
+# cap height: the picture keeps its tight canvas (so it shrinks little where pictures are fitted
+# to a slot) and gets a pivot at the middle of the cap, so the letter's body stands where a plain
+# capital's does, on balloons and in the progress bar's row.
 CENTRE_ON_CAP_BEYOND = 0.15
 
 # Bright, saturated hues that stay distinct next to each other (one per glyph, cycling).
@@ -83,18 +84,21 @@ class Font:
                 ys += [y0, y1]
         return min(xs), min(ys), max(xs), max(ys)
 
-    def path(self, text, centre_on_cap=False):
-        """The outline of `text` as SVG path data in reference px, and the picture size.
-
-        With `centre_on_cap`, a glyph reaching well above the cap or below the baseline is
-        centred on the middle of the cap height instead of on its own bounds."""
-        placed = self.layout(text)
-        x0, y0, x1, y1 = self.bounds(placed)
+    def cap_pivot(self, text):
+        """[x, y] (0..1 from the bottom-left) at the middle of the cap height, for a glyph that
+        reaches well above the cap or below the baseline; None for one that does not."""
+        x0, y0, x1, y1 = self.bounds(self.layout(text))
         cap = CAP_PX / self.scale
         reach = CENTRE_ON_CAP_BEYOND * cap
-        if centre_on_cap and (y1 > cap + reach or y0 < -reach):
-            half = max(y1 - cap / 2, cap / 2 - y0)
-            y0, y1 = cap / 2 - half, cap / 2 + half
+        if y0 >= -reach and y1 <= cap + reach:
+            return None
+        height = (y1 - y0) * self.scale + 2 * MARGIN_PX
+        return [0.5, round((MARGIN_PX + (cap / 2 - y0) * self.scale) / height, 4)]
+
+    def path(self, text):
+        """The outline of `text` as SVG path data in reference px, and the picture size."""
+        placed = self.layout(text)
+        x0, y0, x1, y1 = self.bounds(placed)
         s = self.scale
         width = (x1 - x0) * s + 2 * MARGIN_PX
         height = (y1 - y0) * s + 2 * MARGIN_PX
@@ -129,6 +133,17 @@ def glyph_svg(d, width, height, colour):
 """
 
 
+def write_pivot(path, pivot):
+    """The picture's sidecar with its pivot; none (the centre) when `pivot` is None."""
+    sidecar = path + ".sprite.json"
+    if pivot is None:
+        if os.path.exists(sidecar):
+            os.remove(sidecar)
+        return
+    with open(sidecar, "w") as f:
+        f.write('{"pivot": [%s, %s]}\n' % (fmt(pivot[0]), fmt(pivot[1])))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--font", default=DEFAULT_FONT)
@@ -143,12 +158,13 @@ def main():
     pictures = [(folder, text, text, PALETTE[i % len(PALETTE)], False)
                 for i, (folder, text) in enumerate(jobs)]
     pictures += [("letters", name, letter, colour, True) for letter, name, colour in extra_colours()]
-    for folder, name, text, colour, centre_on_cap in pictures:
-        d, width, height = font.path(text, centre_on_cap)
+    for folder, name, text, colour, on_cap in pictures:
+        d, width, height = font.path(text)
         out_dir = os.path.join(args.out, "sprites", folder)
         os.makedirs(out_dir, exist_ok=True)
         with open(os.path.join(out_dir, f"{name}.svg"), "w") as f:
             f.write(glyph_svg(d, width, height, colour))
+        write_pivot(os.path.join(out_dir, name), font.cap_pivot(text) if on_cap else None)
     print(f"glyphs.py: wrote {len(pictures)} pictures under {args.out}/sprites")
 
 

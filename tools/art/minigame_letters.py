@@ -18,14 +18,14 @@ import os
 import sys
 
 from alphabets import extra_letters
-from glyphs import DEFAULT_FONT, Font
+from glyphs import DEFAULT_FONT, Font, write_pivot
 from minigame_kit import (celebration, drag_component, hide_pop, minigame_component,
                           minigame_template, out_parser, outline_svg, place_component,
                           sparkle_ring, sprite_node, take_stars, write, write_json)
 from svgkit import shade, svg_doc
 
 SPRITES = "sprites/minigames/letters"
-# (what the font draws, picture name, centred on the cap like its letter in glyphs.py)
+# (what the font draws, picture name, pivot on the cap like its letter in glyphs.py)
 LETTERS = [(chr(c), chr(c), False) for c in range(ord("A"), ord("Z") + 1)]
 LETTERS += [(letter, name, True) for letter, name in extra_letters()]
 
@@ -133,10 +133,11 @@ def main():
         sys.exit(f"minigame_letters.py: {args.font} not found (apt-get install fonts-sil-andika)")
     font = Font(args.font)
     out = os.path.join(args.out, SPRITES)
-    for c, name, centre_on_cap in LETTERS:
-        d, width, height = font.path(c, centre_on_cap)
+    for c, name, on_cap in LETTERS:
+        d, width, height = font.path(c)
         write(os.path.join(out, f"outline_{name}.svg"),
               outline_svg(width, height, d, RIM, 0.14, RIM_PX))
+        write_pivot(os.path.join(out, f"outline_{name}"), font.cap_pivot(c) if on_cap else None)
     write(os.path.join(out, "place_card.svg"), card_svg())
     write_json(os.path.join(args.out, "minigames", "Letters.json"), template())
     print(f"minigame_letters.py: wrote {len(LETTERS) + 1} pictures to {out} and minigames/Letters.json")
