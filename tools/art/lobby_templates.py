@@ -31,6 +31,11 @@ def plate_sprites(wid):
     return [f"sprites/lobby/plate_{wid}_{lang}" for lang in LANGS]
 
 
+def by_lang(sprite, **others):
+    """A LocalSprite's pictures: `sprite` in every language but those named (by id) in `others`."""
+    return [others.get(lang, sprite) for lang in LANGS]
+
+
 def sr(sprite, order, layer="Default", **kw):
     d = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer, "sortingOrder": order}
     d.update(kw)
@@ -301,7 +306,9 @@ def popups_template():
 
     # The balloon set selection.
     sets = [
-        ("letters", [("sprites/letters/A", (-40, 20), (150, 158)), ("sprites/letters/B", (62, -52), (84, 89))]),
+        # The alphabet's first two letters: Russian shows А Б, the Latin alphabets A B.
+        ("letters", [(by_lang("sprites/letters/A", ru="sprites/letters/ru_a"), (-40, 20), (150, 158)),
+                     (by_lang("sprites/letters/B", ru="sprites/letters/ru_b"), (62, -52), (84, 89))]),
         ("numbers", [("sprites/numbers/1", (-62, 30), (74, 105)), ("sprites/numbers/2", (10, -10), (80, 113)),
                      ("sprites/numbers/3", (70, 40), (74, 105))]),
         ("colors", [("sprites/emoji/artist-palette", (0, 0), (210, 210))]),
@@ -313,7 +320,12 @@ def popups_template():
     for i, (sid, pics) in enumerate(sets):
         x = -680 + 340 * i
         base = f"Select/Panel/Sets/{sid}"
-        pic_nodes = [rect(f"Pic{j}", pos, size, comps=[image(sp, raycast=False), ]) for j, (sp, pos, size) in enumerate(pics)]
+        pic_nodes = []
+        for j, (sp, pos, size) in enumerate(pics):
+            comps = [image(sp if isinstance(sp, str) else sp[0], raycast=False)]
+            if not isinstance(sp, str):
+                comps.append({"type": "LocalSprite", "arraySprites": sp})
+            pic_nodes.append(rect(f"Pic{j}", pos, size, comps=comps))
         for pn in pic_nodes:
             pn["components"][1]["preserveAspect"] = True
         toggles.append(rect(sid, (x, 70), (300, 300), comps=[
