@@ -9,6 +9,7 @@
 #include "app/scene_controller.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
+#include "lib/local/manager_language.h"
 #include "lib/ui/popups.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -250,7 +251,7 @@ void AppController::OnLobbyMessage(const std::string& message, const DataGame* d
     return;
   }
   _finishedGame = false;
-  Loader::Show(Loader::kLoading, 0, "");
+  Loader::Show(WumoLibs::ManagerLanguage::TextOr("loading", Loader::kLoading), 0, "");
   ManagerSounds::StopSound(music, 0.4f);
   ManagerAnalytics::Analytics_SetScene("s_g", "MainClass");
   LoadGame(*dataGame);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/data_level.h"
+#include "lib/local/local_texts.h"
 #include "minigames/minigame_catalog.h"
 #include "platform/core/http.h"
 #include "ride/level_manager.h"
@@ -280,6 +281,15 @@ const std::vector<OptionSpec>& OptionTable() {
          if (!popride::IsKnownMinigame(v))
            return "--minigame wants one of " + popride::JoinIds(popride::KnownMinigameIds());
          o.minigame = std::string(v);
+         return {};
+       }},
+      {"--lang", "ID",
+       "the language of this run, not stored: en, sp, pt, fr, de or ru (default: the one chosen "
+       "last)",
+       false,
+       [](Options& o, std::string_view v) -> std::string {
+         if (WumoLibs::LangIndexOf(v) < 0) return "--lang wants one of en, sp, pt, fr, de, ru";
+         o.lang = std::string(v);
          return {};
        }},
       {"--airborne", nullptr,

@@ -50,6 +50,7 @@ struct Options {
   // A popride: link the program was opened with (the desktop entry passes it); "" when none.
   // Handed to the deep-link handler once analytics is ready.
   std::string link;
+  std::string lang;       // --lang: the language of this run, not stored ("": the stored one)
 };
 
 // The scheme of the links the desktop hands the program.

@@ -25,8 +25,12 @@ inline constexpr int kCustomDoneDefault = 0;
 // Value-balloon pops, counted in pairs.
 inline constexpr std::string_view kFinishGameCount = "FinishGameCount";
 inline constexpr int kFinishGameCountDefault = 0;
-// Progress through the "letters" set.
+// Progress through the "letters" set, one key per alphabet: the Latin A-Z (English, Portuguese,
+// French), then the Spanish, German and Russian ones.
 inline constexpr std::string_view kIndexLetters = "index_letters";
+inline constexpr std::string_view kIndexLettersSp = "index_letters_sp";
+inline constexpr std::string_view kIndexLettersDe = "index_letters_de";
+inline constexpr std::string_view kIndexLettersRu = "index_letters_ru";
 inline constexpr int kIndexLettersDefault = 0;
 // Chosen language (string).
 inline constexpr std::string_view kLangID = "langID";
@@ -73,6 +77,7 @@ inline constexpr std::string_view kFixedKeys[] = {
     kIndexLetters,       kLangID,       kSoundOn,      kSoundOnEffects,
     kSoundOnBackgrounds, kIsFirstTime1, kIsFirstTime2, kInstStats,
     kKiosk,              kShareStats,
+    kIndexLettersSp,     kIndexLettersDe, kIndexLettersRu,
 };
 
 // True when `id` is one of the fixed keys or has the shape of a built key ("TestDone…",

@@ -17,6 +17,7 @@
 #include "app/kiosk.h"
 #include "app/quick_ride.h"
 #include "app/world_preview.h"
+#include "lib/local/manager_language.h"
 #include "minigames/minigame_preview.h"
 #include "platform/core/app_events.h"
 #include "platform/core/asset_roots.h"
@@ -348,6 +349,7 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   e.SetShell(shell);
   WumoLibs::ManagerAnalytics::Config().pendingLink = options.link;
   if (!options.settingsUrl.empty()) WumoLibs::ManagerServer::Config().baseUrl = options.settingsUrl;
+  if (!options.lang.empty()) WumoLibs::ManagerLanguage::SetRunLanguage(options.lang);
 
   // When the run ends, in game seconds (or frames).
   double endTime = options.seconds > 0 ? options.seconds : -1;

@@ -14,6 +14,7 @@
 #include "lib/audio/data_sound.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
+#include "lib/local/local_letters.h"
 #include "lib/time/utils.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -426,7 +427,7 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
   if (_balloonsID == _letters) {
     engine::Engine* eng = engine::Engine::Current();
     engine::KeyValueStore* store = eng ? eng->Store() : nullptr;
-    int stored = store ? store->GetInt(_indexLettersKey, 0) : 0;
+    int stored = store ? store->GetInt(WumoLibs::LettersIndexKey(), 0) : 0;
     _indexValue = (stored >= 12 && stored < _finishCount) ? 12 : 0;
   }
   _countedSlots.assign(_arrayElements.size(), 0);
@@ -1048,7 +1049,7 @@ void ModifiedBalloonSystem::PopValue(ItemBalloon* b) {
     if (_indexValue >= int(_arrayElements.size())) _arrayPopedBalloons.clear();
     if (_balloonsID == _letters)
       if (engine::Engine* eng = engine::Engine::Current())
-        if (engine::KeyValueStore* store = eng->Store()) store->SetInt(_indexLettersKey, _indexValue);
+        if (engine::KeyValueStore* store = eng->Store()) store->SetInt(WumoLibs::LettersIndexKey(), _indexValue);
   }
 
   // The voice and the mark.

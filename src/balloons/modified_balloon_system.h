@@ -120,7 +120,6 @@ class ModifiedBalloonSystem : public engine::Component {
   static constexpr const char* _stringSpawn = "spawn";
   static constexpr const char* _sparkleSfx = "fx_sparklesdrag";
   static constexpr const char* _letters = "letters";
-  static constexpr const char* _indexLettersKey = "index_letters";
   static constexpr const char* kNoVoiceWarning =
       "sound name is not set or missing is related Datalevel scriptable object in resources "
       "folder";

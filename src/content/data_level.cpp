@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lib/local/local_letters.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -56,6 +57,17 @@ std::shared_ptr<DataLevel> DataLevel::Load(std::string_view id) {
   if (!IsPlainId(id)) {
     engine::LogError("DataLevel: refused set id '" + std::string(id) + "'");
     return nullptr;
+  }
+  // The letters are those of the current language's alphabet; English's when that set is missing.
+  if (id == WumoLibs::kLettersSetID) {
+    std::string local = WumoLibs::LettersSetID();
+    if (local != id) {
+      std::string path = std::string(kPathPrefix) + local;
+      if (e->GetResources().FileExists(path, ".json"))
+        return e->GetResources().LoadRecord<DataLevel>(path);
+      engine::LogWarning("DataLevel: no set '" + local + "' for the language; using '" +
+                         std::string(id) + "'");
+    }
   }
   std::string path = std::string(kPathPrefix) + std::string(id);
   // A missing or malformed asset is logged by the load, naming the file.

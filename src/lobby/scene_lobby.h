@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+
 #include <string>
 #include <string_view>
 #include <vector>

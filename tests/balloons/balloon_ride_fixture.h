@@ -50,6 +50,8 @@ struct BalloonRide : ::testing::Test {
   std::vector<nlohmann::json> events;
   std::vector<Status> reports;
   std::vector<SavedConent::BalloonType> actions;
+  // Asset folders searched before the game's (fixture sets).
+  std::vector<std::string> extraRoots;
 
   void SetUp() override { Boot(); }
   void TearDown() override { app.reset(); }
@@ -59,6 +61,10 @@ struct BalloonRide : ::testing::Test {
     events.clear();
     engine::EngineConfig c;
     c.seed = 7;
+    if (!extraRoots.empty()) {
+      c.assetRoots = extraRoots;
+      c.assetRoots.insert(c.assetRoots.end(), {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR});
+    }
     app = std::make_unique<engine::Engine>(c);
     app->SetAudioBackend(&audio);
     app->SetStore(store.get());

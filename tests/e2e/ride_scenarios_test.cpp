@@ -264,6 +264,47 @@ TEST_F(Scenario, RidesInARowWithEarlyExitsLeaveNothingBehind) {
   EXPECT_GE(ends, 4u);
 }
 
+// A ride in each language speaks that language: every voice clip heard (a phrase "fx_tx_..." or
+// an element's name "el_...") comes from the language's voice set. Each set here is a fixture
+// (--assets) with a record for every English voice clip's name.
+TEST_F(Scenario, ARideInEachLanguageSpeaksItsVoiceClips) {
+  const fs::path assets = dir / "assets";
+  const fs::path sounds = fs::path(POPRIDE_ASSET_DIR) / "sounds";
+  for (const char* lang : {"sp", "pt", "fr", "de", "ru"}) {
+    json set = {{"langID", lang}, {"arraySounds", json::array()}};
+    for (const char* folder : {"voice", "elements"}) {
+      const fs::path to = assets / "sounds" / (std::string(folder) + "_" + lang);
+      fs::create_directories(to);
+      for (const auto& f : fs::directory_iterator(sounds / (std::string(folder) + "_en"))) {
+        if (f.path().extension() != ".ogg") continue;
+        fs::copy_file(f.path(), to / f.path().filename());
+        set["arraySounds"].push_back(
+            {{"sound", "sounds/" + std::string(folder) + "_" + lang + "/" + f.path().stem().string()},
+             {"volume", 1}});
+      }
+    }
+    fs::create_directories(assets / "Data");
+    std::ofstream(assets / "Data" / (std::string("local_") + lang + ".json")) << set.dump();
+  }
+  for (const char* lang : {"en", "sp", "pt", "fr", "de", "ru"}) {
+    SCOPED_TRACE(lang);
+    Played r = Play(std::string("--seed 7 --play-no-exit --play-rides 1 --play-world Safari ") +
+                    "--play-set letters --lang " + lang + " --assets '" + assets.string() + "'");
+    ExpectCleanRide(r, lang);
+    int voices = 0;
+    for (const json& e : r.Of("sound")) {
+      const std::string name = e.value("name", ""), clip = e.value("clip", "");
+      const std::string file = fs::path(name).filename().string();
+      if (e.value("action", "") != "play" || (file.rfind("fx_tx_", 0) && file.rfind("el_", 0)))
+        continue;
+      ++voices;
+      EXPECT_NE(clip.find(std::string("_") + lang + "/"), std::string::npos)
+          << name << " was heard from " << clip;
+    }
+    EXPECT_GE(voices, 10) << "a ride with letters and minigames names many things";
+  }
+}
+
 // The same seed plays the same game, to the frame.
 TEST_F(Scenario, TheSameSeedRepeatsTheRun) {
   auto touches = [](const Played& r) {

@@ -27,7 +27,7 @@ RIM = "#243a8f"
 BAND_TOP, BAND_BOTTOM = "#ffffff", "#e4ecfb"
 PICTURE_H = 1.05      # every slot picture is brought to this height (bar units)
 OVERLAP = 0.4         # how far past its spacing a picture may reach (a letter's margin)
-SLOTS = 30
+SLOTS = 33  # the longest alphabet (Russian) fills the bar
 
 
 def band_defs(h):

@@ -64,6 +64,8 @@ void ItemAudioSource::Start(std::shared_ptr<DataSound> ds, AUDIO_TYPE type, floa
                          {"action", "play"},
                          {"kind", type == AUDIO_TYPE::BACKGROUND ? "background" : "effect"}};
     if (timeDelay > 0) ev["delay"] = timeDelay;
+    // The clip heard: a voice asked for by name may come from the current language's set.
+    if (clip) ev["clip"] = clip->Path();
     engine::EmitEvent("sound", std::move(ev));
   }
   if (!s) return;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/persisted_keys.h"
+#include "lib/audio/local_voice.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -207,6 +208,15 @@ ItemAudioSource* ManagerSounds::PlayEffect(std::string_view soundName, float tim
                                            float timeDelay, bool loop,
                                            std::function<void()> action) {
   std::shared_ptr<DataSound> d = GetAudioClip(soundName);
+  if (!Instance()) return nullptr;
+  // The current language's voice for this clip, when its set has one; it keeps the name it was
+  // asked by, so stopping or fading by that name still finds it.
+  if (const DataSound* voice = LocalVoice::VoiceFor(soundName)) {
+    auto local = std::make_shared<DataSound>(*voice);
+    local->soundName = std::string(soundName);
+    local->SetTemp(d && d->IsTemp());
+    d = std::move(local);
+  }
   if (!d) return nullptr;
   ItemAudioSource* c = GetFreeAudioSource();
   c->SetEndCallBack(std::move(action));

@@ -7,6 +7,7 @@
 
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
+#include "lib/local/manager_language.h"
 #include "lib/ui/ui_burst.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -305,7 +306,10 @@ void PopUp_Parental::Show(engine::Vec2 p, const std::string&) {
   if (UI_Stars) UI_Stars->Hide();
   _index = 0;
   if (Text_Question)
-    Text_Question->SetText("TYPE  <color=#c1ff3d>" + digits + "\n <color=#FFFFFF>to Continue");
+    Text_Question->SetText(FormatLocalText(
+        ManagerLanguage::TextOr("gate_question",
+                                "TYPE  <color=#c1ff3d>{0}\n <color=#FFFFFF>to Continue"),
+        {digits}));
 
   GetArrow(p);
   if (auto* panel = TR_Content.Get(); panel && tw) {
