@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/app_links.h"
+#include "app/grownups.h"
 #include "app/manager_app.h"
 #include "app/loader.h"
 #include "app/scene_controller.h"
@@ -19,12 +20,18 @@
 #include "platform/core/sequence.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "services/link_opener.h"
+#include "services/manager_analytics.h"
+#include "services/manager_notifications.h"
 
 ENGINE_REGISTER_COMPONENT(app::AppController);
 
 namespace app {
 namespace {
 
+using WumoLibs::ManagerAnalytics;
+using WumoLibs::ManagerAnalyticsCustom;
+using WumoLibs::ManagerNotifications;
 using WumoLibs::ManagerSounds;
 
 engine::Ref<AppController> g_instance;
@@ -51,11 +58,6 @@ class RideSceneAdapter : public SceneBase {
     return app ? app->Ride() : nullptr;
   }
 };
-
-void Analytics(std::string_view name, nlohmann::json fields = nlohmann::json::object()) {
-  fields["name"] = name;
-  engine::EmitEvent("analytics", std::move(fields));
-}
 
 // Waits for the background load of "GameScene" and says so when nothing came of it.
 engine::Task WatchGameSceneLoad(engine::Ref<AppController> self,
@@ -113,6 +115,13 @@ void AppController::Start() {
     };
   if (!sceneLobby) sceneLobby = SceneController::GetScene(AppScenes::LOBBY);
   WireLobby();
+  SetUpGrownUps();
+  ManagerNotifications::CallBackState().push_back(
+      [](const std::string& message, const std::string& value) {
+        if (message == "OpenedFromNotification")
+          ManagerAnalytics::Analytics_SimpleEvent("n_o", "vl", value);
+      });
+  if (ManagerNotifications* n = ManagerNotifications::Instance()) n->Init();
 
   if (musicSplash.empty()) {
     ManagerSounds::PlayBackground(music, 0, 0, Music_Splash);
@@ -218,6 +227,12 @@ void AppController::SplashToLobby() {
 void AppController::LobbyShown() {
   ManagerSounds::PlayBackground(music, 0.5f, 0, Music_Lobby);
   _lobbyShownOnce = true;
+  // Once per run: each launch moves both reminders to 22 and 94 hours from now.
+  if (!_remindersScheduled) {
+    _remindersScheduled = true;
+    if (ManagerNotifications* n = ManagerNotifications::Instance(); n && n->HasPublisher())
+      n->CreateSimpleNotifications();
+  }
 }
 
 void AppController::OnLobbyMessage(const std::string& message, const DataGame* dataGame) {
@@ -238,7 +253,7 @@ void AppController::OnLobbyMessage(const std::string& message, const DataGame* d
   _finishedGame = false;
   Loader::Show(WumoLibs::ManagerLanguage::TextOr("loading", Loader::kLoading), 0, "");
   ManagerSounds::StopSound(music, 0.4f);
-  Analytics("s_g", {{"screen", "MainClass"}});
+  ManagerAnalytics::Analytics_SetScene("s_g", "MainClass");
   LoadGame(*dataGame);
 }
 
@@ -279,15 +294,14 @@ void AppController::OnSetChosen(const std::string& balloonID, const std::string&
     BackToLobby();
     return;
   }
-  Analytics("game_started",
-            {{"gameID", _dataGame.gameID}, {"balloonID", balloonID}, {"startType", startType}});
+  ManagerAnalyticsCustom::Analytics_GameStarted(_dataGame.gameID, balloonID, startType);
   if (_ride) _ride->LoadBalloons(balloonID, _dataGame.gameID);
 }
 
 void AppController::OnRideExit(int exitIndex, const std::string& minigameID) {
   if (!_inRide) return;
   ManagerSounds::PlayEffect("fx_tx_bye_bye");
-  Analytics("game_exit", {{"exitIndex", exitIndex}, {"minigameID", minigameID}});
+  ManagerAnalyticsCustom::Analytics_GameExit(exitIndex, minigameID);
   ManagerSounds::PlayBackground(kMusicLobby, 0, 0, 1);
   BackToLobby();
 }
@@ -296,7 +310,7 @@ void AppController::OnRideFinish(float delay) {
   ManagerSounds::StopSound("fx_sparklesdrag", 0);
   if (_finishedGame || !_inRide) return;
   _finishedGame = true;
-  Analytics("game_complete");
+  ManagerAnalyticsCustom::Analytics_GameComplete();
 
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
@@ -341,29 +355,33 @@ void AppController::BackToLobby() {
 }
 
 namespace {
+void OpenGrownUp(const std::function<void()>& open) {
+  if (open)
+    open();
+  else
+    WumoLibs::LinkOpener::GateClosed();  // nothing opened that would close it
+}
+
 void Gate(engine::Node* tr, std::function<void()> open) {
   engine::Vec2 p;
   if (tr) p = {tr->Position().x, tr->Position().y};
   WumoLibs::PopUp_Parental::Activate(p, [open = std::move(open)](WumoLibs::PopUpAction a) {
-    if (a == WumoLibs::PopUpAction::PASSED && open) open();
+    if (a != WumoLibs::PopUpAction::PASSED || !open) return;
+    // Links may leave the game while the popup opened now is up (it closes the opener again).
+    WumoLibs::LinkOpener::GateOpened();
+    open();
   });
 }
 }  // namespace
 
 void AppController::Trigger_ButtonClick_Settings(engine::Node* tr) {
-  Gate(tr, [] {
-    if (Links().openSettings) Links().openSettings();
-  });
+  Gate(tr, [] { OpenGrownUp(Links().openSettings); });
 }
 void AppController::Trigger_ButtonClick_Rate(engine::Node* tr) {
-  Gate(tr, [] {
-    if (Links().openRate) Links().openRate();
-  });
+  Gate(tr, [] { OpenGrownUp(Links().openRate); });
 }
 void AppController::Trigger_ButtonClick_Share(engine::Node* tr) {
-  Gate(tr, [] {
-    if (Links().openShare) Links().openShare();
-  });
+  Gate(tr, [] { OpenGrownUp(Links().openShare); });
 }
 
 }  // namespace app

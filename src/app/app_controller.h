@@ -104,6 +104,7 @@ class AppController : public engine::Component {
   bool _finishedGame = false;
   bool _inRide = false;
   bool _lobbyShownOnce = false;
+  bool _remindersScheduled = false;
   int _dropped = 0;
   int _sceneLoadedListener = 0;
   uint64_t _rideSerial = 0;  // bumped per ride: answers meant for an older ride are ignored

@@ -13,6 +13,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/audio_mixer.h"
 #include "platform/sdl/http_curl.h"
+#include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
   };
   hooks.openHttp = []() -> std::unique_ptr<engine::IHttpClient> {
     return std::make_unique<engine::CurlHttpClient>();
+  };
+  hooks.openShell = [](const app::Options& o) -> std::unique_ptr<engine::IShell> {
+    if (o.headless) return nullptr;
+    return std::make_unique<engine::SdlShell>();
   };
   int status = app::RunnerMain("popride", args, hooks);
   SDL_Quit();

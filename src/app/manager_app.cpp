@@ -1,9 +1,11 @@
 #include "app/manager_app.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "app/persisted_keys.h"
+#include "lib/local/manager_language.h"
 #include "lib/time/common.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -13,6 +15,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/store.h"
 #include "platform/core/tween.h"
+#include "services/manager_analytics.h"
 
 namespace WumoLibs {
 namespace Keys = PersistedKeys;
@@ -106,7 +109,7 @@ void ManagerApp::FlushStore() {
 
 void ManagerApp::ReportRateReturn(double seconds) {
   long long whole = seconds > 0 ? (long long)seconds : 0;  // a clock set back gives no negative
-  engine::EmitEvent("analytics", {{"name", "p_r_d"}, {"sec", whole}});
+  ManagerAnalytics::Analytics_SimpleEvent("p_r_d", "sec", int(std::min<long long>(whole, INT_MAX)));
 }
 
 void ManagerApp::CheckOtherAppsInstalls() {
@@ -125,6 +128,8 @@ void ManagerApp::Fields(engine::FieldVisitor& f) {
   f("notification_messages", notification_messages);
   f("notification_data", notification_data);
   f("privacyPolict_Android", privacyPolict_Android);
+  f("appStreamId", appStreamId);
+  f("analyticsCollectorUrl", analyticsCollectorUrl);
 }
 
 void ManagerApp::Awake() {
@@ -179,7 +184,9 @@ std::string ManagerApp::GetRandomNotificationText() const {
   if (notification_messages.empty()) return {};
   engine::Engine* e = engine::Engine::Current();
   int i = e ? e->GetRandom().Range(0, int(notification_messages.size())) : 0;
-  return notification_messages[size_t(i)];
+  // The authored messages are the English ones; the text table has them as notification_1, ...
+  return ManagerLanguage::TextOr("notification_" + std::to_string(i + 1),
+                                 notification_messages[size_t(i)]);
 }
 
 void ManagerApp::OnEnable() {

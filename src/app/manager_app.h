@@ -75,7 +75,9 @@ class ManagerApp : public engine::Component, public engine::AppEventListener {
   std::string notification_title;
   std::vector<std::string> notification_messages;
   std::string notification_data;
-  std::string privacyPolict_Android;  // terms address
+  std::string privacyPolict_Android;  // terms address: https, or a page of the game's files
+  std::string appStreamId = "io.github.popride.PopRide";  // the software centre's id of the app
+  std::string analyticsCollectorUrl;  // where usage statistics may go ("" = nowhere)
 
  protected:
   void Awake() override;

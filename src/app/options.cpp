@@ -305,6 +305,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     const OptionSpec* spec = nullptr;
     for (auto& s : table)
       if (name == s.name) spec = &s;
+    if (!spec && arg.rfind("popride:", 0) == 0) {
+      if (!r.options.deepLink.empty()) {
+        r.error = "more than one popride: link";
+        return r;
+      }
+      r.options.deepLink = std::string(arg);
+      continue;
+    }
     if (!spec) {
       r.error = arg.rfind("-", 0) == 0 ? "unknown option " + std::string(name)
                                        : "unexpected argument '" + std::string(arg) + "'";
@@ -337,8 +345,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
 std::string Usage(std::string_view program) {
   std::string u = "usage: " + std::string(program) +
-                  " [options]\n"
-                  "With no options, opens the game window.\n\noptions:\n";
+                  " [options] [popride:LINK]\n"
+                  "With no options, opens the game window. A popride: link (popride://open?f=s)\n"
+                  "is the link the game was opened with.\n\noptions:\n";
   constexpr size_t kIndent = 22, kWidth = 79;
   for (auto& s : OptionTable()) {
     std::string line =

@@ -46,6 +46,9 @@ struct Options {
   std::string minigame;
   bool airborne = false;  // --airborne: with --minigame, build it airborne
   std::string lang;       // --lang: the language of this run, not stored ("": the stored one)
+  // A "popride:" link given as an argument (the system opens the game with it): handed to the
+  // deep-link handler once analytics is ready.
+  std::string deepLink;
 };
 
 struct OptionSpec {

@@ -48,6 +48,13 @@ inline constexpr int kIsFirstTimeDefault = 0;
 inline constexpr std::string_view kInstStats = "inst_stats";
 inline constexpr int kInstStatsDefault = 0;
 
+// Toddler-safe window at start: 1 on, 0 off (read at start, so a change counts from the next one).
+inline constexpr std::string_view kKiosk = "kiosk";
+inline constexpr int kKioskDefault = 0;
+// Anonymous usage statistics may go to the collector: 1 yes, 0 no (off until a grown-up says so).
+inline constexpr std::string_view kShareStats = "ShareStats";
+inline constexpr int kShareStatsDefault = 0;
+
 // "TestDone" + experiment id: 1 once that experiment was shown.
 inline constexpr std::string_view kTestDonePrefix = "TestDone";
 inline constexpr int kTestDoneDefault = 0;
@@ -70,6 +77,7 @@ inline constexpr std::string_view kFixedKeys[] = {
     kIndexLetters,       kLangID,       kSoundOn,      kSoundOnEffects,
     kSoundOnBackgrounds, kIsFirstTime1, kIsFirstTime2, kInstStats,
     kIndexLettersSp,     kIndexLettersDe, kIndexLettersRu,
+    kKiosk,              kShareStats,
 };
 
 // True when `id` is one of the fixed keys or has the shape of a built key ("TestDone…",

@@ -26,6 +26,8 @@
 #include "platform/core/log.h"
 #include "platform/core/render_types.h"
 #include "platform/core/scenes.h"
+#include "platform/core/shell.h"
+#include "services/manager_analytics.h"
 #include "services/server_settings.h"
 
 namespace app {
@@ -253,7 +255,8 @@ uint64_t ClockSeed() {
 }  // namespace
 
 int Run(const Options& options, const Script& script, engine::IPlatform& platform,
-        const std::string& userDir, engine::IAudioBackend* audio, engine::IHttpClient* http) {
+        const std::string& userDir, engine::IAudioBackend* audio, engine::IHttpClient* http,
+        engine::IShell* shell) {
   File events, record;
   if (!options.events.empty()) {
     events.reset(std::fopen(options.events.c_str(), "w"));
@@ -319,6 +322,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   e.SetRenderBackend(&platform.RenderBackend());
   e.SetAudioBackend(audio);
   e.SetHttpClient(http);
+  e.SetShell(shell);
+  WumoLibs::ManagerAnalytics::Config().pendingLink = options.deepLink;
   if (!options.settingsUrl.empty()) WumoLibs::ManagerServer::Config().baseUrl = options.settingsUrl;
   if (!options.lang.empty()) WumoLibs::ManagerLanguage::SetRunLanguage(options.lang);
 
@@ -520,7 +525,8 @@ int RunnerMain(const std::string& program, const std::vector<std::string>& args,
   }
   std::unique_ptr<engine::IAudioBackend> audio = hooks.openAudio ? hooks.openAudio(o) : nullptr;
   std::unique_ptr<engine::IHttpClient> http = hooks.openHttp ? hooks.openHttp() : nullptr;
-  const int status = Run(o, script, *platform, userDir, audio.get(), http.get());
+  std::unique_ptr<engine::IShell> shell = hooks.openShell ? hooks.openShell(o) : nullptr;
+  const int status = Run(o, script, *platform, userDir, audio.get(), http.get(), shell.get());
   const int sig = g_stopSignal.load();
   return sig ? 128 + sig : status;
 }

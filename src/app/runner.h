@@ -20,6 +20,7 @@ namespace engine {
 class Engine;
 class IAudioBackend;
 class IHttpClient;
+class IShell;
 }  // namespace engine
 
 namespace app {
@@ -36,6 +37,9 @@ struct PlatformHooks {
   std::function<std::unique_ptr<engine::IAudioBackend>(const Options&)> openAudio;
   // The HTTP client for downloads (remote settings); nullptr runs without network.
   std::function<std::unique_ptr<engine::IHttpClient>()> openHttp;
+  // The system's link opener and clipboard for the options (none headless: links are only
+  // recorded); nullptr opens nothing.
+  std::function<std::unique_ptr<engine::IShell>(const Options&)> openShell;
 };
 
 inline constexpr int kExitOk = 0;
@@ -54,7 +58,7 @@ int StopSignal();
 // HTTP client, when given, must outlive the run.
 int Run(const Options& options, const Script& script, engine::IPlatform& platform,
         const std::string& userDir, engine::IAudioBackend* audio = nullptr,
-        engine::IHttpClient* http = nullptr);
+        engine::IHttpClient* http = nullptr, engine::IShell* shell = nullptr);
 
 // The game's main scene ("Main").
 inline constexpr const char* kMainScene = "Main";

@@ -7,8 +7,6 @@
 #include "app/app_links.h"
 #include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
-#include "lib/local/manager_language.h"
-#include "lib/local/popup_language.h"
 #include "lib/ui/popups.h"
 #include "lobby/popup_select.h"
 #include "platform/core/camera.h"
@@ -19,6 +17,7 @@
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/tween.h"
+#include "services/link_opener.h"
 
 namespace popride {
 
@@ -46,31 +45,6 @@ engine::Vec3 ScreenToWorld(engine::Vec2 s) {
 
 int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-constexpr const char* kSettingsSoon = "Settings will be here:\nsound, music and language.";
-constexpr const char* kRateSoon = "Rating the app will be here.";
-constexpr const char* kShareSoon = "Sharing the app will be here.";
-
-// What a passed gate opens for settings until the settings popup is built: the language chooser.
-void OpenSettingsPlaceholder() {
-  if (!WumoLibs::PopUp_Language::Activate())
-    WumoLibs::PopUp_Alert::Activate(WumoLibs::ManagerLanguage::TextOr("soon_settings", kSettingsSoon));
-}
-
-// Until the settings, rate and share popups are built, a passed gate says what will open there
-// (a real popup that registers itself keeps its place).
-[[maybe_unused]] const bool kPlaceholderLinks = [] {
-  app::AppLinks& l = app::Links();
-  if (!l.openSettings) l.openSettings = OpenSettingsPlaceholder;
-  if (!l.openRate)
-    l.openRate = [] {
-      WumoLibs::PopUp_Alert::Activate(WumoLibs::ManagerLanguage::TextOr("soon_rate", kRateSoon));
-    };
-  if (!l.openShare)
-    l.openShare = [] {
-      WumoLibs::PopUp_Alert::Activate(WumoLibs::ManagerLanguage::TextOr("soon_share", kShareSoon));
-    };
-  return true;
-}();
 
 }  // namespace
 
@@ -448,10 +422,15 @@ void SceneLobby::StopShows() {
 
 // --- Grown-up buttons ----------------------------------------------------------------------------
 
-void SceneLobby::Gated(engine::Node* button, std::function<void()> open) {
+void SceneLobby::Gated(engine::Node* button, std::function<void()> app::AppLinks::*slot) {
+  // Without the app controller (the lobby's own test scene) the lobby opens the gate itself.
   engine::Vec2 p = button ? button->Position().xy() : engine::Vec2{};
-  WumoLibs::PopUp_Parental::Activate(p, [open = std::move(open)](WumoLibs::PopUpAction a) {
-    if (a == WumoLibs::PopUpAction::PASSED && open) open();
+  WumoLibs::PopUp_Parental::Activate(p, [slot](WumoLibs::PopUpAction a) {
+    if (a != WumoLibs::PopUpAction::PASSED) return;
+    const auto& open = app::Links().*slot;
+    if (!open) return;
+    WumoLibs::LinkOpener::GateOpened();
+    open();
   });
 }
 
@@ -460,7 +439,7 @@ void SceneLobby::Trigger_ButtonClick_Settings(engine::Node* button) {
     app->Trigger_ButtonClick_Settings(button);
     return;
   }
-  Gated(button, app::Links().openSettings);
+  Gated(button, &app::AppLinks::openSettings);
 }
 
 void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
@@ -468,7 +447,7 @@ void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
     app->Trigger_ButtonClick_Rate(button);
     return;
   }
-  Gated(button, app::Links().openRate);
+  Gated(button, &app::AppLinks::openRate);
 }
 
 void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
@@ -476,7 +455,7 @@ void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
     app->Trigger_ButtonClick_Share(button);
     return;
   }
-  Gated(button, app::Links().openShare);
+  Gated(button, &app::AppLinks::openShare);
 }
 
 bool SceneLobby::OnClickMessage(std::string_view method, engine::Component* sender) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_links.h"
 #include "app/scene_base.h"
 #include "lib/time/manager_time.h"
 #include "lib/ui/ui_event.h"
@@ -94,7 +95,8 @@ class SceneLobby : public app::SceneBase, public WumoLibs::IClickReceiver {
   void StopShows();
   void CancelItemShows();
   // The parental gate in front of a grown-up button; `what` opens on PASSED.
-  void Gated(engine::Node* button, std::function<void()> open);
+  // Opens the gate, and past it the popup of that slot of the app links.
+  void Gated(engine::Node* button, std::function<void()> app::AppLinks::*slot);
   engine::Node* LobbyNode() const;
   static engine::Task ShowsLoop(engine::Ref<SceneLobby> self);
 

@@ -317,10 +317,8 @@ TEST_F(InLobby, TheExitControlLeadsBackToTheLobbyAndALateLevelReadyIsIgnored) {
   EXPECT_TRUE(run.InLobby());
   EXPECT_FALSE(Loader::IsShowing());
   EXPECT_EQ(run.Sounds("fx_tx_bye_bye"), 1);
-  auto exits = run.Of("analytics");
-  ASSERT_FALSE(exits.empty());
-  EXPECT_EQ(exits.back()["exitIndex"], 2);
-  EXPECT_EQ(exits.back()["minigameID"], "Sizes");
+  // No ride had started (no set chosen): there is no ride to report leaving.
+  for (auto& ev : run.Of("analytics")) EXPECT_NE(ev["name"], "g_e");
   // The level of the ride that was left arrives late: no popup, no overlay change.
   staleReady();
   run.Step(0.5f);
@@ -343,7 +341,7 @@ TEST_F(InLobby, TheFinishCelebratesOnceEvenWhenReportedTwice) {
   EXPECT_TRUE(run.InLobby());
   EXPECT_TRUE(app->FinishedGame());
   int completes = 0;
-  for (auto& ev : run.Of("analytics")) completes += ev["name"] == "game_complete";
+  for (auto& ev : run.Of("analytics")) completes += ev["name"] == "g_d";
   EXPECT_EQ(completes, 1);
 
   // The next ride celebrates again.

@@ -1,4 +1,5 @@
 #include "app/manager_app.h"
+#include "services/manager_analytics.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,8 @@ TEST_F(ManagerAppTest, DeviceTypeFromTheMainCameraCorner) {
 TEST_F(ManagerAppTest, ReturningToTheAppReportsTimeOnTheRatePageOnce) {
   Launch launch(dir);
   launch.AddManager();
+  launch.root->CreateChild("ManagerAnalytics")->AddComponent<WumoLibs::ManagerAnalytics>();
+  launch.e.Step(1 / 60.f);  // analytics is ready
   engine::AppEvents& app = launch.e.GetAppEvents();
 
   // Left for the rate page 7.5 s ago; back through a pause and a loss of focus together.
@@ -170,7 +173,7 @@ TEST_F(ManagerAppTest, ReturningToTheAppReportsTimeOnTheRatePageOnce) {
   auto sent = launch.EventsOfType("analytics");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0]["name"], "p_r_d");
-  EXPECT_EQ(sent[0]["sec"], 7);
+  EXPECT_EQ(sent[0]["params"]["sec"], 7);
   EXPECT_EQ(ManagerApp::GoOutTimeSnap(), 0);
 
   // Another trip out and back, with no rate page: nothing is sent.

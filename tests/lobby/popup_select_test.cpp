@@ -8,7 +8,7 @@
 
 #include "app/manager_app.h"
 #include "lib/local/manager_language.h"
-#include "lib/local/popup_language.h"
+#include "lib/ui/grownup_popups.h"
 #include "lib/ui/popups.h"
 #include "lobby_fixture.h"
 
@@ -135,9 +135,9 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
   EXPECT_FALSE(gate->IsShown());
   EXPECT_FALSE(alert->IsShown());
 
-  // The right three: until the settings popup is built, the language chooser opens, with the
-  // current language ticked.
-  EXPECT_EQ(WumoLibs::PopUp_Language::Instance(), nullptr);
+  EXPECT_FALSE(WumoLibs::PopUp_Settings::Instance()->IsShown());
+
+  // The right three: the settings open.
   a.TapWorld(settings->Position().xy());
   a.StepSeconds(0.3f);
   for (int v : gate->Values())
@@ -146,10 +146,10 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
   a.StepSeconds(1);
   EXPECT_FALSE(gate->IsShown());
   EXPECT_FALSE(alert->IsShown());
-  auto* languages = WumoLibs::PopUp_Language::Instance();
-  ASSERT_NE(languages, nullptr);
-  EXPECT_TRUE(languages->IsShown());
-  auto* chooser = languages->node()->GetComponentInChildren<WumoLibs::LanguageChooser>(true);
+  auto* settingsPopup = WumoLibs::PopUp_Settings::Instance();
+  EXPECT_TRUE(settingsPopup->IsShown());
+  // The language chooser sits in the settings, the current language ticked.
+  auto* chooser = settingsPopup->node()->GetComponentInChildren<WumoLibs::LanguageChooser>(true);
   ASSERT_NE(chooser, nullptr);
   ASSERT_EQ(chooser->arrayFlags.size(), 6u);
   for (auto& flag : chooser->arrayFlags)

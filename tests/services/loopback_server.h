@@ -1,5 +1,6 @@
 // A small HTTP server on 127.0.0.1 and an ephemeral port, for tests of downloads. Each path is
-// given a canned reply (status, body, delay, redirect, chunked); unknown paths answer 404.
+// given a canned reply (status, body, delay, redirect, chunked); unknown paths answer 404. POSTs
+// are answered the same way and their bodies (with the Content-Type) are kept in arrival order.
 #pragma once
 
 #include <httplib.h>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -42,6 +44,13 @@ class LoopbackServer {
     _server.set_keep_alive_max_count(1);  // no idle connections to wait for at stop
     _server.Get(".*",
                 [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    _server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _posts.push_back({req.path, req.get_header_value("Content-Type"), req.body});
+      }
+      Handle(req, res);
+    });
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
     while (_port > 0 && !_server.is_running())
@@ -77,6 +86,13 @@ class LoopbackServer {
     int n = 0;
     for (auto& [path, count] : _hits) n += count;
     return n;
+  }
+  struct Posted {
+    std::string path, contentType, body;
+  };
+  std::vector<Posted> Posts() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _posts;
   }
 
  private:
@@ -123,6 +139,7 @@ class LoopbackServer {
   bool _stopping = false;
   std::map<std::string, Reply> _replies;
   std::map<std::string, int> _hits;
+  std::vector<Posted> _posts;
 };
 
 }  // namespace testing_support

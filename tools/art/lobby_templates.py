@@ -221,6 +221,123 @@ def burst(name, path, count, sprite, size, colours, dist, time=0.7):
         {"type": "UIBurst", "arrayPieces": [f"{path}/P{i}" for i in range(count)],
          "distance": list(dist), "time": time}], children=pieces)
 
+# --- The grown-ups' popups ---------------------------------------------------------------------------
+
+# Every label of the grown-ups' popups, by key; the text nodes are named "Text_" + key. These
+# are the English strings; each key's six languages are in Data/LocalTexts.json, which the
+# label's LocalTextField fills in.
+TEXTS = {
+    "settings_title": "Settings",
+    "settings_effects": "Sound effects",
+    "settings_music": "Music",
+    "settings_stats": "Share anonymous usage statistics",
+    "settings_kiosk": "Toddler-safe window (from the next start)",
+    "settings_terms": "Privacy",
+    "rate_title": "Enjoying Pop Ride?",
+    "rate_message": "Tell other families about it\nin your software centre.",
+    "rate_button": "Rate",
+    "share_title": "Share Pop Ride",
+    "share_message": "Tell a friend about the game.",
+    "share_copy": "Copy text",
+    "share_email": "E-mail",
+}
+G = "sprites/ui/grownups"
+INK = "#3a3f5c"
+
+
+def label(key, pos, size, fs, color=INK, align="MiddleCenter"):
+    return rect("Text_" + key, pos, size, comps=[text(TEXTS[key], fs, color, align),
+                                                 {"type": "LocalTextField", "key": key}])
+
+
+def close_button(popup, pos):
+    return rect("Close", pos, (150, 150), comps=[
+        image("sprites/ui/btn_close"), {"type": "ButtonScale", "onClick": click(popup, "Trigger_ButtonClick_Close")}])
+
+
+def settings_popup():
+    rows = []
+    marks = {}
+    for i, (name, icon, key, method) in enumerate([
+            ("Effects", "icon_effects", "settings_effects", "Trigger_ButtonClick_SoundEffects"),
+            ("Music", "icon_music", "settings_music", "Trigger_ButtonClick_BackgroundMusic"),
+            ("Stats", "icon_stats", "settings_stats", "Trigger_ButtonClick_Statistics"),
+            ("Kiosk", "icon_kiosk", "settings_kiosk", "Trigger_ButtonClick_Kiosk")]):
+        y = 330 - 160 * i
+        base = f"Settings/Panel/{name}"
+        marks[name] = f"{base}/Switch/On"
+        rows.append(rect(name, (0, y), (1400, 140), children=[
+            rect("Icon", (-620, 0), (130, 130), comps=[image(f"{G}/{icon}", raycast=False)]),
+            label(key, (-110, 0), (840, 130), 54, align="MiddleLeft"),
+            rect("Switch", (580, 0), (220, 120), comps=[
+                image(f"{G}/switch_off"), {"type": "ButtonScale", "scaleTotal": 0.1, "onClick": click("Settings", method)}],
+                children=[rect("On", size=(220, 120), active=False, comps=[image(f"{G}/switch_on", raycast=False)])]),
+        ]))
+    terms = rect("Terms", (420, -470), (560, 150), comps=[
+        image(f"{G}/btn_wide_blue"),
+        {"type": "ButtonScale", "scaleTotal": 0.1, "onClick": click("Settings", "Trigger_ButtonClick_TermsAndConditions")}],
+        children=[rect("Icon", (-190, 6), (110, 110), comps=[image(f"{G}/icon_terms", raycast=False)]),
+                  label("settings_terms", (50, 6), (340, 110), 58, "#ffffff")])
+    return rect("Settings", anchor="stretch", active=False, comps=[
+        {"type": "PopUp_Settings", "popupID": "settings", "Image_Back": "Settings/Back", "TR_Content": "Settings/Panel",
+         "RT_ButtonTerms": "Settings/Panel/Terms", "Toggle_Effects": marks["Effects"], "Toggle_Music": marks["Music"],
+         "Toggle_Stats": marks["Stats"], "Toggle_Kiosk": marks["Kiosk"], "GO_Languages": "Settings/Panel/GO_Languages",
+         "showTime": 0.15, "hideTime": 0.1}],
+        children=[
+            rect("Back", anchor="stretch", comps=[image("sprites/ui/dim", color="#ffffff99")]),
+            rect("Panel", size=(1600, 1240), comps=[image(f"{G}/panel_settings")], children=[
+                label("settings_title", (0, 548), (1000, 110), 72, "#ffffff"),
+                *rows,
+                # The language chooser (tools/art/local_templates.py).
+                rect("GO_Languages", (0, -300), (1300, 150), children=[
+                    {"template": "templates/ui/LanguageChooser", "name": "LanguageChooser"}]),
+                terms,
+                close_button("Settings", (745, 570)),
+            ]),
+        ])
+
+
+def rate_popup():
+    return rect("Rate", anchor="stretch", active=False, comps=[
+        {"type": "PopUp_Rate", "popupID": "rate", "Image_Back": "Rate/Back", "TR_Content": "Rate/Panel",
+         "showTime": 0.15, "hideTime": 0.1}],
+        children=[
+            rect("Back", anchor="stretch", comps=[image("sprites/ui/dim", color="#ffffff99")]),
+            rect("Panel", size=(1200, 800), comps=[image(f"{G}/panel_rate")], children=[
+                label("rate_title", (0, 328), (1000, 110), 70, "#ffffff"),
+                rect("Stars", (0, 150), (760, 170), comps=[image(f"{G}/stars", raycast=False)]),
+                label("rate_message", (0, -30), (1050, 170), 54),
+                rect("RateButton", (0, -240), (520, 170), comps=[
+                    image(f"{G}/btn_wide_green"),
+                    {"type": "ButtonScale", "scaleTotal": 0.1, "onClick": click("Rate", "Trigger_ButtonClick_Rate")}],
+                    children=[rect("Icon", (-150, 6), (110, 110), comps=[image(f"{G}/glyph_star", raycast=False)]),
+                              label("rate_button", (50, 6), (260, 120), 66, "#ffffff")]),
+                close_button("Rate", (545, 345)),
+            ]),
+        ])
+
+
+def share_popup():
+    buttons = []
+    for x, target, glyph, key in ((-290, "copy", "glyph_copy", "share_copy"), (290, "email", "glyph_email", "share_email")):
+        buttons.append(rect("share_" + target, (x, -120), (520, 170), comps=[
+            image(f"{G}/btn_wide_teal"),
+            {"type": "ButtonScale", "scaleTotal": 0.1, "onClick": click("Share", "Trigger_ButtonClick_Share")}],
+            children=[rect("Icon", (-165, 6), (120, 120), comps=[image(f"{G}/{glyph}", raycast=False)]),
+                      label(key, (60, 6), (300, 120), 58, "#ffffff")]))
+    return rect("Share", anchor="stretch", active=False, comps=[
+        {"type": "PopUp_Share", "popupID": "share", "Image_Back": "Share/Back", "TR_Content": "Share/Panel",
+         "arrayButtons": ["Share/Panel/share_copy", "Share/Panel/share_email"], "showTime": 0.15, "hideTime": 0.1}],
+        children=[
+            rect("Back", anchor="stretch", comps=[image("sprites/ui/dim", color="#ffffff99")]),
+            rect("Panel", size=(1300, 800), comps=[image(f"{G}/panel_share")], children=[
+                label("share_title", (0, 328), (1000, 110), 70, "#ffffff"),
+                label("share_message", (0, 120), (1100, 130), 58),
+                *buttons,
+                close_button("Share", (595, 345)),
+            ]),
+        ])
+
 
 def popups_template():
     # The alert.
@@ -334,8 +451,10 @@ def popups_template():
     return {
         "name": "PopUps",
         "components": [{"type": "UICanvas", "sortingOrder": 50},
-                       {"type": "ManagerPopUps", "arrayPopUps": ["Select", "Alert", "Parental"]}],
-        "children": [select, alert, parental],
+                       {"type": "ManagerPopUps",
+                        "arrayPopUps": ["Select", "Settings", "Rate", "Share", "Alert", "Parental"]}],
+        # The alert and the gate last: they draw over the grown-ups' popups.
+        "children": [select, settings_popup(), rate_popup(), share_popup(), alert, parental],
     }
 
 

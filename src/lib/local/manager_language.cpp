@@ -1,5 +1,6 @@
 #include "lib/local/manager_language.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/persisted_keys.h"
@@ -8,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/core/render_types.h"
 #include "platform/core/resources.h"
 #include "platform/core/sprite_renderer.h"
 #include "platform/core/store.h"
@@ -221,11 +223,52 @@ void LocalTextField::SetLanguage() {
   if (!_dataText) return;
   engine::UIText* t = Text.Get();
   if (t) {
+    if (_authoredFontSize <= 0) _authoredFontSize = t->FontSize();
+    t->SetFontSize(_authoredFontSize);
     t->SetText(FormatLocalText(_dataText->Get(ManagerLanguage::LangIndex()), _arrayParams));
     std::string font = ManagerLanguage::GetFont(fontSetIndex);
     if (!font.empty() && t->Font() != font) t->SetFont(font);
+    FitWidth();
   }
   if (auto cb = CallBackChanged) cb();
+}
+
+namespace {
+
+// The width the text takes at `fontSize`, canvas units, measured with the render backend at a
+// fixed pixel size; 0 when it cannot be measured (no backend, no font file).
+float MeasureWidth(engine::UIText& t, float fontSize) {
+  engine::Engine* e = engine::Engine::Current();
+  engine::IRenderBackend* backend = e ? e->RenderBackend() : nullptr;
+  if (!backend) return 0;
+  std::string file = e->GetResources().Resolve(t.Font(), ".ttf");
+  if (file.empty()) file = e->GetResources().Resolve(t.Font(), ".otf");
+  if (file.empty()) return 0;
+  constexpr int kPixels = 64;
+  std::vector<float> lines;
+  for (const engine::TextRun& run : t.Runs()) {
+    engine::TextRaster r = backend->RenderText(file, kPixels, run.text);
+    if (r.texture == engine::kNoTexture) continue;
+    if (lines.size() <= size_t(run.line)) lines.resize(size_t(run.line) + 1, 0);
+    lines[size_t(run.line)] += float(r.width);
+    backend->FreeTexture(r.texture);
+  }
+  float widest = 0;
+  for (float w : lines) widest = std::max(widest, w);
+  return widest * fontSize / kPixels;
+}
+
+}  // namespace
+
+void LocalTextField::FitWidth() {
+  engine::UIText* t = Text.Get();
+  engine::UIRect* r = t ? t->Rect() : nullptr;
+  if (!r || _authoredFontSize <= 0) return;
+  // Fixed anchors give the width before any layout; stretched ones need the last layout's.
+  float room = r->AnchorMin().x == r->AnchorMax().x ? r->SizeDelta().x : r->Size().x;
+  float wide = MeasureWidth(*t, _authoredFontSize);
+  if (room <= 0 || wide <= room) return;
+  t->SetFontSize(std::max(_authoredFontSize * 0.5f, _authoredFontSize * room / wide * 0.98f));
 }
 
 // --- LocalSprite ---------------------------------------------------------------------------------

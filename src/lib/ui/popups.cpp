@@ -18,6 +18,7 @@
 #include "platform/core/render_types.h"
 #include "platform/core/resources.h"
 #include "platform/core/tween.h"
+#include "services/manager_analytics.h"
 
 namespace WumoLibs {
 
@@ -262,6 +263,7 @@ void PopUp_Parental::Show(bool) {
 void PopUp_Parental::Hide(bool) { Hide(); }
 
 void PopUp_Parental::Show(engine::Vec2 p, const std::string&) {
+  ManagerAnalytics::Analytics_SetScene("p_p", "MainClass");
   engine::TweenManager* tw = Tweens();
   _open = true;
   node()->SetActive(true);

@@ -30,6 +30,7 @@ class IRenderBackend;
 class IAudioBackend;
 class KeyValueStore;
 class IHttpClient;
+class IShell;
 class UILayer;
 class AppEvents;
 
@@ -114,6 +115,9 @@ class Engine {
   KeyValueStore* Store() const { return _store; }
   void SetHttpClient(IHttpClient* c) { _httpClient = c; }
   IHttpClient* HttpClient() const { return _httpClient; }
+  // The system's link opener and clipboard (windowed runs only).
+  void SetShell(IShell* s) { _shell = s; }
+  IShell* Shell() const { return _shell; }
 
  private:
   EngineConfig _config;
@@ -142,6 +146,7 @@ class Engine {
   KeyValueStore* _store = nullptr;
   std::unique_ptr<KeyValueStore> _ownedStore;  // the FileStore of config.userDir, if any
   IHttpClient* _httpClient = nullptr;
+  IShell* _shell = nullptr;
   Engine* _previous = nullptr;
 };
 

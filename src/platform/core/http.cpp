@@ -78,3 +78,12 @@ std::shared_ptr<HttpRequest> FinishedRequest(std::string url, HttpResult result)
 }
 
 }  // namespace engine
+
+namespace engine {
+
+std::shared_ptr<HttpRequest> IHttpClient::Post(std::string_view url, std::string, std::string_view,
+                                               const HttpLimits&) {
+  return FinishedRequest(std::string(url), {HttpError::BadUrl, 0, {}, "this client cannot post"});
+}
+
+}  // namespace engine

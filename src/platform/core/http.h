@@ -1,4 +1,5 @@
-// Asynchronous HTTP GET of small text files, for data that comes from outside (remote settings).
+// Asynchronous HTTP GET of small text files, for data that comes from outside (remote settings),
+// and POST of small bodies (usage statistics, when the grown-up allows them).
 //
 //   auto req = Engine::Current()->HttpClient()->Get(url, limits);   // never blocks
 //   auto arrived = [req] { return req->Poll(); };
@@ -111,6 +112,11 @@ class IHttpClient {
   // Starts a GET. Never blocks. An address that IsAllowedHttpUrl refuses gives a request that is
   // already finished with BadUrl.
   virtual std::shared_ptr<HttpRequest> Get(std::string_view url, const HttpLimits& limits = {}) = 0;
+  // Starts a POST of `body` with that Content-Type, under the same rules as Get. A client that
+  // cannot post answers with a finished BadUrl request.
+  virtual std::shared_ptr<HttpRequest> Post(std::string_view url, std::string body,
+                                            std::string_view contentType,
+                                            const HttpLimits& limits = {});
 };
 
 // "http://host..." or "https://host..." (scheme in any case), with a non-empty host, and no

@@ -85,6 +85,21 @@ void CurlHttpClient::ReapFinished() {
 }
 
 std::shared_ptr<HttpRequest> CurlHttpClient::Get(std::string_view url, const HttpLimits& limits) {
+  return Start(url, limits, nullptr);
+}
+
+std::shared_ptr<HttpRequest> CurlHttpClient::Post(std::string_view url, std::string body,
+                                                  std::string_view contentType,
+                                                  const HttpLimits& limits) {
+  // A header is one line: a content type with a line break would add headers of its own.
+  if (contentType.find_first_of("\r\n") != std::string_view::npos)
+    return FinishedRequest(std::string(url), {HttpError::BadUrl, 0, {}, "bad content type"});
+  return Start(url, limits,
+               std::make_shared<const PostBody>(PostBody{std::move(body), std::string(contentType)}));
+}
+
+std::shared_ptr<HttpRequest> CurlHttpClient::Start(std::string_view url, const HttpLimits& limits,
+                                                   std::shared_ptr<const PostBody> post) {
   ReapFinished();
   std::string address(url);
   if (!IsAllowedHttpUrl(address))
@@ -93,8 +108,9 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Get(std::string_view url, const Htt
   std::lock_guard<std::mutex> lock(_mutex);
   _workers.push_back({std::thread(), request});
   try {
-    _workers.back().thread = std::thread(
-        [request, limits] { request->Finish(Transfer(request->Url(), limits, request.get())); });
+    _workers.back().thread = std::thread([request, limits, post] {
+      request->Finish(Transfer(request->Url(), limits, request.get(), post.get()));
+    });
   } catch (const std::system_error& e) {
     _workers.pop_back();
     request->Finish({HttpError::Network, 0, {}, std::string("no worker thread: ") + e.what()});
@@ -103,7 +119,7 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Get(std::string_view url, const Htt
 }
 
 HttpResult CurlHttpClient::Transfer(const std::string& url, const HttpLimits& limits,
-                                    const HttpRequest* cancel) {
+                                    const HttpRequest* cancel, const PostBody* post) {
   std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   HttpResult result;
   if (!IsAllowedHttpUrl(url)) {
@@ -140,11 +156,24 @@ HttpResult CurlHttpClient::Transfer(const std::string& url, const HttpLimits& li
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state);
   curl_easy_setopt(h, CURLOPT_USERAGENT, "PopRide");
+  curl_slist* headers = nullptr;
+  if (post) {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, post->body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post->body.size()));
+    // A redirected POST stays a POST only where the server asked for it (307/308).
+    curl_easy_setopt(h, CURLOPT_POSTREDIR, 0L);
+    if (!post->contentType.empty()) {
+      headers = curl_slist_append(headers, ("Content-Type: " + post->contentType).c_str());
+      curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    }
+  }
 
   CURLcode code = curl_easy_perform(h);
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(h);
+  if (headers) curl_slist_free_all(headers);
 
   result.status = int(status);
   if (code != CURLE_OK) {

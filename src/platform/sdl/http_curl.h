@@ -22,10 +22,19 @@ class CurlHttpClient final : public IHttpClient {
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
   std::shared_ptr<HttpRequest> Get(std::string_view url, const HttpLimits& limits = {}) override;
+  std::shared_ptr<HttpRequest> Post(std::string_view url, std::string body,
+                                    std::string_view contentType,
+                                    const HttpLimits& limits = {}) override;
 
-  // The blocking transfer a worker runs; public for tests of the error mapping.
+  // What a POST sends.
+  struct PostBody {
+    std::string body;
+    std::string contentType;
+  };
+  // The blocking transfer a worker runs (a GET, or a POST of `post`); public for tests of the
+  // error mapping.
   static HttpResult Transfer(const std::string& url, const HttpLimits& limits,
-                             const HttpRequest* cancel);
+                             const HttpRequest* cancel, const PostBody* post = nullptr);
 
  private:
   struct Worker {
@@ -33,6 +42,8 @@ class CurlHttpClient final : public IHttpClient {
     std::shared_ptr<HttpRequest> request;
   };
   void ReapFinished();
+  std::shared_ptr<HttpRequest> Start(std::string_view url, const HttpLimits& limits,
+                                     std::shared_ptr<const PostBody> post);
 
   std::mutex _mutex;  // guards _workers (Get may be called while another thread destroys us)
   std::vector<Worker> _workers;

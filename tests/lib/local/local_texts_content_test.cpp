@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -127,6 +129,43 @@ TEST(LocalTextsContent, EveryTextHasSixStringsAndEveryCharacterAGlyphInItsLangua
           EXPECT_TRUE(mapped.count(c)) << font << " has no glyph U+" << std::hex << c << " of '" << s << "'";
     }
   }
+}
+
+// Every text field of every template and scene names a key of the table, and the text it was
+// authored with is that key's English string (so the English in a generator and in the table
+// cannot drift apart unnoticed).
+TEST(LocalTextsContent, EveryLocalTextFieldNamesAKeyWhoseEnglishIsTheAuthoredText) {
+  const std::filesystem::path assets = POPRIDE_ASSET_DIR;
+  nlohmann::json table = ReadJson((assets / "Data/LocalTexts.json").string());
+  std::map<std::string, std::string> english;
+  for (const auto& t : table["arrayTexts"]) english[t["key"]] = t["arrayLocalTexts"][0];
+  int fields = 0;
+  std::function<void(const nlohmann::json&, const std::string&)> walk =
+      [&](const nlohmann::json& node, const std::string& file) {
+        if (!node.is_object()) return;
+        const nlohmann::json* authored = nullptr;
+        std::string key;
+        bool local = false;
+        static const nlohmann::json kNone = nlohmann::json::array();
+        const nlohmann::json& comps = node.contains("components") ? node["components"] : kNone;
+        for (const auto& c : comps) {
+          if (!c.is_object()) continue;
+          if (c.value("type", "") == "UIText") authored = &c;
+          if (c.value("type", "") == "LocalTextField") local = true, key = c.value("key", "");
+        }
+        if (local) {
+          ++fields;
+          auto it = english.find(key);
+          EXPECT_NE(it, english.end()) << file << ": no text under the key '" << key << "'";
+          if (it != english.end() && authored && !authored->value("text", "").empty())
+            EXPECT_EQ(authored->value("text", ""), it->second) << file << ": " << key;
+        }
+        for (const auto& child : node.value("children", nlohmann::json::array())) walk(child, file);
+      };
+  for (const char* folder : {"templates", "scenes"})
+    for (const auto& f : std::filesystem::recursive_directory_iterator(assets / folder))
+      if (f.path().extension() == ".json") walk(ReadJson(f.path().string()), f.path().string());
+  EXPECT_GE(fields, 3) << "the gate, the exit hint and the grown-ups' labels at least";
 }
 
 }  // namespace

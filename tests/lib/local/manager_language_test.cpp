@@ -17,6 +17,7 @@
 #include "platform/core/template.h"
 #include "platform/core/ui.h"
 #include "platform/core/world.h"
+#include "platform/core/render_test_backend.h"
 #include "platform/headless/audio_record.h"
 
 namespace WumoLibs::testing {
@@ -47,7 +48,8 @@ struct LanguageTest : ::testing::Test {
     app.reset();
     engine::EngineConfig c;
     c.seed = 1;
-    c.assetRoots = {DataDir()};
+    // The baked folder for the fonts only (it holds no data assets).
+    c.assetRoots = {DataDir(), POPRIDE_BAKED_DIR};
     if (withEnglish) c.assetRoots.insert(c.assetRoots.begin(), DataDir() + "/en");
     app = std::make_unique<engine::Engine>(c);
     app->SetAudioBackend(&audio);
@@ -243,6 +245,30 @@ TEST_F(LanguageTest, PlaceholdersFillOnlyWithOneToThreeValues) {
   EXPECT_FALSE(score->SetDataText(nullptr, {"9", "9"}));
   EXPECT_EQ(score->Text->Text(), "2 of 5");
   EXPECT_EQ(changed, 2);
+}
+
+// Another language's words may be wider than the rectangle authored for English: the font
+// shrinks to fit, never below half, and a string that fits gets the authored size back.
+TEST_F(LanguageTest, AStringWiderThanItsRectangleShrinksItsFontToFit) {
+  engine::testing::RecordingBackend backend;  // ten pixels per byte at any pixel size
+  app->SetRenderBackend(&backend);
+  StartManager();
+  for (auto& font : manager->arrayFontSets[1].arrayFonts) font = "fonts/Andika-Regular";
+  auto* score = Fields()->Find("Score")->GetComponent<LocalTextField>();
+  engine::UIText* t = score->Text.Get();
+  ASSERT_FLOAT_EQ(t->FontSize(), 48);
+  struct Case {
+    std::string value;
+    float size;
+  };
+  // "<value> of b" in a rectangle 100 wide: 48 * 100 / width * 0.98, at least 24.
+  for (const Case& c : {Case{std::string(20, 'a'), 48 * 100 / (25 * 10 * 48 / 64.0f) * 0.98f},
+                        Case{"1", 48}, Case{std::string(200, 'a'), 24}}) {
+    SCOPED_TRACE(c.value);
+    score->SetParams({c.value, "b"});
+    EXPECT_NEAR(t->FontSize(), c.size, 0.01f);
+  }
+  app->SetRenderBackend(nullptr);
 }
 
 TEST_F(LanguageTest, AFlagSwitchesTheLanguageAndTheChooserTicksTheCurrentOne) {

@@ -1,0 +1,341 @@
+#include "lib/ui/grownup_popups.h"
+
+#include "app/persisted_keys.h"
+#include "lib/audio/manager_sounds.h"
+#include "lib/ui/screen_buttons.h"
+#include "platform/core/engine.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/store.h"
+#include "platform/core/ui.h"
+#include "services/link_opener.h"
+#include "services/manager_analytics.h"
+
+ENGINE_REGISTER_COMPONENT(WumoLibs::PopUp_Settings);
+ENGINE_REGISTER_COMPONENT(WumoLibs::PopUp_Rate);
+ENGINE_REGISTER_COMPONENT(WumoLibs::PopUp_Share);
+
+namespace WumoLibs {
+namespace Keys = PersistedKeys;
+
+namespace {
+
+engine::KeyValueStore* Store() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->Store() : nullptr;
+}
+
+void ShowMark(engine::Node* mark, bool on) {
+  if (mark) mark->SetActive(on);
+}
+
+bool Kiosk() {
+  engine::KeyValueStore* s = Store();
+  return s && s->GetInt(Keys::kKiosk, Keys::kKioskDefault) == 1;
+}
+
+struct Hooks {
+  std::string termsUrl;
+  std::function<void()> rateShown, rateLeaving;
+};
+Hooks& State() { return engine::PerEngine<Hooks>(); }
+
+}  // namespace
+
+// --- PopUp_Settings ------------------------------------------------------------------------------
+
+engine::Ref<PopUp_Settings> PopUp_Settings::_instance;
+
+void PopUp_Settings::Fields(engine::FieldVisitor& f) {
+  PopUpBase::Fields(f);
+  f("RT_ButtonTerms", RT_ButtonTerms);
+  f("Toggle_Effects", Toggle_Effects);
+  f("Toggle_Music", Toggle_Music);
+  f("Toggle_Stats", Toggle_Stats);
+  f("Toggle_Kiosk", Toggle_Kiosk);
+  f("GO_Languages", GO_Languages);
+}
+
+PopUp_Settings* PopUp_Settings::Instance() { return _instance.Get(); }
+std::string& PopUp_Settings::TermsUrl() { return State().termsUrl; }
+
+void PopUp_Settings::Activate(CallBack callBack) {
+  PopUp_Settings* p = Instance();
+  if (!p) {
+    engine::LogWarning("the settings popup is missing");
+    LinkOpener::GateClosed();
+    return;
+  }
+  p->Show(true);
+  p->_callBack = std::move(callBack);
+}
+
+void PopUp_Settings::Init() {
+  PopUpBase::Init();
+  _instance = this;
+  if (RT_ButtonTerms) {
+    engine::Vec2 pos = RT_ButtonTerms->AnchoredPosition();
+    RT_ButtonTerms->SetAnchoredPosition({0, pos.y});
+  }
+}
+
+void PopUp_Settings::OnDestroy() {
+  if (_instance.Get() == this) _instance.Reset();
+}
+
+void PopUp_Settings::Show(bool anim) {
+  ManagerAnalytics::Analytics_SetScene("p_set", "MainClass");
+  ManagerAnalytics::Analytics_SimpleEvent("p_set_s");
+  _analyticsPrevMusic = ManagerSounds::SoundOnBackgrounds();
+  _analyticsPrevEffects = ManagerSounds::SoundOnEffects();
+  PopUpBase::Show(anim);
+  ManagerSounds::PlayEffect("fx_page16");
+  ShowMarks();
+}
+
+void PopUp_Settings::ShowMarks() {
+  ShowMark(Toggle_Effects.Get(), ManagerSounds::SoundOnEffects());
+  ShowMark(Toggle_Music.Get(), ManagerSounds::SoundOnBackgrounds());
+  ShowMark(Toggle_Stats.Get(), ManagerAnalytics::ShareStats());
+  ShowMark(Toggle_Kiosk.Get(), Kiosk());
+}
+
+void PopUp_Settings::Hide(bool anim) {
+  // A copy: the callback may open another popup that sets a new one.
+  if (auto cb = std::exchange(_callBack, {})) cb(0);
+  PopUpBase::Hide(anim);
+  LinkOpener::GateClosed();
+}
+
+void PopUp_Settings::Trigger_ButtonClick_Close() {
+  ManagerSounds::PlayEffect("fx_page17");
+  const bool music = ManagerSounds::SoundOnBackgrounds();
+  const bool effects = ManagerSounds::SoundOnEffects();
+  if (music != _analyticsPrevMusic || effects != _analyticsPrevEffects)
+    ManagerAnalytics::Analytics_SimpleEvent(
+        "p_set_cl", "s", std::string(music ? "1" : "0") + "_" + (effects ? "1" : "0"));
+  Hide(false);
+}
+
+void PopUp_Settings::Trigger_ButtonClick_SoundEffects() {
+  ManagerSounds::SetSoundOnEffects(!ManagerSounds::SoundOnEffects());
+  ShowMarks();
+}
+
+void PopUp_Settings::Trigger_ButtonClick_BackgroundMusic() {
+  ManagerSounds::SetSoundOnBackgrounds(!ManagerSounds::SoundOnBackgrounds());
+  ShowMarks();
+}
+
+void PopUp_Settings::Trigger_ButtonClick_Statistics() {
+  ManagerAnalytics::SetShareStats(!ManagerAnalytics::ShareStats());
+  ShowMarks();
+}
+
+void PopUp_Settings::Trigger_ButtonClick_Kiosk() {
+  if (engine::KeyValueStore* s = Store()) {
+    s->SetInt(Keys::kKiosk, Kiosk() ? 0 : 1);
+    s->Save();
+  }
+  ShowMarks();
+}
+
+void PopUp_Settings::Trigger_ButtonClick_TermsAndConditions() {
+  ManagerSounds::PlayEffect("fx_page17");
+  if (TermsUrl().empty() || !LinkOpener::Open(TermsUrl()))
+    PopUp_Alert::Activate(GrownUpTexts::kLinkFailed);
+}
+
+bool PopUp_Settings::OnClickMessage(std::string_view method, engine::Component* sender) {
+  if (method == "Trigger_ButtonClick_SoundEffects") {
+    Trigger_ButtonClick_SoundEffects();
+  } else if (method == "Trigger_ButtonClick_BackgroundMusic") {
+    Trigger_ButtonClick_BackgroundMusic();
+  } else if (method == "Trigger_ButtonClick_Statistics") {
+    Trigger_ButtonClick_Statistics();
+  } else if (method == "Trigger_ButtonClick_Kiosk") {
+    Trigger_ButtonClick_Kiosk();
+  } else if (method == "Trigger_ButtonClick_TermsAndConditions") {
+    Trigger_ButtonClick_TermsAndConditions();
+  } else {
+    return PopUpBase::OnClickMessage(method, sender);
+  }
+  return true;
+}
+
+// --- PopUp_Rate ----------------------------------------------------------------------------------
+
+engine::Ref<PopUp_Rate> PopUp_Rate::_instance;
+
+PopUp_Rate* PopUp_Rate::Instance() { return _instance.Get(); }
+std::function<void()>& PopUp_Rate::CallBackShown() { return State().rateShown; }
+std::function<void()>& PopUp_Rate::CallBackLeaving() { return State().rateLeaving; }
+
+void PopUp_Rate::Activate() {
+  PopUp_Rate* p = Instance();
+  if (!p) {
+    engine::LogWarning("the rate popup is missing");
+    LinkOpener::GateClosed();
+    return;
+  }
+  p->Show(true);
+}
+
+void PopUp_Rate::Init() {
+  PopUpBase::Init();
+  _instance = this;
+}
+
+void PopUp_Rate::OnDestroy() {
+  if (_instance.Get() == this) _instance.Reset();
+}
+
+void PopUp_Rate::Show(bool anim) {
+  if (auto cb = CallBackShown()) cb();
+  PopUpBase::Show(anim);
+  ManagerAnalytics::Analytics_SetScene("p_r", "MainClass");
+  ManagerAnalytics::Analytics_SimpleEvent("p_r_s");
+  ManagerSounds::PlayEffect("fx_page16");
+}
+
+void PopUp_Rate::Hide(bool anim) {
+  PopUpBase::Hide(anim);
+  LinkOpener::GateClosed();
+}
+
+void PopUp_Rate::Trigger_ButtonClick_Close() {
+  ManagerSounds::PlayEffect("fx_page17");
+  Hide(false);
+}
+
+void PopUp_Rate::Trigger_ButtonClick_Rate() {
+  if (auto cb = CallBackLeaving()) cb();
+  ManagerAnalytics::Analytics_SimpleEvent("p_r_c");
+  const bool opened = LinkOpener::Open(LinkOpener::StoreUrl());
+  Hide(false);
+  if (!opened) PopUp_Alert::Activate(GrownUpTexts::kLinkFailed);
+}
+
+bool PopUp_Rate::OnClickMessage(std::string_view method, engine::Component* sender) {
+  if (method == "Trigger_ButtonClick_Rate") {
+    Trigger_ButtonClick_Rate();
+    return true;
+  }
+  return PopUpBase::OnClickMessage(method, sender);
+}
+
+// --- PopUp_Share ---------------------------------------------------------------------------------
+
+engine::Ref<PopUp_Share> PopUp_Share::_instance;
+
+void PopUp_Share::Fields(engine::FieldVisitor& f) {
+  PopUpBase::Fields(f);
+  f("arrayButtons", arrayButtons);
+}
+
+PopUp_Share* PopUp_Share::Instance() { return _instance.Get(); }
+
+void PopUp_Share::Activate(const std::string& text) {
+  PopUp_Share* p = Instance();
+  if (!p) {
+    engine::LogWarning("the share popup is missing");
+    LinkOpener::GateClosed();
+    return;
+  }
+  p->_shareText = text;
+  p->Show(true);
+}
+
+std::string PopUp_Share::TargetId(std::string_view nodeName) {
+  size_t us = nodeName.find('_');
+  if (us == std::string_view::npos) return {};
+  std::string_view rest = nodeName.substr(us + 1);
+  return std::string(rest.substr(0, rest.find('_')));
+}
+
+void PopUp_Share::Init() {
+  PopUpBase::Init();
+  _instance = this;
+}
+
+void PopUp_Share::OnEnable() {
+  if (engine::Engine* e = engine::Engine::Current()) {
+    e->GetAppEvents().AddListener(this);
+    _listening = true;
+  }
+}
+
+void PopUp_Share::OnDisable() {
+  if (!_listening) return;
+  if (engine::Engine* e = engine::Engine::Current()) e->GetAppEvents().RemoveListener(this);
+  _listening = false;
+}
+
+void PopUp_Share::OnDestroy() {
+  if (_instance.Get() == this) _instance.Reset();
+}
+
+void PopUp_Share::Show(bool anim) {
+  ManagerAnalytics::Analytics_SetScene("p_s", "MainClass");
+  ManagerAnalytics::Analytics_SimpleEvent("p_s_s");
+  PopUpBase::Show(anim);
+  _shareClicked = false;
+  EnableButtons(true);
+  ManagerSounds::PlayEffect("fx_page16");
+}
+
+void PopUp_Share::Hide(bool anim) {
+  _shareClicked = false;
+  PopUpBase::Hide(anim);
+  LinkOpener::GateClosed();
+}
+
+void PopUp_Share::Trigger_ButtonClick_Close() {
+  ManagerSounds::PlayEffect("fx_page17");
+  Hide(false);
+}
+
+void PopUp_Share::EnableButtons(bool bl) {
+  for (auto& b : arrayButtons)
+    if (b) b->buttonEnabled = bl;
+}
+
+void PopUp_Share::Trigger_ButtonClick_Share(engine::Node* go) {
+  if (!go || _shareClicked) return;
+  const std::string id = TargetId(go->Name());
+  ManagerAnalytics::Analytics_SimpleEvent("p_s_c", "id", id);
+  EnableButtons(false);
+  _shareClicked = true;
+  if (id == "copy") {
+    // The clipboard is not another program: nothing takes the focus, so the popup closes now.
+    const bool copied = LinkOpener::CopyText(_shareText);
+    Hide(false);
+    PopUp_Alert::Activate(copied ? GrownUpTexts::kShareCopied : GrownUpTexts::kShareCopyFailed);
+  } else if (id == "email") {
+    // Waits for the mail program to hand the focus back.
+    if (!LinkOpener::Open(LinkOpener::MailtoUrl(GrownUpTexts::kShareMailSubject, _shareText))) {
+      Hide(false);
+      PopUp_Alert::Activate(GrownUpTexts::kLinkFailed);
+    }
+  } else {
+    engine::LogWarning("share: no target \"" + id + "\"");
+    _shareClicked = false;
+    EnableButtons(true);
+  }
+}
+
+void PopUp_Share::FocusChanged(bool hasFocus) {
+  if (hasFocus && _shareClicked && IsShown()) Hide(false);
+}
+
+bool PopUp_Share::OnClickMessage(std::string_view method, engine::Component* sender) {
+  if (method == "Trigger_ButtonClick_Share") {
+    Trigger_ButtonClick_Share(sender ? sender->node() : nullptr);
+    return true;
+  }
+  return PopUpBase::OnClickMessage(method, sender);
+}
+
+}  // namespace WumoLibs
