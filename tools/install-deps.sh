@@ -3,10 +3,13 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libzip-dev
   librsvg2-bin fonts-sil-andika python3
+  sox libsox-fmt-all vorbis-tools  # the voice checks decode the committed clips
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev)  # clang: the fuzz targets (tools/fuzz)
+  clang libclang-rt-14-dev  # clang: the fuzz targets (tools/fuzz)
+  desktop-file-utils appstream dpkg-dev file  # packaging checks: the install test, cpack
+  xvfb x11-utils)  # a virtual display for the window tests
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

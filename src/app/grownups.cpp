@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/app_links.h"
+#include "app/kiosk.h"
 #include "app/manager_app.h"
 #include "lib/local/manager_language.h"
 #include "lib/time/common.h"
@@ -72,6 +73,7 @@ void SetUpGrownUps() {
   else if (StartsWith(privacy, "https://"))
     links.web.push_back(privacy);
   WumoLibs::PopUp_Settings::TermsUrl() = privacy;
+  WumoLibs::PopUp_Settings::KioskChanged() = [](bool on) { SetKioskMode(on); };
 
   WumoLibs::PopUp_Rate::CallBackShown() = [] { ManagerApp::GoOutTimeSnap() = 0; };
   WumoLibs::PopUp_Rate::CallBackLeaving() = [] {

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     w.width = o.width;
     w.height = o.height;
     w.fullscreen = o.fullscreen;
+    w.kiosk = o.kiosk;
     auto p = std::make_unique<engine::SdlWindowPlatform>(w);
     if (!p->Ok()) return nullptr;
     return p;

@@ -75,6 +75,19 @@ std::string ApplyAt(Options& o, std::string_view v) {
   return {};
 }
 
+constexpr size_t kMaxLinkLength = 2048;
+
+// A popride: link: stored as given, never used as a path or a command.
+std::string ApplyLink(Options& o, std::string_view v) {
+  if (!o.link.empty()) return "only one popride: link may be given";
+  if (v.size() > kMaxLinkLength)
+    return "the popride: link is longer than " + std::to_string(kMaxLinkLength) + " characters";
+  for (char c : v)
+    if (c <= ' ' || c > '~') return "the popride: link holds a space or a character outside ASCII";
+  o.link = std::string(v);
+  return {};
+}
+
 // A string option stored in a field of Options.
 std::function<std::string(Options&, std::string_view)> Text(std::string Options::*field,
                                                             const char* what) {
@@ -283,6 +296,11 @@ const std::vector<OptionSpec>& OptionTable() {
        "with --minigame: build it as in an airborne world (default: the world's flag, or on the "
        "ground)",
        false, Flag(&Options::airborne)},
+      {"--kiosk", nullptr,
+       "toddler-safe window: fullscreen and on top, keys pop balloons instead of working as "
+       "shortcuts, and only the lobby's exit button (past the parental gate) leaves; also on "
+       "when the grown-ups' settings switch it on",
+       false, Flag(&Options::kiosk)},
       {"--help", nullptr, "show this text", false, Flag(&Options::help)},
   };
   return table;
@@ -305,12 +323,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     const OptionSpec* spec = nullptr;
     for (auto& s : table)
       if (name == s.name) spec = &s;
-    if (!spec && arg.rfind("popride:", 0) == 0) {
-      if (!r.options.deepLink.empty()) {
-        r.error = "more than one popride: link";
+    if (!spec && arg.substr(0, kLinkScheme.size()) == kLinkScheme) {
+      if (std::string e = ApplyLink(r.options, arg); !e.empty()) {
+        r.error = e;
         return r;
       }
-      r.options.deepLink = std::string(arg);
       continue;
     }
     if (!spec) {

@@ -46,10 +46,15 @@ struct Options {
   std::string minigame;
   bool airborne = false;  // --airborne: with --minigame, build it airborne
   std::string lang;       // --lang: the language of this run, not stored ("": the stored one)
-  // A "popride:" link given as an argument (the system opens the game with it): handed to the
-  // deep-link handler once analytics is ready.
-  std::string deepLink;
+  // --kiosk: the toddler-safe window for this run (also on when the saved "kiosk" switch is)
+  bool kiosk = false;
+  // A popride: link the program was opened with (the desktop entry passes it); "" when none.
+  // Handed to the deep-link handler once analytics is ready.
+  std::string link;
 };
+
+// The scheme of the links the desktop hands the program.
+inline constexpr std::string_view kLinkScheme = "popride:";
 
 struct OptionSpec {
   const char* name;      // "--size"
@@ -69,7 +74,8 @@ struct ParseResult {
   bool ok() const { return error.empty(); }
 };
 
-// args excludes the program name. Checks each value and the combinations.
+// args excludes the program name. Checks each value and the combinations. One argument that is
+// not an option may be a popride: link (printable ASCII, up to 2048 characters).
 ParseResult ParseOptions(const std::vector<std::string>& args);
 // The usage text: synopsis, every option of the table and the touch-script format.
 std::string Usage(std::string_view program);

@@ -14,11 +14,13 @@
 #include <random>
 
 #include "app/autoplay.h"
+#include "app/kiosk.h"
 #include "app/quick_ride.h"
 #include "app/world_preview.h"
 #include "lib/local/manager_language.h"
 #include "minigames/minigame_preview.h"
 #include "platform/core/app_events.h"
+#include "platform/core/asset_roots.h"
 #include "platform/core/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/http.h"
@@ -108,6 +110,21 @@ class TouchRouter final : public engine::ITouchSink, public engine::AppEventList
     Send(kind, finger, x, y);
   }
 
+  // Kiosk: a key press becomes a tap on the balloon nearest the top, through the same path as a
+  // finger (so it is recorded and replays); with no balloon in reach it does nothing.
+  void OnKeyPop() override { ++_keyPops; }
+  void TapForKeys(double frameTime) {
+    for (const ScriptTouch& up : _keyUps) Inject(up);
+    _keyUps.clear();
+    // Keys pressed together pop one balloon: the next one aims at the next balloon.
+    engine::Vec2 f;
+    if (_keyPops > 0 && KeyPopTarget(_engine, f)) {
+      Inject({frameTime, RawTouchKind::Down, kKeyFinger, f.x, f.y});
+      _keyUps.push_back({frameTime, RawTouchKind::Up, kKeyFinger, f.x, f.y});
+    }
+    _keyPops = 0;
+  }
+
   // A scripted touch, its position given as fractions of the screen.
   void Inject(const ScriptTouch& t) {
     const engine::Vec2 screen = _engine.ScreenSize();
@@ -177,6 +194,9 @@ class TouchRouter final : public engine::ITouchSink, public engine::AppEventList
   ScriptFrames _frames{0, 0};       // not yet written
   double _framesTime = 0;           // the game time of the last of them
   std::array<Finger, kMaxFinger + 1> _fingers{};
+  static constexpr int kKeyFinger = kMaxFinger;  // apart from the mouse and real fingers
+  int _keyPops = 0;
+  std::vector<ScriptTouch> _keyUps;  // lifted the frame after
 };
 
 // A fresh folder under the system's temporary folder, removed when the run ends.
@@ -280,8 +300,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   config.seed = seed;
   config.userDir = userDir;
   config.assetRoots = options.assetDirs;
-  config.assetRoots.push_back(POPRIDE_BAKED_DIR);
-  config.assetRoots.push_back(POPRIDE_ASSET_DIR);
+  // Found from where the program is, so an installed or copied binary finds its own.
+  for (std::string& root : engine::FindAssetRoots()) config.assetRoots.push_back(std::move(root));
   // A run that must repeat reads game time wherever the game asks the time of day: taps and
   // durations then mean the same in the run and in its replay, however fast either went.
   const bool repeatable = platform.IsHeadless() || !options.script.empty() ||
@@ -306,15 +326,19 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   // The event log's file outlives the engine: OnDestroy hooks may still log while it goes.
   engine::Engine e(config);
   engine::LogInfo("seed " + std::to_string(seed));
+  if (options.kiosk) engine::LogInfo("kiosk mode: the lobby's exit button leaves");
+  // Nothing handles links yet; the link itself is not logged (it may carry a tracking id).
+  if (!options.link.empty()) engine::LogInfo("opened with a popride: link");
   // A temporary folder's name is random: left out, so a replay's event log is the run's.
   if (headless && options.userDir.empty() && !userDir.empty())
     engine::LogInfo("user folder: a temporary one, removed when the run ends");
   else if (!userDir.empty())
     engine::LogInfo("user folder " + userDir);
   if (record) {
-    std::fprintf(record.get(), "# popride touches: replay with --seed %llu --size %dx%d%s\n",
+    // Kiosk mode shows the lobby's exit button, so a replay needs it too.
+    std::fprintf(record.get(), "# popride touches: replay with --seed %llu --size %dx%d%s%s\n",
                  static_cast<unsigned long long>(seed), platform.Width(), platform.Height(),
-                 platform.IsHeadless() ? " --headless" : "");
+                 platform.IsHeadless() ? " --headless" : "", options.kiosk ? " --kiosk" : "");
     std::fprintf(record.get(),
                  "# each 'frame' line gives the length of the frames up to the touches after it\n");
     std::fflush(record.get());
@@ -323,7 +347,7 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
   e.SetAudioBackend(audio);
   e.SetHttpClient(http);
   e.SetShell(shell);
-  WumoLibs::ManagerAnalytics::Config().pendingLink = options.deepLink;
+  WumoLibs::ManagerAnalytics::Config().pendingLink = options.link;
   if (!options.settingsUrl.empty()) WumoLibs::ManagerServer::Config().baseUrl = options.settingsUrl;
   if (!options.lang.empty()) WumoLibs::ManagerLanguage::SetRunLanguage(options.lang);
 
@@ -362,6 +386,11 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     StartFirstScene(e);
   }
 
+  // The grown-ups' switch turns kiosk mode on or off at once.
+  SetKioskHook([&platform](bool on) { platform.SetKiosk(on); });
+  struct HookOff {
+    ~HookOff() { SetKioskHook(nullptr); }
+  } hookOff;
   TouchRouter router(e, record.get());
   engine::AppEvents& appEvents = e.GetAppEvents();
   appEvents.AddListener(&router);
@@ -422,6 +451,7 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
            (script.HasFrames() ? script.touches[nextTouch].frame <= frameIndex
                                : script.touches[nextTouch].time <= frameTime + kTouchTimeTolerance))
       router.Inject(script.touches[nextTouch++]);
+    router.TapForKeys(frameTime);
     if (autoPlayer) {
       autoTouches.clear();
       autoPlayer->Tick(e, frameTime, autoTouches);
@@ -516,6 +546,11 @@ int RunnerMain(const std::string& program, const std::vector<std::string>& args,
       return kExitUsage;
     }
   }
+
+  // The saved switch is read before the window opens; --kiosk forces it on. Headless runs keep
+  // to their command line.
+  if (!o.kiosk && !o.headless) o.kiosk = KioskSaved(userDir);
+  SetKioskMode(o.kiosk);
 
   std::unique_ptr<engine::IPlatform> platform = hooks.open ? hooks.open(o) : nullptr;
   if (!platform) {

@@ -5,6 +5,7 @@
 
 #include "app/app_controller.h"
 #include "app/app_links.h"
+#include "app/kiosk.h"
 #include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/ui/popups.h"
@@ -56,6 +57,7 @@ void SceneLobby::Fields(engine::FieldVisitor& f) {
   f("SR_TopPanelBack", SR_TopPanelBack);
   f("TR_CornerLeft", TR_CornerLeft);
   f("TR_CornerRight", TR_CornerRight);
+  f("GO_ButtonExit", GO_ButtonExit);
   f("autoActivate", autoActivate);
 }
 
@@ -99,6 +101,7 @@ void SceneLobby::InitItems() {
     engine::Vec3 p = TR_CornerRight->Position();
     TR_CornerRight->SetPosition(engine::Vec3{wr.x + wr.w, wr.y + wr.h, p.z});
   }
+  if (GO_ButtonExit) GO_ButtonExit->SetActive(app::KioskMode());
 
   bool phone = WumoLibs::ManagerApp::DeviceTypeStatic() == WumoLibs::DeviceType::PHONE;
   _contentScale = phone ? 1.0f : kTabletScale;
@@ -262,6 +265,9 @@ void SceneLobby::ArrangeItems() {
 }
 
 void SceneLobby::Update() {
+  // The grown-ups may switch kiosk mode while the lobby is up.
+  if (GO_ButtonExit && GO_ButtonExit->ActiveSelf() != app::KioskMode())
+    GO_ButtonExit->SetActive(app::KioskMode());
   if (!LobbyNode()->ActiveInHierarchy() || _hiding) return;
   ScrollStep();
 }
@@ -458,6 +464,17 @@ void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
   Gated(button, &app::AppLinks::openShare);
 }
 
+void SceneLobby::Trigger_ButtonClick_Exit(engine::Node* button) {
+  if (!app::KioskMode()) return;
+  engine::Vec2 p = button ? button->Position().xy() : engine::Vec2{};
+  WumoLibs::PopUp_Parental::Activate(p, [](WumoLibs::PopUpAction a) {
+    engine::Engine* e = engine::Engine::Current();
+    if (a != WumoLibs::PopUpAction::PASSED || !e) return;
+    engine::LogInfo("kiosk: a grown-up left through the exit button");
+    e->GetAppEvents().NotifyQuit();
+  });
+}
+
 bool SceneLobby::OnClickMessage(std::string_view method, engine::Component* sender) {
   engine::Node* from = sender ? sender->node() : nullptr;
   if (method == "Trigger_ButtonClick_Map_To_Game") {
@@ -474,6 +491,10 @@ bool SceneLobby::OnClickMessage(std::string_view method, engine::Component* send
   }
   if (method == "Trigger_ButtonClick_Share") {
     Trigger_ButtonClick_Share(from);
+    return true;
+  }
+  if (method == "Trigger_ButtonClick_Exit") {
+    Trigger_ButtonClick_Exit(from);
     return true;
   }
   return false;

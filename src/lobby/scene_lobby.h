@@ -5,12 +5,14 @@
 // shown, a random world swings its balloon every 2 to 4 s (the "shows" loop).
 //
 // The top panel holds the settings, rate and share buttons; each opens the parental gate and
-// only a PASSED answer goes on.
+// only a PASSED answer goes on. In the toddler-safe window (app/kiosk.h) a small exit button
+// beside the settings is the way out: past the gate, it ends the program.
 //
 // Authored fields: "arrayItems" (ItemMap, authored order), "SC_BallLine",
 // "TR_MapItemsContainer" (the node that scrolls), "SR_TopPanelBack", plus SceneBase's.
 // Click calls: "Trigger_ButtonClick_Map_To_Game" (from an ItemMap), "Trigger_ButtonClick_Settings",
-// "Trigger_ButtonClick_Rate", "Trigger_ButtonClick_Share" (from buttons in the top panel).
+// "Trigger_ButtonClick_Rate", "Trigger_ButtonClick_Share", "Trigger_ButtonClick_Exit" (from
+// buttons in the top panel; "GO_ButtonExit" is the exit button, shown only in kiosk mode).
 #pragma once
 
 #include <functional>
@@ -51,6 +53,7 @@ class SceneLobby : public app::SceneBase, public WumoLibs::IClickReceiver {
   void Trigger_ButtonClick_Settings(engine::Node* button);
   void Trigger_ButtonClick_Rate(engine::Node* button);
   void Trigger_ButtonClick_Share(engine::Node* button);
+  void Trigger_ButtonClick_Exit(engine::Node* button);
   void ShowIcons(bool anim);
   void ArrangeItems();
   // Makes the lobby usable again after a chosen world was not taken (the ride was not ready):
@@ -78,6 +81,7 @@ class SceneLobby : public app::SceneBase, public WumoLibs::IClickReceiver {
   // InitItems, so the grown-up buttons sit in the corners on every aspect.
   engine::Ref<engine::Node> TR_CornerLeft;
   engine::Ref<engine::Node> TR_CornerRight;
+  engine::Ref<engine::Node> GO_ButtonExit;
   // Development scenes only: lay out and show the lobby on its own at start, with no app
   // controller around.
   bool autoActivate = false;

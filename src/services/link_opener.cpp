@@ -141,8 +141,11 @@ bool LinkOpener::IsAllowed(std::string_view url, std::string* why) {
   }
   if (url.substr(0, 12) == "appstream://") {
     std::string_view id = url.substr(12);
-    const std::string own = Config().appStreamId.empty() ? kDefaultAppStreamId : Config().appStreamId;
+    const std::string own =
+        Config().appStreamId.empty() ? kDefaultAppStreamId : Config().appStreamId;
     if (IsAppStreamId(id) && id == own) return true;
+    for (const std::string& other : Config().otherAppStreamIds)
+      if (IsAppStreamId(id) && id == other) return true;
     return Refuse(why, "not the app's own software-centre page");
   }
   if (url.substr(0, 7) == "file://") {

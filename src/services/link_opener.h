@@ -2,7 +2,7 @@
 // software centre or a page that ships with the game. Only these are opened:
 //   https://...        exactly one of the app parameters' addresses (LinkAddresses::web)
 //   mailto:?...        no recipient (the grown-up picks one), a percent-encoded query only
-//   appstream://<id>   the app's own AppStream id
+//   appstream://<id>   the app's own AppStream id, or one of the promoted apps' ids
 //   file://...         an existing file inside one of the install's asset folders
 // and only while a grown-up popup opened past the parental gate is up (GateOpened .. GateClosed).
 // Every request is written to the event log ({"type":"link",...}); without a system opener
@@ -16,9 +16,10 @@
 namespace WumoLibs {
 
 struct LinkAddresses {
-  std::vector<std::string> web;           // https addresses the app parameters name
-  std::string appStreamId;                // "io.github.popride.PopRide"
-  std::vector<std::string> installRoots;  // folders whose files may be opened
+  std::vector<std::string> web;                // https addresses the app parameters name
+  std::string appStreamId;                     // "io.github.popride.PopRide"
+  std::vector<std::string> otherAppStreamIds;  // the promoted apps' pages (from their data file)
+  std::vector<std::string> installRoots;       // folders whose files may be opened
 };
 
 class LinkOpener {

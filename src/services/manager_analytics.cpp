@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/manager_app.h"
 #include "app/persisted_keys.h"
 #include "lib/time/common.h"
 #include "platform/core/engine.h"
@@ -149,9 +150,14 @@ void ManagerAnalytics::SetShareStats(bool on) {
   engine::EmitEvent("analytics_sharing", {{"on", on}, {"collector", CollectorActive()}});
 }
 
+std::string ManagerAnalytics::CollectorUrl() {
+  const std::string& own = Config().collectorUrl;
+  return own.empty() ? ManagerApp::ServerParams().collectorUrl : own;
+}
+
 bool ManagerAnalytics::CollectorActive() {
   engine::Engine* e = engine::Engine::Current();
-  const std::string& url = Config().collectorUrl;
+  const std::string url = CollectorUrl();
   return e && e->HttpClient() && !url.empty() && IsUsableCollector(url) && ShareStats();
 }
 
@@ -350,7 +356,7 @@ void ManagerAnalytics::Post(const std::string& line) {
   if (_posts.size() >= kMaxInFlight) return;
   engine::HttpLimits limits;
   limits.maxBodyBytes = 16 * 1024;
-  _posts.push_back(e->HttpClient()->Post(Config().collectorUrl, line, "application/json", limits));
+  _posts.push_back(e->HttpClient()->Post(CollectorUrl(), line, "application/json", limits));
 }
 
 void ManagerAnalytics::Update() {

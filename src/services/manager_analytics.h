@@ -62,6 +62,8 @@ class ManagerAnalytics : public engine::Component {
   // The grown-up's statistics switch (stored, off by default).
   static bool ShareStats();
   static void SetShareStats(bool on);
+  // The app parameters' collector, else the remote settings' ("" when neither).
+  static std::string CollectorUrl();
   // Events actually go to the collector now (address set, switch on, a client to post with).
   static bool CollectorActive();
 

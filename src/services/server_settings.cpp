@@ -145,6 +145,17 @@ void ReadInt(const json& root, const char* key, int& field, Problems& problems) 
   }
 }
 
+void ReadCollector(const json& root, std::string& field, Problems& problems) {
+  auto it = root.find("Collector");
+  if (it == root.end()) return;
+  if (it->is_string() && it->get<std::string>().rfind("https://", 0) == 0 &&
+      engine::IsAllowedHttpUrl(it->get<std::string>())) {
+    field = it->get<std::string>();
+  } else {
+    problems.Add("\"Collector\" is not an https address");
+  }
+}
+
 engine::Task RequestSettings() {
   const RemoteSettingsConfig config = ManagerServer::Config();
   if (config.baseUrl.empty()) {
@@ -208,6 +219,7 @@ bool ApplyServerSettings(std::string_view text, DataServerParams& params,
   ReadBool(root, "DL_On", params.dynamicLinkOn, problems);
   ReadBool(root, "NativeR", params.nativeRate, problems);
   ReadInt(root, "ShareState", params.shareState, problems);
+  ReadCollector(root, params.collectorUrl, problems);
   if (!problems.items.empty()) {
     std::string line = "remote settings: skipped ";
     for (size_t i = 0; i < problems.items.size(); ++i) {

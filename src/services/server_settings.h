@@ -26,6 +26,9 @@ struct DataServerParams {
   bool dynamicLinkOn = false;  // "DL_On": share text with a tracked link, deep links to other apps
   bool nativeRate = false;     // "NativeR"
   int shareState = 0;          // "ShareState"
+  // "Collector": where usage statistics may go, used only when the app parameters set none and
+  // the grown-up allowed statistics; https only.
+  std::string collectorUrl;
 
   static DataServerParams Create() { return {}; }
 };
@@ -53,7 +56,8 @@ bool IsValidRemoteId(std::string_view id);
 // base + "/games/settings/" + id (a trailing "/" of base is dropped).
 std::string SettingsUrl(std::string_view base, std::string_view settingsId);
 
-// Applies a downloaded file, keys in the order "o", "Test", "DL_On", "NativeR", "ShareState".
+// Applies a downloaded file, keys in the order "o", "Test", "DL_On", "NativeR", "ShareState",
+// "Collector".
 // Returns false (one log line, nothing changed, no receiver called) when the text is not a JSON
 // object. Values of the wrong type and refused ids are skipped with one log line in all.
 bool ApplyServerSettings(std::string_view text, DataServerParams& params,

@@ -96,11 +96,11 @@ TEST(PrivacyPage, ThePageIsFoundAmongTheGamesFilesAndNeverOutsideThem) {
 namespace {
 
 TEST(DeepLinkArgument, APopRideLinkIsTakenAloneOrAfterOptions) {
-  EXPECT_EQ(app::ParseOptions({"popride://open?f=s"}).options.deepLink, "popride://open?f=s");
+  EXPECT_EQ(app::ParseOptions({"popride://open?f=s"}).options.link, "popride://open?f=s");
   auto r = app::ParseOptions({"--headless", "popride://open?f=s&t=2"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_TRUE(r.options.headless);
-  EXPECT_EQ(r.options.deepLink, "popride://open?f=s&t=2");
+  EXPECT_EQ(r.options.link, "popride://open?f=s&t=2");
   EXPECT_FALSE(app::ParseOptions({"popride://a", "popride://b"}).ok());
   EXPECT_FALSE(app::ParseOptions({"https://example.org"}).ok());
 }

@@ -96,6 +96,13 @@ TEST(Options, GoodCommandLines) {
          EXPECT_TRUE(o.autoplay);
          EXPECT_EQ(o.world, "Dino");
        }},
+      // The desktop entry passes the link it was opened with.
+      {{"--kiosk", "popride://ride?f=s&t=7"},
+       [](const Options& o) {
+         EXPECT_TRUE(o.kiosk);
+         EXPECT_EQ(o.link, "popride://ride?f=s&t=7");
+       }},
+      {{}, [](const Options& o) { EXPECT_FALSE(o.kiosk); }},
   };
   for (const auto& c : cases) {
     ParseResult r = ParseOptions(c.args);
@@ -161,6 +168,13 @@ TEST(Options, BadCommandLinesNameTheProblem) {
       {{"--airborne"}, "--airborne needs --minigame"},
       {{"--scene", "MinigameTest", "--airborne"}, "--airborne needs --minigame"},
       {{"--scene", "MinigameTest", "--set", "letters"}, "--set needs --world"},
+      {{"popride://a", "popride://b"}, "only one popride: link"},
+      {{"popride://a\x01b"}, "outside ASCII"},
+      {{"popride://caf\xc3\xa9"}, "outside ASCII"},
+      {{"popride://a b"}, "a space"},
+      {{"popride://" + std::string(2100, 'a')}, "longer than 2048"},
+      {{"http://example.org"}, "unexpected argument"},
+      {{"--kiosk", "--kiosk"}, "given twice"},
   };
   for (const auto& [args, message] : cases) {
     ParseResult r = ParseOptions(args);
@@ -612,6 +626,45 @@ TEST_F(Binary, WindowedRunOpensAWindowAndDrawsIntoIt) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front()["headless"], false);
   EXPECT_EQ(events.back()["frames"], 20);
+}
+
+// The saved switch (or --kiosk) opens the toddler-safe window; a headless run keeps to its
+// command line.
+TEST_F(Binary, TheSavedKioskSwitchOrKioskOpensTheToddlerSafeWindow) {
+  struct Case {
+    const char* prefs;
+    const char* args;
+    bool kiosk;
+  };
+  const Case cases[] = {
+      {R"({"kiosk": 1})", "", true},
+      {R"({"kiosk": "true"})", "", true},
+      {R"({"kiosk": 0})", "", false},
+      {R"({"kiosk": 0})", "--kiosk", true},
+      {"not json", "", false},
+      {R"({"kiosk": 1})", "--headless", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prefs) + " " + c.args);
+    const fs::path user = dir / ("user" + std::to_string(++n));
+    fs::create_directories(user);
+    std::ofstream(user / "prefs.json") << c.prefs;
+    std::string err;
+    ASSERT_EQ(Run(std::string("--scene TestScene --size 320x240 --frames 3 ") + c.args +
+                      " --user-dir '" + user.string() + "' --events " + P("events.jsonl") +
+                      " --record " + P("touches.txt"),
+                  &err, "SDL_VIDEODRIVER=dummy"),
+              0)
+        << err;
+    bool kiosk = false;
+    for (auto& e : ReadEvents(dir / "events.jsonl"))
+      kiosk |= e.value("message", "").find("kiosk mode") != std::string::npos;
+    EXPECT_EQ(kiosk, c.kiosk);
+    // Its recording says how to replay it: with the exit button there.
+    const std::string header = Read(dir / "touches.txt");
+    EXPECT_EQ(header.substr(0, header.find('\n')).find("--kiosk") != std::string::npos, c.kiosk);
+  }
 }
 
 // --- Game time and exact replays ---------------------------------------------------------------

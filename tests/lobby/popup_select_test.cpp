@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/kiosk.h"
 #include "app/manager_app.h"
 #include "lib/local/manager_language.h"
 #include "lib/ui/grownup_popups.h"
 #include "lib/ui/popups.h"
 #include "lobby_fixture.h"
+#include "platform/core/app_events.h"
 
 namespace popride {
 namespace {
@@ -155,6 +157,45 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
   for (auto& flag : chooser->arrayFlags)
     EXPECT_EQ(flag->GO_Check->ActiveSelf(), flag->langID == WumoLibs::ManagerLanguage::LangID())
         << flag->langID;
+}
+
+// The toddler-safe window's way out: shown only there, and it quits only past the gate.
+TEST_F(SelectTest, TheKioskExitButtonShowsOnlyInKioskModeAndQuitsPastTheGate) {
+  struct KioskOff {
+    ~KioskOff() { app::SetKioskMode(false); }
+  } restore;
+  testing::LobbyApp& a = *app;
+  engine::Node* exit = a.lobby->TR_CornerLeft->FindChild("Exit");
+  ASSERT_NE(exit, nullptr);
+  a.lobby->InitItems();
+  a.lobby->Activate(0);
+  a.Step();
+  EXPECT_FALSE(exit->ActiveSelf());
+  // Switched on by the grown-ups while the lobby is up.
+  app::SetKioskMode(true);
+  a.Step();
+  ASSERT_TRUE(exit->ActiveInHierarchy());
+  auto* gate = WumoLibs::PopUp_Parental::Instance();
+  engine::AppEvents& events = a.app->GetAppEvents();
+
+  a.TapWorld(exit->Position().xy());
+  a.StepSeconds(0.3f);
+  ASSERT_TRUE(gate->IsShown());
+  int wrong = 0;
+  for (auto& b : gate->arrayAnswers)
+    if (b->answerValue != gate->Values()[0]) wrong = b->answerValue;
+  for (auto& b : gate->arrayAnswers)
+    if (b->answerValue == wrong) TapButton(b->node());
+  a.StepSeconds(1);
+  EXPECT_FALSE(events.IsQuitRequested());
+
+  a.TapWorld(exit->Position().xy());
+  a.StepSeconds(0.3f);
+  for (int v : gate->Values())
+    for (auto& b : gate->arrayAnswers)
+      if (b->answerValue == v) TapButton(b->node());
+  a.StepSeconds(1);
+  EXPECT_TRUE(events.IsQuitRequested());
 }
 
 // Wherever a grown-up button sits, the gate opens fully on screen with its arrow on the button.

@@ -15,6 +15,8 @@
 #include "platform/core/world.h"
 #include "platform/sdl/http_curl.h"
 #include "services/loopback_server.h"
+#include "app/manager_app.h"
+#include "services/server_settings.h"
 
 namespace {
 
@@ -263,6 +265,14 @@ TEST(AnalyticsSinks, StatisticsGoOnlyToAnEncryptedCollector) {
     ManagerAnalytics::Config().collectorUrl = c.url;
     EXPECT_EQ(ManagerAnalytics::CollectorActive(), c.active);
   }
+  // From the remote settings (when the app parameters name none): https only.
+  ManagerAnalytics::Config().collectorUrl.clear();
+  auto& remote = WumoLibs::ManagerApp::ServerParams();
+  WumoLibs::ApplyServerSettings(R"({"Collector": "http://127.0.0.1:9/c"})", remote, {});
+  EXPECT_FALSE(ManagerAnalytics::CollectorActive());
+  WumoLibs::ApplyServerSettings(R"({"Collector": "https://stats.example.org/c"})", remote, {});
+  EXPECT_TRUE(ManagerAnalytics::CollectorActive());
+  EXPECT_EQ(ManagerAnalytics::CollectorUrl(), "https://stats.example.org/c");
 }
 
 }  // namespace

@@ -195,3 +195,31 @@ TEST(CurlHttpClient, HttpsCertificatesAreChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurlHttpClient, PostsTheBodyWithItsTypeAndRefusesAHeaderBreak) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Ok());
+  server.Set("/in", Reply(204));
+  CurlHttpClient client;
+  HttpResult r = Wait(client.Post(server.Base() + "/in", R"({"event":"p_s_s"})", "application/json", Small()));
+  EXPECT_TRUE(r.Ok()) << r.Describe();
+  auto posts = server.Posts();
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].body, R"({"event":"p_s_s"})");
+  EXPECT_EQ(posts[0].contentType, "application/json");
+  // An error status is an error for a POST too.
+  EXPECT_EQ(Wait(client.Post(server.Base() + "/missing", "{}", "application/json", Small())).error,
+            HttpError::Status);
+
+  auto bad = client.Post(server.Base() + "/in", "{}", "application/json\r\nX-Evil: 1", Small());
+  ASSERT_TRUE(bad->Poll());
+  EXPECT_EQ(bad->Result().error, HttpError::BadUrl);
+  auto file = client.Post("file:///etc/passwd", "{}", "text/plain");
+  ASSERT_TRUE(file->Poll());
+  EXPECT_EQ(file->Result().error, HttpError::BadUrl);
+  EXPECT_EQ(server.Posts().size(), 2u);
+}
+
+}  // namespace

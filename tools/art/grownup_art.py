@@ -123,7 +123,7 @@ def pill(rel, w, h, colour):
     body = (f'<rect x="4" y="12" width="{w - 8}" height="{h - 12}" rx="{r}" fill="#1c2a4a" opacity="0.22"/>'
             f'<rect x="0" y="0" width="{w}" height="{h - 12}" rx="{r}" fill="#ffffff"/>'
             f'<rect x="10" y="10" width="{w - 20}" height="{h - 32}" rx="{r - 10}" fill="url(#p)"/>'
-            f'<rect x="{r}" y="18" width="{w - 2 * r}" height="{(h - 32) * 0.28:.1f}" rx="{(h - 32) * 0.14:.1f}" '
+            f'<rect x="{w * 0.36:.1f}" y="18" width="{w * 0.64 - r:.1f}" height="{(h - 32) * 0.28:.1f}" rx="{(h - 32) * 0.14:.1f}" '
             f'fill="#ffffff" opacity="0.25"/>')
     write(rel, w, h, body, defs)
 

@@ -410,10 +410,21 @@ def star_glyph(cx, cy, ro):
     return f'<path d="{d}" fill="#ffffff"/>'
 
 
+def exit_glyph(cx, cy):
+    # An open door with an arrow leaving through it.
+    door = (f'<path d="M{cx + 6} {cy - 40}H{cx - 34}V{cy + 40}H{cx + 6}" fill="none" stroke="#ffffff" '
+            'stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>')
+    arrow = (f'<path d="M{cx - 12} {cy}H{cx + 38}M{cx + 20} {cy - 18}L{cx + 38} {cy}L{cx + 20} {cy + 18}" '
+             'fill="none" stroke="#ffffff" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>')
+    return door + arrow
+
+
 def lobby_buttons():
     round_button("sprites/lobby/btn_settings.svg", "#7b8ff7", gear_glyph(85, 85, 46, 34))
     round_button("sprites/lobby/btn_rate.svg", "#ffb11f", star_glyph(85, 88, 48))
     round_button("sprites/lobby/btn_share.svg", "#2fc28a", share_glyph(85, 85))
+    # Only in the toddler-safe window; grey, so it draws no child's eye.
+    round_button("sprites/lobby/btn_exit.svg", "#8d99ae", exit_glyph(85, 85))
 
 
 # --- Popups ---------------------------------------------------------------------------------------

@@ -127,6 +127,11 @@ def lobby_template():
 
     left = button("Settings", "sprites/lobby/btn_settings", 1.25, "Trigger_ButtonClick_Settings")
     left["components"][1]["TR_Content"] = "Top/CornerLeft/Settings/Content"
+    # The way out of the toddler-safe window; the lobby shows it only there.
+    leave = button("Exit", "sprites/lobby/btn_exit", 3.15, "Trigger_ButtonClick_Exit")
+    leave["components"][1]["TR_Content"] = "Top/CornerLeft/Exit/Content"
+    leave["active"] = False
+    leave["scale"] = 0.8
     rate = button("Rate", "sprites/lobby/btn_rate", -1.25, "Trigger_ButtonClick_Rate")
     rate["components"][1]["TR_Content"] = "Top/CornerRight/Rate/Content"
     share = button("Share", "sprites/lobby/btn_share", -3.15, "Trigger_ButtonClick_Share")
@@ -159,7 +164,7 @@ def lobby_template():
             "arrayItems": [f"Map/Items/Item_{w[0]}" for w in WORLDS],
             "SC_BallLine": "BallLine", "TR_MapItemsContainer": "Map/Items",
             "SR_TopPanelBack": "Top/Panel", "TR_CornerLeft": "Top/CornerLeft",
-            "TR_CornerRight": "Top/CornerRight"}],
+            "TR_CornerRight": "Top/CornerRight", "GO_ButtonExit": "Top/CornerLeft/Exit"}],
         "children": [
             {"name": "Backdrop", "components": [sr("sprites/lobby/backdrop", 0, "Background")]},
             {"name": "Map", "children": [{"name": "Items", "position": [0, -1.324], "children": items}]},
@@ -167,7 +172,7 @@ def lobby_template():
             {"name": "Top", "children": [
                 {"name": "Panel", "position": [0, 6.6],
                  "components": [sr("sprites/lobby/top_panel", 0, "Foreground", drawMode="Tiled", size=[23, 2.153159])]},
-                {"name": "CornerLeft", "position": [-10.24, 7.68], "children": [left]},
+                {"name": "CornerLeft", "position": [-10.24, 7.68], "children": [left, leave]},
                 {"name": "CornerRight", "position": [10.24, 7.68], "children": [rate, share]},
             ]},
         ],
@@ -231,7 +236,7 @@ TEXTS = {
     "settings_effects": "Sound effects",
     "settings_music": "Music",
     "settings_stats": "Share anonymous usage statistics",
-    "settings_kiosk": "Toddler-safe window (from the next start)",
+    "settings_kiosk": "Toddler-safe window\n(full screen, keys pop)",
     "settings_terms": "Privacy",
     "rate_title": "Enjoying Pop Ride?",
     "rate_message": "Tell other families about it\nin your software centre.",
@@ -268,7 +273,7 @@ def settings_popup():
         marks[name] = f"{base}/Switch/On"
         rows.append(rect(name, (0, y), (1400, 140), children=[
             rect("Icon", (-620, 0), (130, 130), comps=[image(f"{G}/{icon}", raycast=False)]),
-            label(key, (-110, 0), (840, 130), 54, align="MiddleLeft"),
+            label(key, (-110, 0), (840, 140), 54 if "\n" not in TEXTS[key] else 46, align="MiddleLeft"),
             rect("Switch", (580, 0), (220, 120), comps=[
                 image(f"{G}/switch_off"), {"type": "ButtonScale", "scaleTotal": 0.1, "onClick": click("Settings", method)}],
                 children=[rect("On", size=(220, 120), active=False, comps=[image(f"{G}/switch_on", raycast=False)])]),
@@ -320,7 +325,7 @@ def rate_popup():
 def share_popup():
     buttons = []
     for x, target, glyph, key in ((-290, "copy", "glyph_copy", "share_copy"), (290, "email", "glyph_email", "share_email")):
-        buttons.append(rect("share_" + target, (x, -120), (520, 170), comps=[
+        buttons.append(rect("share_" + target, (x, -150), (520, 170), comps=[
             image(f"{G}/btn_wide_teal"),
             {"type": "ButtonScale", "scaleTotal": 0.1, "onClick": click("Share", "Trigger_ButtonClick_Share")}],
             children=[rect("Icon", (-165, 6), (120, 120), comps=[image(f"{G}/{glyph}", raycast=False)]),
@@ -332,7 +337,7 @@ def share_popup():
             rect("Back", anchor="stretch", comps=[image("sprites/ui/dim", color="#ffffff99")]),
             rect("Panel", size=(1300, 800), comps=[image(f"{G}/panel_share")], children=[
                 label("share_title", (0, 328), (1000, 110), 70, "#ffffff"),
-                label("share_message", (0, 120), (1100, 130), 58),
+                label("share_message", (0, 110), (1100, 130), 58),
                 *buttons,
                 close_button("Share", (595, 345)),
             ]),
@@ -473,8 +478,18 @@ def lobby_test_scene():
     ]}
 
 
+def grownups_test_scene():
+    # The lobby with the grown-ups' popups shown in turn, two seconds each, to look at them.
+    scene = lobby_test_scene()
+    scene["children"].append({"name": "Showcase", "components": [
+        {"type": "PopUpShowcase", "interval": 2.0,
+         "arrayPopUps": ["PopUps/Settings", "PopUps/Rate", "PopUps/Share"]}]})
+    return scene
+
+
 dump("templates/lobby/ItemMap.json", item_template())
 dump("templates/lobby/Lobby.json", lobby_template())
 dump("templates/ui/PopUps.json", popups_template())
 dump("scenes/LobbyTest.json", lobby_test_scene())
+dump("scenes/GrownUpsTest.json", grownups_test_scene())
 print("ok")

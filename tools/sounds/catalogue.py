@@ -140,6 +140,15 @@ FOLDERS = {
     "sounds/music": {"channels": 2, "rate": 44100},
 }
 
+# Voice sets, one per language in the game's index order: sounds/voice_<L>/ and
+# sounds/elements_<L>/, listed by Data/local_<L>.json rather than the main library (made by
+# tools/voices/make_voices --lang, checked by check_voices.py; same format as voice_en).
+VOICE_LANGS = ["en", "sp", "pt", "fr", "de", "ru"]
+
+
+def voice_set_folders(lang):
+    return ["sounds/voice_%s" % lang, "sounds/elements_%s" % lang]
+
 
 def required():
     return sorted(set(LITERAL) | set(AUTHORED))

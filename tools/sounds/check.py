@@ -6,7 +6,8 @@
   every file in the sound folders is in the library;
 - each clip has the format of its folder, does not clip (peak under 0 dBFS after decoding),
   is not silent, has a sane length and sits at its loudness level;
-- loops run from their end into their start without a jump; other clips start and end faded.
+- loops run from their end into their start without a jump; other clips start and end faded;
+- the voice sets of every language pass check_voices.py.
 
 Exits 1 and lists the problems when anything fails. Needs sox (with OGG support).
 
@@ -189,13 +190,18 @@ def main(argv=None):
     with ProcessPoolExecutor(max(1, args.jobs)) as ex:
         for ps in ex.map(check_audio, clips):
             problems.extend(ps)
+    # The voice sets of every language are listed by their own data assets.
+    import check_voices
+    voice_problems, voices = check_voices.check_all(os.path.dirname(os.path.abspath(args.assets)),
+                                                    args.jobs)
+    problems.extend(voice_problems)
     total = sum(os.path.getsize(f) for f, _, _ in clips)
     if problems:
         for p in problems:
             print("FAIL " + p)
         print("%d problems in %d clips" % (len(problems), len(clips)))
         return 1
-    print("sounds ok: %d clips, %.1f MB" % (len(clips), total / 1e6))
+    print("sounds ok: %d clips, %.1f MB; %d voice set clips" % (len(clips), total / 1e6, voices))
     return 0
 
 

@@ -38,11 +38,26 @@ bool Kiosk() {
 
 struct Hooks {
   std::string termsUrl;
+  std::function<void(bool)> kioskChanged;
   std::function<void()> rateShown, rateLeaving;
+  std::function<void(const std::string&, float)> bannerShow;
+  std::function<void()> bannerHide;
 };
 Hooks& State() { return engine::PerEngine<Hooks>(); }
 
+void ShowBanner(const std::string& popupID) {
+  if (auto cb = State().bannerShow) cb(popupID, OtherAppsBanner::kDelay);
+}
+void HideBanner() {
+  if (auto cb = State().bannerHide) cb();
+}
+
 }  // namespace
+
+std::function<void(const std::string&, float)>& OtherAppsBanner::Show() {
+  return State().bannerShow;
+}
+std::function<void()>& OtherAppsBanner::Hide() { return State().bannerHide; }
 
 // --- PopUp_Settings ------------------------------------------------------------------------------
 
@@ -60,6 +75,7 @@ void PopUp_Settings::Fields(engine::FieldVisitor& f) {
 
 PopUp_Settings* PopUp_Settings::Instance() { return _instance.Get(); }
 std::string& PopUp_Settings::TermsUrl() { return State().termsUrl; }
+std::function<void(bool)>& PopUp_Settings::KioskChanged() { return State().kioskChanged; }
 
 void PopUp_Settings::Activate(CallBack callBack) {
   PopUp_Settings* p = Instance();
@@ -93,6 +109,7 @@ void PopUp_Settings::Show(bool anim) {
   PopUpBase::Show(anim);
   ManagerSounds::PlayEffect("fx_page16");
   ShowMarks();
+  ShowBanner(popupID);
 }
 
 void PopUp_Settings::ShowMarks() {
@@ -105,6 +122,7 @@ void PopUp_Settings::ShowMarks() {
 void PopUp_Settings::Hide(bool anim) {
   // A copy: the callback may open another popup that sets a new one.
   if (auto cb = std::exchange(_callBack, {})) cb(0);
+  HideBanner();
   PopUpBase::Hide(anim);
   LinkOpener::GateClosed();
 }
@@ -139,6 +157,7 @@ void PopUp_Settings::Trigger_ButtonClick_Kiosk() {
     s->SetInt(Keys::kKiosk, Kiosk() ? 0 : 1);
     s->Save();
   }
+  if (State().kioskChanged) State().kioskChanged(Kiosk());
   ShowMarks();
 }
 
@@ -198,9 +217,11 @@ void PopUp_Rate::Show(bool anim) {
   ManagerAnalytics::Analytics_SetScene("p_r", "MainClass");
   ManagerAnalytics::Analytics_SimpleEvent("p_r_s");
   ManagerSounds::PlayEffect("fx_page16");
+  ShowBanner(popupID);
 }
 
 void PopUp_Rate::Hide(bool anim) {
+  HideBanner();
   PopUpBase::Hide(anim);
   LinkOpener::GateClosed();
 }
@@ -284,10 +305,12 @@ void PopUp_Share::Show(bool anim) {
   _shareClicked = false;
   EnableButtons(true);
   ManagerSounds::PlayEffect("fx_page16");
+  ShowBanner(popupID);
 }
 
 void PopUp_Share::Hide(bool anim) {
   _shareClicked = false;
+  HideBanner();
   PopUpBase::Hide(anim);
   LinkOpener::GateClosed();
 }

@@ -36,6 +36,14 @@ inline constexpr const char* kShareMailSubject = "Pop Ride";
 inline constexpr const char* kLinkFailed = "That page could not be opened.";
 }  // namespace GrownUpTexts
 
+// The other-apps banner shown next to an open grown-up popup: the cross-promotion manager sets
+// these (nothing is shown while they are empty).
+struct OtherAppsBanner {
+  static constexpr float kDelay = 0.54f;
+  static std::function<void(const std::string& popupID, float delay)>& Show();
+  static std::function<void()>& Hide();
+};
+
 class PopUp_Settings : public PopUpBase {
  public:
   using CallBack = std::function<void(int)>;
@@ -46,6 +54,8 @@ class PopUp_Settings : public PopUpBase {
   static void Activate(CallBack callBack = {});
   // Where the terms button leads (the app parameters' privacy address), set by the app.
   static std::string& TermsUrl();
+  // What the app does when the toddler-safe switch changes (the window follows at once).
+  static std::function<void(bool on)>& KioskChanged();
 
   void Init() override;
   void Show(bool anim) override;

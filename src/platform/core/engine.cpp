@@ -5,6 +5,7 @@
 
 #include "platform/core/animation.h"
 #include "platform/core/app_events.h"
+#include "platform/core/asset_roots.h"
 #include "platform/core/camera.h"
 #include "platform/core/file_store.h"
 #include "platform/core/input.h"
@@ -25,7 +26,7 @@ namespace {
 Engine* g_current = nullptr;
 uint64_t g_lastSerial = 0;
 
-std::vector<std::string> DefaultRoots() { return {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR}; }
+std::vector<std::string> DefaultRoots() { return FindAssetRoots(); }
 }  // namespace
 
 Engine* Engine::Current() { return g_current; }

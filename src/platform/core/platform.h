@@ -20,6 +20,8 @@ class ITouchSink {
   virtual ~ITouchSink() = default;
   // x, y: pixels of the drawable, origin top-left, y down. Finger 0 is the mouse.
   virtual void OnTouch(RawTouchKind kind, int finger, float x, float y) = 0;
+  // A key pressed in the toddler-safe window, meant as a tap on a balloon: the receiver aims it.
+  virtual void OnKeyPop() {}
 };
 
 class IPlatform {
@@ -43,6 +45,10 @@ class IPlatform {
   // Sleeps until an operating-system event arrives or timeoutMs pass (while the app is paused
   // and draws nothing, so it does not spin). Headless: returns at once.
   virtual void WaitForEvents(int timeoutMs) = 0;
+
+  // Turns the toddler-safe window on or off while running (see platform/sdl/sdl_window.h).
+  // Headless: nothing to do.
+  virtual void SetKiosk(bool on) {}
 
   // Writes RGBA rows (top row first) as a PNG file; false (and a log line) on failure.
   virtual bool SavePng(const std::string& path, const std::vector<uint8_t>& rgba, int width,

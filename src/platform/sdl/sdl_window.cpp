@@ -20,7 +20,47 @@ int DriverIndex(const char* name) {
   return -1;
 }
 
+// Desktop shortcuts go to the grabbed window, and the window stays up when focus goes. Read by
+// SDL when it grabs, so they are set before every grab.
+void SetKioskHints() {
+  SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+  SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+  SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
 }  // namespace
+
+KeyAction KeyActionFor(SDL_Keycode key, bool repeat, bool kiosk) {
+  if (repeat) return KeyAction::None;
+  if (!kiosk) return key == SDLK_ESCAPE ? KeyAction::Quit : KeyAction::None;
+  // Characters of any layout (SDL gives their code point) pop, except the two that leave things.
+  if (!(key & SDLK_SCANCODE_MASK)) {
+    if (key == SDLK_ESCAPE || key == SDLK_TAB) return KeyAction::None;
+    return key >= SDLK_SPACE || key == SDLK_RETURN || key == SDLK_BACKSPACE ? KeyAction::Pop
+                                                                            : KeyAction::None;
+  }
+  switch (key) {
+    case SDLK_RIGHT:
+    case SDLK_LEFT:
+    case SDLK_DOWN:
+    case SDLK_UP:
+    case SDLK_INSERT:
+    case SDLK_HOME:
+    case SDLK_END:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+      return KeyAction::Pop;
+    default:
+      break;
+  }
+  // The keypad, from its divide key to its period, then its equals sign.
+  const SDL_Scancode sc = SDL_Scancode(key & ~SDLK_SCANCODE_MASK);
+  if ((sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD) ||
+      sc == SDL_SCANCODE_KP_EQUALS)
+    return KeyAction::Pop;
+  return KeyAction::None;
+}
 
 SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
   // A touch is reported once, as a touch: no synthetic mouse events for touches, nor touches
@@ -32,20 +72,40 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
     return;
   }
   _videoInit = true;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
+  _kiosk = options.kiosk;
+  _fullscreen = options.fullscreen;
+  if (_kiosk) SetKioskHints();
+  // Hidden until the renderer is made; GL-capable from the start, as the GL renderers come
+  // first, so that making one never recreates (unmaps and maps again) the window.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (options.fullscreen || _kiosk) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (_kiosk)
+    flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_KEYBOARD_GRABBED | SDL_WINDOW_MOUSE_GRABBED;
+  const char* envDriver = SDL_getenv("SDL_RENDER_DRIVER");
+  const bool gl = !envDriver || SDL_strcmp(envDriver, "software") != 0;
+  if (gl) {
+    _window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width, options.height, flags | SDL_WINDOW_OPENGL);
+    if (!_window) LogInfo(std::string("no GL window: ") + SDL_GetError());
+  }
+  if (!_window)
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
   if (!_window) {
     LogError(std::string("SDL window: ") + SDL_GetError());
     return;
   }
   if (!CreateRenderer(options.vsync)) return;
   _backend = std::make_unique<SdlRenderBackend>(_renderer);
+  // Mapped once, now that its renderer is made.
+  SDL_ShowWindow(_window);
+  if (_kiosk) SDL_RaiseWindow(_window);
   // A child watching must never see the screen blank or lock.
   SDL_DisableScreenSaver();
   LogInfo("window " + std::to_string(Width()) + "x" + std::to_string(Height()) + " pixels, " +
-          _driver + " renderer" + (_vsync ? ", vsync" : ", paced to 60 fps"));
+          _driver + " renderer" + (_vsync ? ", vsync" : ", paced to 60 fps") +
+          (_kiosk ? ", kiosk" : ""));
 }
 
 SdlWindowPlatform::~SdlWindowPlatform() {
@@ -100,6 +160,18 @@ bool SdlWindowPlatform::CreateRenderer(bool vsync) {
       video && (std::string(video) == "dummy" || std::string(video) == "offscreen");
   _pace = !_vsync || screenless;
   return true;
+}
+
+void SdlWindowPlatform::SetKiosk(bool on) {
+  if (on == _kiosk || !_window) return;
+  _kiosk = on;
+  if (on) SetKioskHints();
+  SDL_SetWindowFullscreen(_window, on || _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_SetWindowAlwaysOnTop(_window, on ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowKeyboardGrab(_window, on ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowMouseGrab(_window, on ? SDL_TRUE : SDL_FALSE);
+  if (on) SDL_RaiseWindow(_window);
+  LogInfo(on ? "kiosk mode on" : "kiosk mode off");
 }
 
 int SdlWindowPlatform::Width() const {
@@ -172,8 +244,27 @@ void SdlWindowPlatform::PumpEvents(ITouchSink& touches, AppEvents& events) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
+        // Kiosk: the window manager's close (Alt+F4, a close button) is refused.
+        if (_kiosk) {
+          LogInfo("kiosk: a close request was refused; the lobby's exit button leaves");
+          break;
+        }
+        events.NotifyQuit();
+        break;
       case SDL_APP_TERMINATING:
         events.NotifyQuit();
+        break;
+      case SDL_KEYDOWN:
+        switch (KeyActionFor(e.key.keysym.sym, e.key.repeat != 0, _kiosk)) {
+          case KeyAction::Pop:
+            touches.OnKeyPop();
+            break;
+          case KeyAction::Quit:
+            events.NotifyQuit();
+            break;
+          case KeyAction::None:
+            break;
+        }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         events.NotifyPaused(true);
@@ -198,6 +289,10 @@ void SdlWindowPlatform::PumpEvents(ITouchSink& touches, AppEvents& events) {
             events.NotifyPaused(false);
             break;
           case SDL_WINDOWEVENT_CLOSE:
+            if (_kiosk) {
+              LogInfo("kiosk: a close request was refused; the lobby's exit button leaves");
+              break;
+            }
             events.NotifyQuit();
             break;
           default:

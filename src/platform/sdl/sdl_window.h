@@ -1,5 +1,13 @@
 // The game window: SDL video, a GL (or GLES2, or whatever works) renderer with vsync, the mouse as
 // finger 0 and touch screens as real fingers, focus and pause/resume, 60 frames per second.
+//
+// The window is mapped once, when its renderer is ready: made hidden and GL-capable, so the GL
+// renderer never has to recreate it (which showed, hid and showed it again at start).
+//
+// Kiosk (the toddler-safe window): fullscreen, on top, keyboard and mouse grabbed so desktop
+// shortcuts (Alt+Tab, Alt+F4, the Super key) reach the game instead; keys pop balloons, and the
+// window manager's close is refused: only the game itself (a grown-up past the gate) quits.
+// A normal window closes as usual, and Escape closes it too.
 #pragma once
 
 #include <SDL.h>
@@ -19,7 +27,15 @@ struct WindowOptions {
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;
+  bool kiosk = false;
 };
+
+// What a key press does in the window (see above): a balloon pop, a quit, or nothing.
+enum class KeyAction { None, Pop, Quit };
+// Kiosk: printable keys (any layout), Return, Backspace, Delete, the arrows, the editing keys and
+// the keypad pop; Escape, Tab, function, modifier, media and system keys, and key repeats, are
+// swallowed. Normal window: Escape quits, every other key does nothing.
+KeyAction KeyActionFor(SDL_Keycode key, bool repeat, bool kiosk);
 
 class SdlWindowPlatform : public IPlatform {
  public:
@@ -39,6 +55,9 @@ class SdlWindowPlatform : public IPlatform {
   void PumpEvents(ITouchSink& touches, AppEvents& events) override;
   void Present() override;
   void WaitForEvents(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+  void SetKiosk(bool on) override;
+  bool Kiosk() const { return _kiosk; }
+  SDL_Window* NativeWindow() const { return _window; }
   bool SavePng(const std::string& path, const std::vector<uint8_t>& rgba, int width,
                int height) override {
     return SavePngRgba(path, rgba, width, height);
@@ -55,6 +74,8 @@ class SdlWindowPlatform : public IPlatform {
   std::unique_ptr<SdlRenderBackend> _backend;
   std::string _driver;
   bool _videoInit = false;
+  bool _kiosk = false;
+  bool _fullscreen = false;  // asked for with the options: kept when kiosk mode ends
   bool _vsync = false;
   bool _pace = false;  // SDL_Delay pacing when vsync is absent or not honoured
   Uint64 _lastCounter = 0;

@@ -182,7 +182,13 @@ TEST(RatePopup, RatingRecordsTheTripAndOpensTheSoftwareCentre) {
   PopUp_Rate::CallBackShown() = [] { WumoLibs::ManagerApp::GoOutTimeSnap() = 0; };
   int leaving = 0;
   PopUp_Rate::CallBackLeaving() = [&] { ++leaving; };
+  std::vector<std::string> banner;
+  WumoLibs::OtherAppsBanner::Show() = [&](const std::string& id, float delay) {
+    banner.push_back(id + "@" + std::to_string(delay).substr(0, 4));
+  };
+  WumoLibs::OtherAppsBanner::Hide() = [&] { banner.push_back("hide"); };
   PopUp_Rate::Activate();
+  EXPECT_EQ(banner, std::vector<std::string>{"rate@0.54"});
   EXPECT_EQ(WumoLibs::ManagerApp::GoOutTimeSnap(), 0);
   EXPECT_EQ(g.Sent("p_r_s").size(), 1u);
   g.Press("Rate/Panel/RateButton");
@@ -191,6 +197,7 @@ TEST(RatePopup, RatingRecordsTheTripAndOpensTheSoftwareCentre) {
   ASSERT_EQ(g.Links().size(), 1u);
   EXPECT_EQ(g.Links()[0]["url"], "appstream://io.github.popride.PopRide");
   EXPECT_FALSE(PopUp_Rate::Instance()->IsShown());
+  EXPECT_EQ(banner.back(), "hide");
 }
 
 TEST(GrownUpButtons, TheGateReportsItsScreenAndLinksMayLeaveOnlyPastIt) {

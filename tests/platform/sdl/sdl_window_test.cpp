@@ -19,7 +19,9 @@ struct Touch {
 
 struct Sink : ITouchSink {
   std::vector<Touch> got;
+  int keyPops = 0;
   void OnTouch(RawTouchKind k, int f, float x, float y) override { got.push_back({k, f, x, y}); }
+  void OnKeyPop() override { ++keyPops; }
 };
 
 struct Journal : AppEventListener {
@@ -147,6 +149,115 @@ TEST_F(SdlWindow, FocusPauseAndQuitReachTheAppEvents) {
                                                    "resume", "quit"}));
   EXPECT_TRUE(events.IsQuitRequested());
   EXPECT_TRUE(sink.got.empty());
+}
+
+void Key(SDL_Keycode key, bool repeat = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  e.key.repeat = repeat ? 1 : 0;
+  SDL_PushEvent(&e);
+}
+
+TEST(KeyAction, KioskPopsOnTypingKeysAndSwallowsShortcutAndSystemKeys) {
+  struct Case {
+    SDL_Keycode key;
+    KeyAction kiosk, normal;
+  };
+  const Case cases[] = {
+      {SDLK_a, KeyAction::Pop, KeyAction::None},
+      {SDLK_z, KeyAction::Pop, KeyAction::None},
+      {SDLK_7, KeyAction::Pop, KeyAction::None},
+      {SDLK_SPACE, KeyAction::Pop, KeyAction::None},
+      {SDLK_RETURN, KeyAction::Pop, KeyAction::None},
+      {SDLK_BACKSPACE, KeyAction::Pop, KeyAction::None},
+      {SDLK_DELETE, KeyAction::Pop, KeyAction::None},
+      {SDLK_SLASH, KeyAction::Pop, KeyAction::None},
+      {SDL_Keycode(0x0439), KeyAction::Pop, KeyAction::None},  // a Cyrillic layout's letter
+      {SDLK_LEFT, KeyAction::Pop, KeyAction::None},
+      {SDLK_PAGEDOWN, KeyAction::Pop, KeyAction::None},
+      {SDLK_KP_5, KeyAction::Pop, KeyAction::None},
+      {SDLK_KP_ENTER, KeyAction::Pop, KeyAction::None},
+      {SDLK_ESCAPE, KeyAction::None, KeyAction::Quit},
+      {SDLK_TAB, KeyAction::None, KeyAction::None},
+      {SDLK_F4, KeyAction::None, KeyAction::None},
+      {SDLK_F11, KeyAction::None, KeyAction::None},
+      {SDLK_LALT, KeyAction::None, KeyAction::None},
+      {SDLK_RCTRL, KeyAction::None, KeyAction::None},
+      {SDLK_LGUI, KeyAction::None, KeyAction::None},
+      {SDLK_LSHIFT, KeyAction::None, KeyAction::None},
+      {SDLK_CAPSLOCK, KeyAction::None, KeyAction::None},
+      {SDLK_PRINTSCREEN, KeyAction::None, KeyAction::None},
+      {SDLK_APPLICATION, KeyAction::None, KeyAction::None},
+      {SDLK_POWER, KeyAction::None, KeyAction::None},
+      {SDLK_AUDIOMUTE, KeyAction::None, KeyAction::None},
+      {SDLK_VOLUMEUP, KeyAction::None, KeyAction::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.key));
+    EXPECT_EQ(KeyActionFor(c.key, false, true), c.kiosk);
+    EXPECT_EQ(KeyActionFor(c.key, false, false), c.normal);
+    // A key held down pops once, and a held Escape quits once.
+    EXPECT_EQ(KeyActionFor(c.key, true, true), KeyAction::None);
+    EXPECT_EQ(KeyActionFor(c.key, true, false), KeyAction::None);
+  }
+}
+
+TEST_F(SdlWindow, EscapeAndTheCloseButtonQuitANormalWindow) {
+  Key(SDLK_a);
+  window.PumpEvents(sink, events);
+  EXPECT_EQ(sink.keyPops, 0);
+  EXPECT_FALSE(events.IsQuitRequested());
+  Key(SDLK_ESCAPE);
+  window.PumpEvents(sink, events);
+  EXPECT_TRUE(events.IsQuitRequested());
+}
+
+// Kiosk: keys reach the sink as pops and the window manager's close is refused.
+TEST(SdlKioskWindow, KeysPopAndNoCloseRequestQuits) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SdlWindowPlatform window{WindowOptions{"test", 320, 240, false, true, true}};
+  ASSERT_TRUE(window.Ok());
+  Sink sink;
+  AppEvents events;
+  window.PumpEvents(sink, events);
+  for (SDL_Keycode k : {SDLK_a, SDLK_ESCAPE, SDLK_F4, SDLK_SPACE, SDLK_LALT}) Key(k);
+  Key(SDLK_b, true);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  window.PumpEvents(sink, events);
+  EXPECT_EQ(sink.keyPops, 2);
+  EXPECT_FALSE(events.IsQuitRequested());
+  // The system itself ending the app still ends it.
+  SDL_Event term{};
+  term.type = SDL_APP_TERMINATING;
+  SDL_PushEvent(&term);
+  window.PumpEvents(sink, events);
+  EXPECT_TRUE(events.IsQuitRequested());
+}
+
+// Switched while running, by the grown-ups' setting.
+TEST_F(SdlWindow, KioskModeCanBeSwitchedOnAndOffWhileRunning) {
+  window.SetKiosk(true);
+  EXPECT_TRUE(SDL_GetWindowFlags(window.NativeWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Key(SDLK_ESCAPE);
+  Key(SDLK_a);
+  Window(SDL_WINDOWEVENT_CLOSE);
+  window.PumpEvents(sink, events);
+  EXPECT_EQ(sink.keyPops, 1);
+  EXPECT_FALSE(events.IsQuitRequested());
+  window.SetKiosk(false);
+  EXPECT_FALSE(SDL_GetWindowFlags(window.NativeWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Key(SDLK_a);
+  Key(SDLK_ESCAPE);
+  window.PumpEvents(sink, events);
+  EXPECT_EQ(sink.keyPops, 1);
+  EXPECT_TRUE(events.IsQuitRequested());
 }
 
 // Listeners may leave or join from inside a notification.
