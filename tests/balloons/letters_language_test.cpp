@@ -43,19 +43,20 @@ TEST_F(LettersByLanguage, EachAlphabetHasItsSetAndKey) {
   }
 }
 
-TEST_F(LettersByLanguage, TheLettersSetFollowsTheLanguageAndFallsBackToEnglishLetters) {
+TEST_F(LettersByLanguage, TheLettersSetFollowsTheLanguage) {
   Language("ru");
   auto ru = SavedConent::DataLevel::Load("letters");
   ASSERT_NE(ru, nullptr);
   EXPECT_EQ(ru->arrayElements.size(), 33u);
   EXPECT_EQ(ru->arrayElements[0].elementID, "А");
-  // No German set in this fixture: the Latin letters, with a warning.
+  // German comes from the game's own assets: A-Z and then its umlauts, without a warning.
   Language("de");
   engine::ResetSinks();
   auto de = SavedConent::DataLevel::Load("letters");
   ASSERT_NE(de, nullptr);
-  EXPECT_EQ(de->arrayElements.size(), 26u);
-  EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), 1);
+  ASSERT_EQ(de->arrayElements.size(), 29u);
+  EXPECT_EQ(de->arrayElements[28].elementID, "Ü");
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), 0);
   Language("en");
   EXPECT_EQ(SavedConent::DataLevel::Load("letters")->arrayElements[0].elementID, "A");
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +140,51 @@ TEST_F(ContentCheck, TheMainSetsHoldTheirElementsInOrder) {
   for (const DataElement& e : colors->arrayElements)
     if (!e.arrayBalloonColors.empty()) firsts.insert(e.arrayBalloonColors.front());
   EXPECT_EQ(firsts.size(), 12u) << "each colour has its own first balloon colour";
+}
+
+// Each alphabet is a "letters" set of its own, played with the same games, and the letters game
+// has an outline for every one of its letters (a letter without one shows only faint).
+TEST_F(ContentCheck, EveryAlphabetIsALettersSetWithAnOutlineForEachLetter) {
+  const std::string file = app.GetResources().Resolve("minigames/Letters", ".json");
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "minigames/Letters.json";
+  const nlohmann::json letters = nlohmann::json::parse(in);
+  std::set<std::string> outlines;
+  for (const auto& c : letters["components"])
+    if (c.value("type", "") == "Minigame_Letters")
+      for (const auto& o : c["_outlineSprites"]) outlines.insert(o.get<std::string>());
+  ASSERT_FALSE(outlines.empty());
+
+  struct Case {
+    const char* file;
+    size_t count;
+    std::vector<std::pair<size_t, std::string>> at;  // element ids at some places
+  };
+  const Case cases[] = {
+      {"letters", 26, {{0, "A"}, {25, "Z"}}},
+      {"letters_sp", 27, {{13, "N"}, {14, "Ñ"}, {15, "O"}, {26, "Z"}}},
+      {"letters_de", 29, {{25, "Z"}, {26, "Ä"}, {27, "Ö"}, {28, "Ü"}}},
+      {"letters_ru", 33, {{0, "А"}, {6, "Ё"}, {10, "Й"}, {32, "Я"}}},
+  };
+  auto english = app.GetResources().LoadRecord<DataLevel>("Data/DataLevel_letters");
+  ASSERT_NE(english, nullptr);
+  for (const Case& c : cases) {
+    auto level = app.GetResources().LoadRecord<DataLevel>(std::string("Data/DataLevel_") + c.file);
+    ASSERT_NE(level, nullptr) << c.file;
+    EXPECT_EQ(level->levelID, "letters") << c.file;
+    EXPECT_EQ(level->minigameCount, english->minigameCount) << c.file;
+    EXPECT_EQ(level->dataMiniGames.arrayMiniGames, english->dataMiniGames.arrayMiniGames)
+        << c.file;  // the same loaded templates
+    ASSERT_EQ(level->arrayElements.size(), c.count) << c.file;
+    for (const auto& [i, id] : c.at) EXPECT_EQ(level->arrayElements[i].elementID, id) << c.file;
+    for (const DataElement& e : level->arrayElements) {
+      ASSERT_NE(e.sprite, nullptr) << c.file << " " << e.elementID;
+      const std::string& path = e.sprite->path;
+      const std::string outline =
+          "sprites/minigames/letters/outline_" + path.substr(path.find_last_of('/') + 1);
+      EXPECT_TRUE(outlines.count(outline)) << c.file << " " << e.elementID << ": no " << outline;
+    }
+  }
 }
 
 // Each picture drawn alone on a cell of the sheet must cover a fair part of it: a blank or

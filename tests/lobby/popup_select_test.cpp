@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "lib/ui/popups.h"
 #include "lobby_fixture.h"
 #include "platform/core/app_events.h"
+#include "platform/core/ui.h"
 
 namespace popride {
 namespace {
@@ -61,6 +63,26 @@ TEST_F(SelectTest, OneToggleForEachMainSetEachAnExistingSet) {
         << b->checkBoxID;
   }
   EXPECT_EQ(ids, (std::vector<std::string>{"letters", "numbers", "colors", "shapes", "pictures"}));
+}
+
+// The letters toggle shows the first two letters of the language's alphabet.
+TEST_F(SelectTest, TheLettersToggleShowsTheAlphabetsFirstLetters) {
+  Open();
+  engine::Node* idle = Button("letters")->node()->FindChild("Idle");
+  ASSERT_NE(idle, nullptr);
+  for (auto [lang, first, second] : {std::tuple{"ru", "ru_a", "ru_b"}, std::tuple{"de", "A", "B"},
+                                     std::tuple{"en", "A", "B"}}) {
+    WumoLibs::ManagerLanguage::SetLanguage(lang, false, /*persist=*/false);
+    app->Step();
+    int k = 0;
+    for (const char* name : {first, second}) {
+      engine::Node* pic = idle->FindChild("Pic" + std::to_string(k++));
+      ASSERT_NE(pic, nullptr);
+      auto* image = pic->GetComponent<engine::UIImage>();
+      ASSERT_TRUE(image && image->GetSprite()) << lang;
+      EXPECT_EQ(image->GetSprite()->path, std::string("sprites/letters/") + name) << lang;
+    }
+  }
 }
 
 TEST_F(SelectTest, FirstRunMarksLettersAndAChoiceIsRememberedAcrossRuns) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lib/local/manager_language.h"
 #include "lobby/item_thumb.h"
 #include "lobby_fixture.h"
+#include "platform/core/sprite_renderer.h"
 #include "platform/core/tween.h"
 
 namespace popride {
@@ -73,6 +75,28 @@ TEST_F(LobbyTest, OpensWithTheSecondWorldInTheCentreAndAllTenInOrder) {
     EXPECT_FALSE(it->dataGame.categoryTitle.empty());
     ASSERT_TRUE(it->SC_ItemThumb);
     EXPECT_TRUE(it->SC_ItemThumb->SR_Thumb->GetSprite()) << it->dataGame.gameID;
+  }
+}
+
+// A world's name plate is a picture with words: each language shows its own, and a switch while
+// the lobby is up changes every plate at once.
+TEST_F(LobbyTest, EveryNamePlateShowsTheCurrentLanguagesPicture) {
+  for (const char* lang : {"ru", "sp", "pt", "fr", "de", "en"}) {
+    WumoLibs::ManagerLanguage::SetLanguage(lang, false, /*persist=*/false);
+    app->Step();
+    for (auto& it : app->lobby->Items()) {
+      const std::string what = it->dataGame.gameID + " in " + lang;
+      ASSERT_TRUE(it->Text_Name) << what;
+      auto* sr = it->Text_Name->GetComponent<engine::SpriteRenderer>();
+      ASSERT_NE(sr, nullptr) << what;
+      ASSERT_TRUE(sr->GetSprite()) << what;
+      EXPECT_EQ(sr->GetSprite()->path,
+                "sprites/lobby/plate_" + it->dataGame.gameID + "_" + lang) << what;
+      // Wider than the card it names would hang over the next world.
+      const engine::Vec2 size = sr->GetSprite()->SizeUnits();
+      EXPECT_GT(size.x, 1.9f) << what;
+      EXPECT_LE(size.x, 4.3f) << what;
+    }
   }
 }
 

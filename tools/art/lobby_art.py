@@ -5,7 +5,8 @@
 
 Sizes are reference pixels (100 px = 1 world unit; for UI sprites the rectangle they fill sets
 the size, so only the aspect matters). Name plates carry the world names as outlines of Andika
-Bold, so the SVGs do not need the font. Needs python3-fonttools and fonts-sil-andika.
+Bold, so the SVGs do not need the font; one plate per language, plate_<world>_<lang>.svg. Needs
+python3-fonttools and fonts-sil-andika.
 
 The world cards carry the vehicle the child rides in that world, put together from the ride's own
 parts (assets/sprites/vehicles/*.svg, placed as assets/vehicles/<id>.json places them), so run
@@ -71,7 +72,8 @@ def text_path(text, size):
     for ch in text:
         gname = CMAP.get(ord(ch))
         if gname is None:
-            continue
+            # A dropped letter would misspell a plate without anyone noticing.
+            sys.exit(f"lobby_art.py: Andika Bold has no glyph for {ch!r} in {text!r}")
         pen = SVGPathPen(GLYPHS)
         tp = TransformPen(pen, (scale, 0, 0, -scale, x, size * 0.8))
         GLYPHS[gname].draw(tp)
@@ -356,25 +358,50 @@ def beach_ball():
     write("sprites/lobby/beach_ball.svg", w, h, body, defs)
 
 
+# Language ids in the game's index order; every picture with words is drawn once per language.
+LANGS = ["en", "sp", "pt", "fr", "de", "ru"]
+
+# The world names as a parent would say them, per language (LANGS order).
+WORLD_NAMES = {
+    "Classic": ["Classic", "Clásico", "Clássico", "Classique", "Klassisch", "Классика"],
+    "Safari": ["Safari", "Safari", "Safári", "Safari", "Safari", "Сафари"],
+    "Jungle": ["Jungle", "Selva", "Selva", "Jungle", "Dschungel", "Джунгли"],
+    "Dino": ["Dinosaurs", "Dinosaurios", "Dinossauros", "Dinosaures", "Dinosaurier", "Динозавры"],
+    "Yard": ["Yard", "Jardín", "Quintal", "Jardin", "Garten", "Сад"],
+    "Farm": ["Farm", "Granja", "Fazenda", "Ferme", "Bauernhof", "Ферма"],
+    "Arctic": ["Arctic", "Ártico", "Ártico", "Arctique", "Arktis", "Арктика"],
+    "Air": ["Sky", "Cielo", "Céu", "Ciel", "Himmel", "Небо"],
+    "Sea": ["Sea", "Mar", "Mar", "Mer", "Meer", "Море"],
+    "UnderWater": ["Under Water", "Bajo el mar", "Fundo do mar", "Sous la mer", "Unterwasser",
+                   "Под водой"],
+}
+
+
 def plates():
-    names = {"Classic": "Classic", "Safari": "Safari", "Jungle": "Jungle", "Dino": "Dinosaurs",
-             "Yard": "Yard", "Farm": "Farm", "Arctic": "Arctic", "Air": "Sky", "Sea": "Sea",
-             "UnderWater": "Under Water"}
     colours = {"Classic": "#4aa8ff", "Safari": "#f0a030", "Jungle": "#2fa05a", "Dino": "#ff7043",
                "Yard": "#7cb342", "Farm": "#e0483e", "Arctic": "#4fb6e8", "Air": "#5c8cff",
                "Sea": "#1f86c8", "UnderWater": "#12a5a5"}
-    for world, title in names.items():
-        d, tw, th = text_path(title, 52)
-        w = max(200, tw + 70)
-        h = 78
-        col = colours[world]
-        defs = lin("p", [(0, shade(col, 0.15)), (1, shade(col, -0.15))])
-        tx = (w - tw) / 2
-        body = (f'<rect x="2" y="8" width="{fmt(w - 4)}" height="{h - 8}" rx="{(h - 8) / 2}" fill="#1c3b6b" opacity="0.2"/>'
-                f'<rect x="0" y="0" width="{fmt(w)}" height="{h - 6}" rx="{(h - 6) / 2}" fill="url(#p)"/>'
-                f'<rect x="10" y="5" width="{fmt(w - 20)}" height="18" rx="9" fill="#ffffff" opacity="0.25"/>'
-                f'<path transform="translate({fmt(tx)} 10)" d="{d}" fill="#ffffff"/>')
-        write(f"sprites/lobby/plate_{world}.svg", w, h, body, defs)
+    for world, titles in WORLD_NAMES.items():
+        for lang, title in zip(LANGS, titles):
+            plate(f"sprites/lobby/plate_{world}_{lang}.svg", title, colours[world])
+
+
+def plate(rel, title, col, size=52.0):
+    d, tw, th = text_path(title, size)
+    if tw + 70 > CW:
+        # A long name shrinks to stay within its card rather than hang over the next one.
+        size = size * (CW - 70) / tw
+        d, tw, th = text_path(title, size)
+    w = max(200, tw + 70)
+    h = 78
+    defs = lin("p", [(0, shade(col, 0.15)), (1, shade(col, -0.15))])
+    tx = (w - tw) / 2
+    ty = 10 + (52 - size) * 0.5
+    body = (f'<rect x="2" y="8" width="{fmt(w - 4)}" height="{h - 8}" rx="{(h - 8) / 2}" fill="#1c3b6b" opacity="0.2"/>'
+            f'<rect x="0" y="0" width="{fmt(w)}" height="{h - 6}" rx="{(h - 6) / 2}" fill="url(#p)"/>'
+            f'<rect x="10" y="5" width="{fmt(w - 20)}" height="18" rx="9" fill="#ffffff" opacity="0.25"/>'
+            f'<path transform="translate({fmt(tx)} {fmt(ty)})" d="{d}" fill="#ffffff"/>')
+    write(rel, w, h, body, defs)
 
 
 def round_button(rel, colour, glyph, size=170):

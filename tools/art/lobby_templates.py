@@ -22,6 +22,20 @@ WORLDS = [
 ]
 
 
+# Language ids in the game's index order (a LocalSprite lists one picture per language).
+LANGS = ["en", "sp", "pt", "fr", "de", "ru"]
+
+
+def plate_sprites(wid):
+    """The name plate in every language (lobby_art.py draws them); English is the authored one."""
+    return [f"sprites/lobby/plate_{wid}_{lang}" for lang in LANGS]
+
+
+def by_lang(sprite, **others):
+    """A LocalSprite's pictures: `sprite` in every language but those named (by id) in `others`."""
+    return [others.get(lang, sprite) for lang in LANGS]
+
+
 def sr(sprite, order, layer="Default", **kw):
     d = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer, "sortingOrder": order}
     d.update(kw)
@@ -92,7 +106,9 @@ def item_template():
                       "components": [sr("sprites/emoji/balloon", 11)]},
                      balloon,
                  ]},
-                {"name": "Name", "position": [0, -1.55], "components": [sr("sprites/lobby/plate_Classic", 17)]},
+                {"name": "Name", "position": [0, -1.55],
+                 "components": [sr("sprites/lobby/plate_Classic_en", 17),
+                                {"type": "LocalSprite", "arraySprites": plate_sprites("Classic")}]},
             ]},
             sparkle_burst("Unlock", 24, "#fff3a0", "#ffffff", 30),
         ],
@@ -107,7 +123,8 @@ def lobby_template():
                 "dataGame": {"gameID": wid, "categoryTitle": title, "vehicleID": vehicle_id},
                 "onClick": [{"target": ".", "method": "Trigger_ButtonClick_Map_To_Game"}]}},
             "Content/Thumb/Card": {"SpriteRenderer": {"sprite": f"sprites/lobby/card_{wid}"}},
-            "Content/Name": {"SpriteRenderer": {"sprite": f"sprites/lobby/plate_{wid}"}},
+            "Content/Name": {"SpriteRenderer": {"sprite": f"sprites/lobby/plate_{wid}_en"},
+                             "LocalSprite": {"arraySprites": plate_sprites(wid)}},
             "Content/Thumb/Friend": {"SpriteRenderer": {"sprite": f"sprites/emoji/{friend}"}},
             "Content/Thumb/Balloon/Stroke": {"SpriteRenderer": {"color": colour}},
             "Content/Thumb/Balloon/Body": {"SpriteRenderer": {"color": colour}},
@@ -411,7 +428,9 @@ def popups_template():
 
     # The balloon set selection.
     sets = [
-        ("letters", [("sprites/letters/A", (-40, 20), (150, 158)), ("sprites/letters/B", (62, -52), (84, 89))]),
+        # The alphabet's first two letters: Russian shows А Б, the Latin alphabets A B.
+        ("letters", [(by_lang("sprites/letters/A", ru="sprites/letters/ru_a"), (-40, 20), (150, 158)),
+                     (by_lang("sprites/letters/B", ru="sprites/letters/ru_b"), (62, -52), (84, 89))]),
         ("numbers", [("sprites/numbers/1", (-62, 30), (74, 105)), ("sprites/numbers/2", (10, -10), (80, 113)),
                      ("sprites/numbers/3", (70, 40), (74, 105))]),
         ("colors", [("sprites/emoji/artist-palette", (0, 0), (210, 210))]),
@@ -423,7 +442,12 @@ def popups_template():
     for i, (sid, pics) in enumerate(sets):
         x = -680 + 340 * i
         base = f"Select/Panel/Sets/{sid}"
-        pic_nodes = [rect(f"Pic{j}", pos, size, comps=[image(sp, raycast=False), ]) for j, (sp, pos, size) in enumerate(pics)]
+        pic_nodes = []
+        for j, (sp, pos, size) in enumerate(pics):
+            comps = [image(sp if isinstance(sp, str) else sp[0], raycast=False)]
+            if not isinstance(sp, str):
+                comps.append({"type": "LocalSprite", "arraySprites": sp})
+            pic_nodes.append(rect(f"Pic{j}", pos, size, comps=comps))
         for pn in pic_nodes:
             pn["components"][1]["preserveAspect"] = True
         toggles.append(rect(sid, (x, 70), (300, 300), comps=[

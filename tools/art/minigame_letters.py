@@ -4,7 +4,8 @@
     /usr/bin/python3 tools/art/minigame_letters.py [--font PATH] [--out ASSET_DIR]
 
 Writes, under ASSET_DIR (default: the repository's assets/):
-  sprites/minigames/letters/outline_A.svg ... outline_Z.svg: where a letter goes, the glyph as a
+  sprites/minigames/letters/outline_A.svg ... outline_Z.svg and outline_<name>.svg for the other
+    alphabets' letters (alphabets.py): where a letter goes, the glyph as a
     faint fill inside a soft rim. Same outline and canvas as sprites/letters/<L>.svg (glyphs.py),
     so the letter that lands covers its outline exactly.
   sprites/minigames/letters/place_card.svg: the tile every outline stands on.
@@ -16,14 +17,17 @@ Needs Debian's python3-fonttools and fonts-sil-andika, like glyphs.py.
 import os
 import sys
 
-from glyphs import DEFAULT_FONT, Font
+from alphabets import extra_letters
+from glyphs import DEFAULT_FONT, Font, write_pivot
 from minigame_kit import (celebration, drag_component, hide_pop, minigame_component,
                           minigame_template, out_parser, outline_svg, place_component,
                           sparkle_ring, sprite_node, take_stars, write, write_json)
 from svgkit import shade, svg_doc
 
 SPRITES = "sprites/minigames/letters"
-LETTERS = [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+# (what the font draws, picture name, pivot on the cap like its letter in glyphs.py)
+LETTERS = [(chr(c), chr(c), False) for c in range(ord("A"), ord("Z") + 1)]
+LETTERS += [(letter, name, True) for letter, name in extra_letters()]
 
 RIM = "#6d7ca6"  # a soft slate blue: reads as "a letter goes here" on the cream tile
 RIM_PX = 18  # stroke width; only its inner half shows, inside the glyph
@@ -116,7 +120,7 @@ def template():
                               [f"Places/Place{k + 1}" for k in range(COUNT)],
                               [f"Items/Letter{k + 1}" for k in range(COUNT)], COUNT, elements=COUNT,
                               intro="Silhoutte")
-    game["_outlineSprites"] = [f"{SPRITES}/outline_{c}" for c in LETTERS]
+    game["_outlineSprites"] = [f"{SPRITES}/outline_{name}" for _, name, _ in LETTERS]
     return minigame_template("Letters", game, [place(k, x) for k, x in enumerate(xs)],
                              [item(k, x) for k, x in enumerate(xs)], celebration())
 
@@ -129,10 +133,11 @@ def main():
         sys.exit(f"minigame_letters.py: {args.font} not found (apt-get install fonts-sil-andika)")
     font = Font(args.font)
     out = os.path.join(args.out, SPRITES)
-    for c in LETTERS:
+    for c, name, on_cap in LETTERS:
         d, width, height = font.path(c)
-        write(os.path.join(out, f"outline_{c}.svg"),
+        write(os.path.join(out, f"outline_{name}.svg"),
               outline_svg(width, height, d, RIM, 0.14, RIM_PX))
+        write_pivot(os.path.join(out, f"outline_{name}"), font.cap_pivot(c) if on_cap else None)
     write(os.path.join(out, "place_card.svg"), card_svg())
     write_json(os.path.join(args.out, "minigames", "Letters.json"), template())
     print(f"minigame_letters.py: wrote {len(LETTERS) + 1} pictures to {out} and minigames/Letters.json")

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Write the balloon sets, the content library and the element voice list.
 
-Writes assets/Data/DataLevel_<id>.json for every set, assets/Data/DataGuid.json and
+Writes assets/Data/DataLevel_<id>.json for every set (the letters once per alphabet:
+DataLevel_letters.json for A-Z, DataLevel_letters_sp/_de/_ru.json, all with levelID "letters"),
+assets/Data/DataGuid.json and
 tools/voices/elements_en.tsv from the tables below. The lists computed from authored forms
 (each element's and each balloon kind's arrayBalloonColors, the palette's colours) are left for
 `content_tool init` to fill, so they always come from the game's own code.
@@ -18,6 +20,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 ASSETS = os.path.join(ROOT, "assets")
+
+sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
+from alphabets import ALPHABETS  # noqa: E402  the letters, their picture and clip names
 
 COLORS = ["purple", "red", "cyan", "yellow", "green", "orange", "brown", "blue", "pink", "grey",
           "white", "black"]
@@ -81,7 +86,8 @@ WORLDS = {
 }
 
 # Progress-bar spacing. The bar is (n - 1) * spaceX + 1.51 units wide and a 4:3 screen
-# 20.48 units, so 26 letters need 0.75; the shorter sets get roomier slots.
+# 20.48 units, so 26 letters need 0.75; the longer alphabets (27, 29 and 33 letters) share the
+# same width; the shorter sets get roomier slots.
 SPACE_LETTERS = 0.75
 SPACE_OTHERS = 1.0
 
@@ -116,6 +122,8 @@ SMILES = ["grinning-face", "smiling-face-with-heart-eyes", "star-struck", "winki
           "partying-face", "smiling-face-with-sunglasses"]
 
 VOICE_DIR = "sounds/elements_en"
+# Letters English has no clip for are said by their own language's voice set.
+LANGUAGE_OF_SET = {"_sp": "sp", "_de": "de", "_ru": "ru"}
 
 # The learning games each set's rides stop for (templates under assets/minigames/). A ride plays
 # its main set's games and its world's games, shuffled together. A list that holds "Sizes" plays
@@ -149,12 +157,12 @@ def glyph_hue(sprite):
     return GLYPH_HUES[m.group(1)]
 
 
-def element(eid, sprite, clip, color_sprite, color_bits):
+def element(eid, sprite, clip, color_sprite, color_bits, voice_dir=VOICE_DIR):
     return {
         "elementID": eid,
         "sprite": sprite,
         "sprite_little": sprite,
-        "sound": VOICE_DIR + "/" + clip,
+        "sound": voice_dir + "/" + clip,
         "colorSprite": color_sprite,
         "colorBalloonsEditor": color_bits,
     }
@@ -183,11 +191,21 @@ def build():
         return clip
 
     sets = {}
-    els = []
-    for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
-        sprite = "sprites/letters/" + c
-        els.append(element(c, sprite, voice("el_" + c, c), glyph_hue(sprite), BRIGHT))
-    sets["letters"] = level("letters", "numchar", els, SPACE_LETTERS, 4)
+    latin = {c for c, _ in ALPHABETS[""]}
+    for suffix, alphabet in ALPHABETS.items():
+        els = []
+        for c, name in alphabet:
+            sprite = "sprites/letters/" + name
+            if c in latin:
+                # The English list names every Latin capital; the language's voice set says it
+                # in that language at play time, by the clip's file name.
+                els.append(element(c, sprite, voice("el_" + name, c), glyph_hue(sprite), BRIGHT))
+            else:
+                voice_dir = "sounds/elements_" + LANGUAGE_OF_SET[suffix]
+                els.append(element(c, sprite, "el_" + name, glyph_hue(sprite), BRIGHT, voice_dir))
+        # Every alphabet's set is the "letters" set; which file is loaded follows the language.
+        space = SPACE_LETTERS * 26 / max(26, len(els))
+        sets["letters" + suffix] = level("letters", "numchar", els, round(space, 4), 4)
 
     els = []
     for i, word in enumerate(NUMBER_WORDS, 1):
