@@ -246,14 +246,22 @@ TEST_F(Scenario, RidesInARowWithEarlyExitsLeaveNothingBehind) {
 
 // A ride in each language speaks that language: every voice clip heard (a phrase "fx_tx_..." or
 // an element's name "el_...") that the language's voice set (assets/Data/local_<id>.json) has
-// comes from that set, and most of what is said does.
+// comes from that set, and most of what is said does. The loading line is the language's too.
 TEST_F(Scenario, ARideInEachLanguageSpeaksItsVoiceClips) {
+  std::ifstream tableFile(fs::path(POPRIDE_ASSET_DIR) / "Data" / "LocalTexts.json");
+  std::vector<std::string> loading;
+  const json table = json::parse(tableFile);
+  for (const json& t : table["arrayTexts"])
+    if (t.value("key", "") == "loading") loading = t["arrayLocalTexts"].get<std::vector<std::string>>();
+  ASSERT_EQ(loading.size(), 6u);
+  int index = 0;
   for (const char* lang : {"en", "sp", "pt", "fr", "de", "ru"}) {
     SCOPED_TRACE(lang);
     std::ifstream in(fs::path(POPRIDE_ASSET_DIR) / "Data" / (std::string("local_") + lang + ".json"));
     ASSERT_TRUE(in) << "no voice set";
     std::set<std::string> inSet;
-    for (const json& d : json::parse(in)["arraySounds"])
+    const json set = json::parse(in);
+    for (const json& d : set["arraySounds"])
       inSet.insert(fs::path(d.value("sound", "")).filename().string());
     Played r = Play(std::string("--seed 7 --play-no-exit --play-rides 1 --play-world Safari ") +
                     "--play-set letters --lang " + lang);
@@ -271,6 +279,9 @@ TEST_F(Scenario, ARideInEachLanguageSpeaksItsVoiceClips) {
     }
     EXPECT_GE(voices, 10) << "a ride with letters and minigames names many things";
     EXPECT_GE(local * 2, voices) << "most of what is said is in the language";
+    const int shown = r.Find("loader");
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(r.events[size_t(shown)].value("message", ""), loading[size_t(index++)]);
   }
 }
 

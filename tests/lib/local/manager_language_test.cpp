@@ -247,6 +247,19 @@ TEST_F(LanguageTest, PlaceholdersFillOnlyWithOneToThreeValues) {
   EXPECT_EQ(changed, 2);
 }
 
+// Texts set from code (the loading line, the gate's question) come from the table in the current
+// language, and are the English fallback without a manager or with a key the table lacks.
+TEST_F(LanguageTest, TextsSetFromCodeFollowTheLanguageAndFallBackToTheirEnglish) {
+  EXPECT_EQ(ManagerLanguage::TextOr("hello", "Hi"), "Hi");
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), 0);
+  StartManager();
+  ManagerLanguage::SetLanguage("ru");
+  EXPECT_EQ(ManagerLanguage::TextOr("hello", "Hi"), "Привет");
+  EXPECT_EQ(FormatLocalText(ManagerLanguage::TextOr("score", "{0}/{1}"), {"1", "3"}), "1 из 3");
+  EXPECT_EQ(ManagerLanguage::TextOr("missing", "Hi"), "Hi");
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), 1);
+}
+
 // Another language's words may be wider than the rectangle authored for English: the font
 // shrinks to fit, never below half, and a string that fits gets the authored size back.
 TEST_F(LanguageTest, AStringWiderThanItsRectangleShrinksItsFontToFit) {
