@@ -65,8 +65,8 @@ void ManagerLanguage::Awake() {
     return;
   }
   engine::KeyValueStore* s = Store();
-  std::string stored = s ? s->GetString(Keys::kLangID, Keys::kLangIDDefault)
-                         : std::string(Keys::kLangIDDefault);
+  std::string stored =
+      s ? s->GetString(Keys::kLangID, Keys::kLangIDDefault) : std::string(Keys::kLangIDDefault);
   SetLanguage(stored, true);
 }
 
@@ -133,7 +133,7 @@ void ManagerLanguage::LoadLocalVoices(std::string_view langID, bool firstLoad) {
   }
   // English is the last resort: falling back again would never end.
   engine::LogWarning("no English voice set (" + std::string(kVoicePrefix) +
-                   "en): texts stay, voices play their plain clips");
+                     "en): texts stay, voices play their plain clips");
 }
 
 void ManagerLanguage::UnloadLocalVoices() {

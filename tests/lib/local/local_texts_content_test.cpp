@@ -32,7 +32,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 uint32_t Be(const std::vector<uint8_t>& d, size_t at, int bytes) {
   uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = (v << 8) | (at + size_t(i) < d.size() ? d[at + size_t(i)] : 0);
+  for (int i = 0; i < bytes; ++i)
+    v = (v << 8) | (at + size_t(i) < d.size() ? d[at + size_t(i)] : 0);
   return v;
 }
 
@@ -79,7 +80,8 @@ std::vector<uint32_t> Visible(const std::string& s) {
     uint8_t b = uint8_t(s[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
     uint32_t c = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-    for (int k = 1; k < len && i + size_t(k) < s.size(); ++k) c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
+    for (int k = 1; k < len && i + size_t(k) < s.size(); ++k)
+      c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
     i += size_t(len);
     if (c == '<') tag = true;
     if (!tag && c != '\n') out.push_back(c);
@@ -126,7 +128,8 @@ TEST(LocalTextsContent, EveryTextHasSixStringsAndEveryCharacterAGlyphInItsLangua
       for (const auto& t : table["arrayTexts"]) texts.push_back(t["arrayLocalTexts"][lang]);
       for (const std::string& s : texts)
         for (uint32_t c : Visible(s))
-          EXPECT_TRUE(mapped.count(c)) << font << " has no glyph U+" << std::hex << c << " of '" << s << "'";
+          EXPECT_TRUE(mapped.count(c))
+              << font << " has no glyph U+" << std::hex << c << " of '" << s << "'";
     }
   }
 }

@@ -12,12 +12,12 @@
 #include "platform/core/file_store.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
+#include "platform/core/render_test_backend.h"
 #include "platform/core/resources.h"
 #include "platform/core/sprite_renderer.h"
 #include "platform/core/template.h"
 #include "platform/core/ui.h"
 #include "platform/core/world.h"
-#include "platform/core/render_test_backend.h"
 #include "platform/headless/audio_record.h"
 
 namespace WumoLibs::testing {
@@ -77,7 +77,8 @@ struct LanguageTest : ::testing::Test {
     m->DataLocalTexts = app->GetResources().LoadRecord<LocalTexts>("Data/LocalTexts");
     for (const char* set : {"a", "b"}) {
       DataFontSet fonts;
-      for (std::string_view id : kLangIDs) fonts.arrayFonts.push_back(std::string("fonts/") + set + "_" + std::string(id));
+      for (std::string_view id : kLangIDs)
+        fonts.arrayFonts.push_back(std::string("fonts/") + set + "_" + std::string(id));
       m->arrayFontSets.push_back(fonts);
     }
     if (app->GetResources().FileExists("Data/local_en", ".json"))
@@ -226,9 +227,9 @@ TEST_F(LanguageTest, PlaceholdersFillOnlyWithOneToThreeValues) {
     std::vector<std::string> values;
     const char* out;
   };
-  for (const Case& c : {Case{{}, "{0}+{1}+{2}"}, Case{{"a"}, "a+{1}+{2}"},
-                        Case{{"a", "b"}, "a+b+{2}"}, Case{{"a", "b", "c"}, "a+b+c"},
-                        Case{{"a", "b", "c", "d"}, "{0}+{1}+{2}"}}) {
+  for (const Case& c :
+       {Case{{}, "{0}+{1}+{2}"}, Case{{"a"}, "a+{1}+{2}"}, Case{{"a", "b"}, "a+b+{2}"},
+        Case{{"a", "b", "c"}, "a+b+c"}, Case{{"a", "b", "c", "d"}, "{0}+{1}+{2}"}}) {
     SCOPED_TRACE(c.values.size());
     EXPECT_EQ(FormatLocalText("{0}+{1}+{2}", c.values), c.out);
   }
