@@ -171,5 +171,31 @@ TEST(LocalTextsContent, EveryLocalTextFieldNamesAKeyWhoseEnglishIsTheAuthoredTex
   EXPECT_GE(fields, 3) << "the gate, the exit hint and the grown-ups' labels at least";
 }
 
+// Every key the code asks for by name (ManagerLanguage::TextOr("key", ...)) is in the table; a key
+// built from parts ("notification_" + n) is left to its own code.
+TEST(LocalTextsContent, EveryKeyTheCodeAsksForIsInTheTable) {
+  const std::filesystem::path assets = POPRIDE_ASSET_DIR;
+  nlohmann::json table = ReadJson((assets / "Data/LocalTexts.json").string());
+  std::set<std::string> keys;
+  for (const auto& t : table["arrayTexts"]) keys.insert(t["key"]);
+  const std::string call = "TextOr(\"";
+  int asked = 0;
+  for (const auto& f :
+       std::filesystem::recursive_directory_iterator(assets.parent_path() / "src")) {
+    if (f.path().extension() != ".cpp") continue;
+    std::ifstream in(f.path());
+    std::string code{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1)) {
+      size_t from = at + call.size(), to = code.find('"', from);
+      std::string key = code.substr(from, to - from);
+      if (code.compare(to + 1, 2, " +") == 0) continue;
+      ++asked;
+      EXPECT_TRUE(keys.count(key))
+          << f.path().string() << ": no text under the key '" << key << "'";
+    }
+  }
+  EXPECT_GE(asked, 5);
+}
+
 }  // namespace
 }  // namespace WumoLibs::testing
