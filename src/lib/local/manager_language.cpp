@@ -26,6 +26,7 @@ struct ClassState {
   std::string langID = std::string(kDefaultLangID);
   int langIndex = 0;
   std::string runLangID;  // --lang
+  bool persist = true;    // whether the change in progress is stored (not for --lang)
   std::vector<engine::Ref<LocalTextField>> textFields;
   std::vector<engine::Ref<LocalSprite>> sprites;
 };
@@ -93,6 +94,7 @@ void ManagerLanguage::SetLanguage(std::string_view langID, bool firstLoad, bool 
   int index = LangIndexOf(langID);
   if (index >= 0) st.langIndex = index;
   if (ManagerLanguage* m = Instance()) {
+    st.persist = persist;
     m->LoadLocalVoices(langID, firstLoad);
     // Falling back to English has refilled everything already.
     if (st.langID != langID) return;
@@ -128,7 +130,7 @@ void ManagerLanguage::LoadLocalVoices(std::string_view langID, bool firstLoad) {
   if (langID != kDefaultLangID) {
     engine::LogWarning("no voice set for the language '" + std::string(langID) +
                        "': switching to English");
-    SetLanguage(kDefaultLangID, firstLoad);
+    SetLanguage(kDefaultLangID, firstLoad, State().persist);
     return;
   }
   // English is the last resort: falling back again would never end.

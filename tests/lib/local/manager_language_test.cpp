@@ -172,6 +172,14 @@ TEST_F(LanguageTest, ALanguageWithoutAVoiceSetEndsInEnglishStoredAndShown) {
   }
   EXPECT_GE(engine::LogCount(engine::LogLevel::Warning), 4);
   EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
+
+  // A language for one run that falls back stores nothing either.
+  store->SetString(Keys::kLangID, "ru");
+  Boot();
+  ManagerLanguage::SetRunLanguage("de");
+  StartManager();
+  EXPECT_EQ(ManagerLanguage::LangID(), "en");
+  EXPECT_EQ(store->GetString(Keys::kLangID), "ru");
 }
 
 TEST_F(LanguageTest, WithoutTheEnglishSetTooItFallsBackOnceKeepsTheTextsAndPlaysPlainClips) {
