@@ -6,6 +6,7 @@
 #include "app/app_links.h"
 #include "app/kiosk.h"
 #include "app/manager_app.h"
+#include "lib/local/manager_language.h"
 #include "lib/time/common.h"
 #include "lib/ui/grownup_popups.h"
 #include "platform/core/engine.h"
@@ -51,9 +52,10 @@ std::string ResolvePrivacyUrl(const std::string& param, const std::vector<std::s
 std::string ShareText() {
   ManagerApp* a = ManagerApp::Instance();
   if (!a) return {};
-  return ManagerApp::ServerParams().dynamicLinkOn && !a->shareDynamicLink.empty()
-             ? a->shareDynamicLink
-             : a->shareSimple;
+  if (ManagerApp::ServerParams().dynamicLinkOn && !a->shareDynamicLink.empty())
+    return a->shareDynamicLink;
+  // The authored text is the English one.
+  return WumoLibs::ManagerLanguage::TextOr("share_text", a->shareSimple);
 }
 
 void SetUpGrownUps() {

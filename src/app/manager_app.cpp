@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/persisted_keys.h"
+#include "lib/local/manager_language.h"
 #include "lib/time/common.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -183,7 +184,9 @@ std::string ManagerApp::GetRandomNotificationText() const {
   if (notification_messages.empty()) return {};
   engine::Engine* e = engine::Engine::Current();
   int i = e ? e->GetRandom().Range(0, int(notification_messages.size())) : 0;
-  return notification_messages[size_t(i)];
+  // The authored messages are the English ones; the text table has them as notification_1, ...
+  return ManagerLanguage::TextOr("notification_" + std::to_string(i + 1),
+                                 notification_messages[size_t(i)]);
 }
 
 void ManagerApp::OnEnable() {

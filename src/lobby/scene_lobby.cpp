@@ -8,8 +8,6 @@
 #include "app/kiosk.h"
 #include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
-#include "lib/local/manager_language.h"
-#include "lib/local/popup_language.h"
 #include "lib/ui/popups.h"
 #include "lobby/popup_select.h"
 #include "platform/core/camera.h"

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <functional>
-
 #include <string>
 #include <string_view>
 #include <vector>

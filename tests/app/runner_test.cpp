@@ -166,6 +166,10 @@ TEST(Options, BadCommandLinesNameTheProblem) {
       {{"--minigame", "Sizes", "--world", "Mars"}, "--world wants"},
       {{"--minigame", "Sizes", "--world", "Jungle", "--preview"}, "not both"},
       {{"--airborne"}, "--airborne needs --minigame"},
+      {{"--lang", "xx"}, "--lang wants one of en, sp, pt, fr, de, ru"},
+      {{"--lang", "../local_en"}, "--lang wants"},
+      {{"--lang", "EN"}, "--lang wants"},
+      {{"--lang", "en", "--lang", "ru"}, "given twice"},
       {{"--scene", "MinigameTest", "--airborne"}, "--airborne needs --minigame"},
       {{"--scene", "MinigameTest", "--set", "letters"}, "--set needs --world"},
       {{"popride://a", "popride://b"}, "only one popride: link"},
@@ -538,6 +542,26 @@ TEST_F(Binary, TheStoresStartUpMessagesReachTheEventLog) {
         e["message"].get<std::string>().find("moved aside") != std::string::npos)
       ++movedAside;
   EXPECT_EQ(movedAside, 1) << Read(dir / "events.jsonl");
+}
+
+// --lang is for one run: the game runs in it and the language kept in the store stays.
+TEST_F(Binary, ALanguageGivenOnTheCommandLineIsNotKept) {
+  fs::create_directory(dir / "user");
+  std::ofstream(dir / "user" / "prefs.json") << R"({"langID": "de"})";
+  std::string err;
+  ASSERT_EQ(Run("--headless --seconds 6 --lang ru --user-dir " + P("user") + " --events " +
+                    P("events.jsonl"),
+                &err),
+            0)
+      << err;
+  EXPECT_NE(Read(dir / "user" / "prefs.json").find("\"langID\": \"de\""), std::string::npos)
+      << Read(dir / "user" / "prefs.json");
+  // The welcome is said in Russian.
+  bool russian = false;
+  for (auto& e : ReadEvents(dir / "events.jsonl"))
+    if (e["type"] == "sound" && e.value("clip", "").find("voice_ru/") != std::string::npos)
+      russian = true;
+  EXPECT_TRUE(russian);
 }
 
 // A set chosen long ago that the selection no longer offers: --world alone still rides, with the

@@ -22,9 +22,7 @@ struct LettersByLanguage : BalloonRide {
     Ride(main, "Safari", BalloonMode::ANGLE);
     sys->SetState(2);
   }
-  void Language(const char* id) {
-    WumoLibs::ManagerLanguage::SetLanguage(id, false, false);
-  }
+  void Language(const char* id) { WumoLibs::ManagerLanguage::SetLanguage(id, false, false); }
 };
 
 TEST_F(LettersByLanguage, EachAlphabetHasItsSetAndKey) {
@@ -33,9 +31,11 @@ TEST_F(LettersByLanguage, EachAlphabetHasItsSetAndKey) {
     const char* set;
     std::string_view key;
   };
-  for (Case c : {Case{"en", "letters", Keys::kIndexLetters}, Case{"pt", "letters", Keys::kIndexLetters},
-                 Case{"fr", "letters", Keys::kIndexLetters}, Case{"sp", "letters_sp", Keys::kIndexLettersSp},
-                 Case{"de", "letters_de", Keys::kIndexLettersDe}, Case{"ru", "letters_ru", Keys::kIndexLettersRu}}) {
+  for (Case c :
+       {Case{"en", "letters", Keys::kIndexLetters}, Case{"pt", "letters", Keys::kIndexLetters},
+        Case{"fr", "letters", Keys::kIndexLetters}, Case{"sp", "letters_sp", Keys::kIndexLettersSp},
+        Case{"de", "letters_de", Keys::kIndexLettersDe},
+        Case{"ru", "letters_ru", Keys::kIndexLettersRu}}) {
     EXPECT_EQ(WumoLibs::LettersSetID(c.lang), c.set) << c.lang;
     EXPECT_EQ(WumoLibs::LettersIndexKey(c.lang), c.key) << c.lang;
     // Built keys can never be taken over from outside.
@@ -69,8 +69,10 @@ TEST_F(LettersByLanguage, EachAlphabetResumesFromItsOwnIndexNeverPastItsEnd) {
     int start;
     std::string_view written;
   };
-  for (Case c : {Case{"ru", 30, 0, 12, Keys::kIndexLettersRu}, Case{"en", 30, 0, 0, Keys::kIndexLetters},
-                 Case{"en", 30, 20, 12, Keys::kIndexLetters}, Case{"ru", 33, 20, 0, Keys::kIndexLettersRu}}) {
+  for (Case c :
+       {Case{"ru", 30, 0, 12, Keys::kIndexLettersRu}, Case{"en", 30, 0, 0, Keys::kIndexLetters},
+        Case{"en", 30, 20, 12, Keys::kIndexLetters},
+        Case{"ru", 33, 20, 0, Keys::kIndexLettersRu}}) {
     SCOPED_TRACE(::testing::Message() << c.lang << " ru " << c.storedRu << " en " << c.storedEn);
     Boot();
     Language(c.lang);
@@ -83,7 +85,8 @@ TEST_F(LettersByLanguage, EachAlphabetResumesFromItsOwnIndexNeverPastItsEnd) {
     Down({0, 0});
     Frames(1);
     EXPECT_EQ(store->GetInt(c.written), c.start + 1) << "stored under the alphabet's key";
-    std::string_view other = c.written == Keys::kIndexLetters ? Keys::kIndexLettersRu : Keys::kIndexLetters;
+    std::string_view other =
+        c.written == Keys::kIndexLetters ? Keys::kIndexLettersRu : Keys::kIndexLetters;
     EXPECT_EQ(store->GetInt(other), other == Keys::kIndexLetters ? c.storedEn : c.storedRu);
   }
 }

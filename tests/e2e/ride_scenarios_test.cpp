@@ -265,43 +265,43 @@ TEST_F(Scenario, RidesInARowWithEarlyExitsLeaveNothingBehind) {
 }
 
 // A ride in each language speaks that language: every voice clip heard (a phrase "fx_tx_..." or
-// an element's name "el_...") comes from the language's voice set. Each set here is a fixture
-// (--assets) with a record for every English voice clip's name.
+// an element's name "el_...") that the language's voice set (assets/Data/local_<id>.json) has
+// comes from that set, and most of what is said does. The loading line is the language's too.
 TEST_F(Scenario, ARideInEachLanguageSpeaksItsVoiceClips) {
-  const fs::path assets = dir / "assets";
-  const fs::path sounds = fs::path(POPRIDE_ASSET_DIR) / "sounds";
-  for (const char* lang : {"sp", "pt", "fr", "de", "ru"}) {
-    json set = {{"langID", lang}, {"arraySounds", json::array()}};
-    for (const char* folder : {"voice", "elements"}) {
-      const fs::path to = assets / "sounds" / (std::string(folder) + "_" + lang);
-      fs::create_directories(to);
-      for (const auto& f : fs::directory_iterator(sounds / (std::string(folder) + "_en"))) {
-        if (f.path().extension() != ".ogg") continue;
-        fs::copy_file(f.path(), to / f.path().filename());
-        set["arraySounds"].push_back(
-            {{"sound", "sounds/" + std::string(folder) + "_" + lang + "/" + f.path().stem().string()},
-             {"volume", 1}});
-      }
-    }
-    fs::create_directories(assets / "Data");
-    std::ofstream(assets / "Data" / (std::string("local_") + lang + ".json")) << set.dump();
-  }
+  std::ifstream tableFile(fs::path(POPRIDE_ASSET_DIR) / "Data" / "LocalTexts.json");
+  std::vector<std::string> loading;
+  const json table = json::parse(tableFile);
+  for (const json& t : table["arrayTexts"])
+    if (t.value("key", "") == "loading") loading = t["arrayLocalTexts"].get<std::vector<std::string>>();
+  ASSERT_EQ(loading.size(), 6u);
+  int index = 0;
   for (const char* lang : {"en", "sp", "pt", "fr", "de", "ru"}) {
     SCOPED_TRACE(lang);
+    std::ifstream in(fs::path(POPRIDE_ASSET_DIR) / "Data" / (std::string("local_") + lang + ".json"));
+    ASSERT_TRUE(in) << "no voice set";
+    std::set<std::string> inSet;
+    const json set = json::parse(in);
+    for (const json& d : set["arraySounds"])
+      inSet.insert(fs::path(d.value("sound", "")).filename().string());
     Played r = Play(std::string("--seed 7 --play-no-exit --play-rides 1 --play-world Safari ") +
-                    "--play-set letters --lang " + lang + " --assets '" + assets.string() + "'");
+                    "--play-set letters --lang " + lang);
     ExpectCleanRide(r, lang);
-    int voices = 0;
+    int voices = 0, local = 0;
     for (const json& e : r.Of("sound")) {
       const std::string name = e.value("name", ""), clip = e.value("clip", "");
       const std::string file = fs::path(name).filename().string();
       if (e.value("action", "") != "play" || (file.rfind("fx_tx_", 0) && file.rfind("el_", 0)))
         continue;
       ++voices;
-      EXPECT_NE(clip.find(std::string("_") + lang + "/"), std::string::npos)
-          << name << " was heard from " << clip;
+      const bool fromSet = clip.find(std::string("_") + lang + "/") != std::string::npos;
+      local += fromSet;
+      if (inSet.count(file)) EXPECT_TRUE(fromSet) << name << " was heard from " << clip;
     }
     EXPECT_GE(voices, 10) << "a ride with letters and minigames names many things";
+    EXPECT_GE(local * 2, voices) << "most of what is said is in the language";
+    const int shown = r.Find("loader");
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(r.events[size_t(shown)].value("message", ""), loading[size_t(index++)]);
   }
 }
 

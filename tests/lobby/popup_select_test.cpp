@@ -170,7 +170,15 @@ TEST_F(SelectTest, TheSettingsButtonOpensOnlyBehindTheGate) {
   a.StepSeconds(1);
   EXPECT_FALSE(gate->IsShown());
   EXPECT_FALSE(alert->IsShown());
-  EXPECT_TRUE(WumoLibs::PopUp_Settings::Instance()->IsShown());
+  auto* settingsPopup = WumoLibs::PopUp_Settings::Instance();
+  EXPECT_TRUE(settingsPopup->IsShown());
+  // The language chooser sits in the settings, the current language ticked.
+  auto* chooser = settingsPopup->node()->GetComponentInChildren<WumoLibs::LanguageChooser>(true);
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_EQ(chooser->arrayFlags.size(), 6u);
+  for (auto& flag : chooser->arrayFlags)
+    EXPECT_EQ(flag->GO_Check->ActiveSelf(), flag->langID == WumoLibs::ManagerLanguage::LangID())
+        << flag->langID;
 }
 
 // The toddler-safe window's way out: shown only there, and it quits only past the gate.

@@ -249,7 +249,9 @@ def burst(name, path, count, sprite, size, colours, dist, time=0.7):
 
 # --- The grown-ups' popups ---------------------------------------------------------------------------
 
-# Every label of the grown-ups' popups, by key; the text nodes are named "Text_" + key.
+# Every label of the grown-ups' popups, by key; the text nodes are named "Text_" + key. These
+# are the English strings; each key's six languages are in Data/LocalTexts.json, which the
+# label's LocalTextField fills in.
 TEXTS = {
     "settings_title": "Settings",
     "settings_effects": "Sound effects",
@@ -270,7 +272,8 @@ INK = "#3a3f5c"
 
 
 def label(key, pos, size, fs, color=INK, align="MiddleCenter"):
-    return rect("Text_" + key, pos, size, comps=[text(TEXTS[key], fs, color, align)])
+    return rect("Text_" + key, pos, size, comps=[text(TEXTS[key], fs, color, align),
+                                                 {"type": "LocalTextField", "key": key}])
 
 
 def close_button(popup, pos):
@@ -311,8 +314,9 @@ def settings_popup():
             rect("Panel", size=(1600, 1240), comps=[image(f"{G}/panel_settings")], children=[
                 label("settings_title", (0, 548), (1000, 110), 72, "#ffffff"),
                 *rows,
-                # The language chooser is put here.
-                rect("GO_Languages", (0, -300), (1300, 150)),
+                # The language chooser (tools/art/local_templates.py).
+                rect("GO_Languages", (0, -300), (1300, 150), children=[
+                    {"template": "templates/ui/LanguageChooser", "name": "LanguageChooser"}]),
                 terms,
                 close_button("Settings", (745, 570)),
             ]),

@@ -1,5 +1,6 @@
 #include "lib/local/manager_language.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/persisted_keys.h"
@@ -8,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
+#include "platform/core/render_types.h"
 #include "platform/core/resources.h"
 #include "platform/core/sprite_renderer.h"
 #include "platform/core/store.h"
@@ -24,6 +26,7 @@ struct ClassState {
   std::string langID = std::string(kDefaultLangID);
   int langIndex = 0;
   std::string runLangID;  // --lang
+  bool persist = true;    // whether the change in progress is stored (not for --lang)
   std::vector<engine::Ref<LocalTextField>> textFields;
   std::vector<engine::Ref<LocalSprite>> sprites;
 };
@@ -63,8 +66,8 @@ void ManagerLanguage::Awake() {
     return;
   }
   engine::KeyValueStore* s = Store();
-  std::string stored = s ? s->GetString(Keys::kLangID, Keys::kLangIDDefault)
-                         : std::string(Keys::kLangIDDefault);
+  std::string stored =
+      s ? s->GetString(Keys::kLangID, Keys::kLangIDDefault) : std::string(Keys::kLangIDDefault);
   SetLanguage(stored, true);
 }
 
@@ -91,6 +94,7 @@ void ManagerLanguage::SetLanguage(std::string_view langID, bool firstLoad, bool 
   int index = LangIndexOf(langID);
   if (index >= 0) st.langIndex = index;
   if (ManagerLanguage* m = Instance()) {
+    st.persist = persist;
     m->LoadLocalVoices(langID, firstLoad);
     // Falling back to English has refilled everything already.
     if (st.langID != langID) return;
@@ -126,12 +130,12 @@ void ManagerLanguage::LoadLocalVoices(std::string_view langID, bool firstLoad) {
   if (langID != kDefaultLangID) {
     engine::LogWarning("no voice set for the language '" + std::string(langID) +
                        "': switching to English");
-    SetLanguage(kDefaultLangID, firstLoad);
+    SetLanguage(kDefaultLangID, firstLoad, State().persist);
     return;
   }
   // English is the last resort: falling back again would never end.
   engine::LogWarning("no English voice set (" + std::string(kVoicePrefix) +
-                   "en): texts stay, voices play their plain clips");
+                     "en): texts stay, voices play their plain clips");
 }
 
 void ManagerLanguage::UnloadLocalVoices() {
@@ -221,11 +225,52 @@ void LocalTextField::SetLanguage() {
   if (!_dataText) return;
   engine::UIText* t = Text.Get();
   if (t) {
+    if (_authoredFontSize <= 0) _authoredFontSize = t->FontSize();
+    t->SetFontSize(_authoredFontSize);
     t->SetText(FormatLocalText(_dataText->Get(ManagerLanguage::LangIndex()), _arrayParams));
     std::string font = ManagerLanguage::GetFont(fontSetIndex);
     if (!font.empty() && t->Font() != font) t->SetFont(font);
+    FitWidth();
   }
   if (auto cb = CallBackChanged) cb();
+}
+
+namespace {
+
+// The width the text takes at `fontSize`, canvas units, measured with the render backend at a
+// fixed pixel size; 0 when it cannot be measured (no backend, no font file).
+float MeasureWidth(engine::UIText& t, float fontSize) {
+  engine::Engine* e = engine::Engine::Current();
+  engine::IRenderBackend* backend = e ? e->RenderBackend() : nullptr;
+  if (!backend) return 0;
+  std::string file = e->GetResources().Resolve(t.Font(), ".ttf");
+  if (file.empty()) file = e->GetResources().Resolve(t.Font(), ".otf");
+  if (file.empty()) return 0;
+  constexpr int kPixels = 64;
+  std::vector<float> lines;
+  for (const engine::TextRun& run : t.Runs()) {
+    engine::TextRaster r = backend->RenderText(file, kPixels, run.text);
+    if (r.texture == engine::kNoTexture) continue;
+    if (lines.size() <= size_t(run.line)) lines.resize(size_t(run.line) + 1, 0);
+    lines[size_t(run.line)] += float(r.width);
+    backend->FreeTexture(r.texture);
+  }
+  float widest = 0;
+  for (float w : lines) widest = std::max(widest, w);
+  return widest * fontSize / kPixels;
+}
+
+}  // namespace
+
+void LocalTextField::FitWidth() {
+  engine::UIText* t = Text.Get();
+  engine::UIRect* r = t ? t->Rect() : nullptr;
+  if (!r || _authoredFontSize <= 0) return;
+  // Fixed anchors give the width before any layout; stretched ones need the last layout's.
+  float room = r->AnchorMin().x == r->AnchorMax().x ? r->SizeDelta().x : r->Size().x;
+  float wide = MeasureWidth(*t, _authoredFontSize);
+  if (room <= 0 || wide <= room) return;
+  t->SetFontSize(std::max(_authoredFontSize * 0.5f, _authoredFontSize * room / wide * 0.98f));
 }
 
 // --- LocalSprite ---------------------------------------------------------------------------------

@@ -108,7 +108,12 @@ class LocalTextField : public engine::Component {
  private:
   friend class ManagerLanguage;
   std::optional<DataText> _dataText;
+  // A string wider than its rectangle (another language's words) shrinks its font to fit the
+  // width, down to half the authored size; each refill starts again from the authored size.
+  void FitWidth();
+
   std::vector<std::string> _arrayParams;
+  float _authoredFontSize = 0;
 };
 
 class LocalSprite : public engine::Component {

@@ -2,6 +2,7 @@
 
 #include "app/persisted_keys.h"
 #include "lib/audio/manager_sounds.h"
+#include "lib/local/manager_language.h"
 #include "lib/ui/screen_buttons.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
@@ -164,7 +165,7 @@ void PopUp_Settings::Trigger_ButtonClick_Kiosk() {
 void PopUp_Settings::Trigger_ButtonClick_TermsAndConditions() {
   ManagerSounds::PlayEffect("fx_page17");
   if (TermsUrl().empty() || !LinkOpener::Open(TermsUrl()))
-    PopUp_Alert::Activate(GrownUpTexts::kLinkFailed);
+    PopUp_Alert::Activate(ManagerLanguage::TextOr("link_failed", GrownUpTexts::kLinkFailed));
 }
 
 bool PopUp_Settings::OnClickMessage(std::string_view method, engine::Component* sender) {
@@ -236,7 +237,7 @@ void PopUp_Rate::Trigger_ButtonClick_Rate() {
   ManagerAnalytics::Analytics_SimpleEvent("p_r_c");
   const bool opened = LinkOpener::Open(LinkOpener::StoreUrl());
   Hide(false);
-  if (!opened) PopUp_Alert::Activate(GrownUpTexts::kLinkFailed);
+  if (!opened) PopUp_Alert::Activate(ManagerLanguage::TextOr("link_failed", GrownUpTexts::kLinkFailed));
 }
 
 bool PopUp_Rate::OnClickMessage(std::string_view method, engine::Component* sender) {
@@ -335,12 +336,13 @@ void PopUp_Share::Trigger_ButtonClick_Share(engine::Node* go) {
     // The clipboard is not another program: nothing takes the focus, so the popup closes now.
     const bool copied = LinkOpener::CopyText(_shareText);
     Hide(false);
-    PopUp_Alert::Activate(copied ? GrownUpTexts::kShareCopied : GrownUpTexts::kShareCopyFailed);
+    PopUp_Alert::Activate(copied ? ManagerLanguage::TextOr("share_copied", GrownUpTexts::kShareCopied)
+                                 : ManagerLanguage::TextOr("share_copy_failed", GrownUpTexts::kShareCopyFailed));
   } else if (id == "email") {
     // Waits for the mail program to hand the focus back.
     if (!LinkOpener::Open(LinkOpener::MailtoUrl(GrownUpTexts::kShareMailSubject, _shareText))) {
       Hide(false);
-      PopUp_Alert::Activate(GrownUpTexts::kLinkFailed);
+      PopUp_Alert::Activate(ManagerLanguage::TextOr("link_failed", GrownUpTexts::kLinkFailed));
     }
   } else {
     engine::LogWarning("share: no target \"" + id + "\"");

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -30,7 +32,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 uint32_t Be(const std::vector<uint8_t>& d, size_t at, int bytes) {
   uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = (v << 8) | (at + size_t(i) < d.size() ? d[at + size_t(i)] : 0);
+  for (int i = 0; i < bytes; ++i)
+    v = (v << 8) | (at + size_t(i) < d.size() ? d[at + size_t(i)] : 0);
   return v;
 }
 
@@ -77,7 +80,8 @@ std::vector<uint32_t> Visible(const std::string& s) {
     uint8_t b = uint8_t(s[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
     uint32_t c = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
-    for (int k = 1; k < len && i + size_t(k) < s.size(); ++k) c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
+    for (int k = 1; k < len && i + size_t(k) < s.size(); ++k)
+      c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
     i += size_t(len);
     if (c == '<') tag = true;
     if (!tag && c != '\n') out.push_back(c);
@@ -124,9 +128,73 @@ TEST(LocalTextsContent, EveryTextHasSixStringsAndEveryCharacterAGlyphInItsLangua
       for (const auto& t : table["arrayTexts"]) texts.push_back(t["arrayLocalTexts"][lang]);
       for (const std::string& s : texts)
         for (uint32_t c : Visible(s))
-          EXPECT_TRUE(mapped.count(c)) << font << " has no glyph U+" << std::hex << c << " of '" << s << "'";
+          EXPECT_TRUE(mapped.count(c))
+              << font << " has no glyph U+" << std::hex << c << " of '" << s << "'";
     }
   }
+}
+
+// Every text field of every template and scene names a key of the table, and the text it was
+// authored with is that key's English string (so the English in a generator and in the table
+// cannot drift apart unnoticed).
+TEST(LocalTextsContent, EveryLocalTextFieldNamesAKeyWhoseEnglishIsTheAuthoredText) {
+  const std::filesystem::path assets = POPRIDE_ASSET_DIR;
+  nlohmann::json table = ReadJson((assets / "Data/LocalTexts.json").string());
+  std::map<std::string, std::string> english;
+  for (const auto& t : table["arrayTexts"]) english[t["key"]] = t["arrayLocalTexts"][0];
+  int fields = 0;
+  std::function<void(const nlohmann::json&, const std::string&)> walk =
+      [&](const nlohmann::json& node, const std::string& file) {
+        if (!node.is_object()) return;
+        const nlohmann::json* authored = nullptr;
+        std::string key;
+        bool local = false;
+        static const nlohmann::json kNone = nlohmann::json::array();
+        const nlohmann::json& comps = node.contains("components") ? node["components"] : kNone;
+        for (const auto& c : comps) {
+          if (!c.is_object()) continue;
+          if (c.value("type", "") == "UIText") authored = &c;
+          if (c.value("type", "") == "LocalTextField") local = true, key = c.value("key", "");
+        }
+        if (local) {
+          ++fields;
+          auto it = english.find(key);
+          EXPECT_NE(it, english.end()) << file << ": no text under the key '" << key << "'";
+          if (it != english.end() && authored && !authored->value("text", "").empty())
+            EXPECT_EQ(authored->value("text", ""), it->second) << file << ": " << key;
+        }
+        for (const auto& child : node.value("children", nlohmann::json::array())) walk(child, file);
+      };
+  for (const char* folder : {"templates", "scenes"})
+    for (const auto& f : std::filesystem::recursive_directory_iterator(assets / folder))
+      if (f.path().extension() == ".json") walk(ReadJson(f.path().string()), f.path().string());
+  EXPECT_GE(fields, 3) << "the gate, the exit hint and the grown-ups' labels at least";
+}
+
+// Every key the code asks for by name (ManagerLanguage::TextOr("key", ...)) is in the table; a key
+// built from parts ("notification_" + n) is left to its own code.
+TEST(LocalTextsContent, EveryKeyTheCodeAsksForIsInTheTable) {
+  const std::filesystem::path assets = POPRIDE_ASSET_DIR;
+  nlohmann::json table = ReadJson((assets / "Data/LocalTexts.json").string());
+  std::set<std::string> keys;
+  for (const auto& t : table["arrayTexts"]) keys.insert(t["key"]);
+  const std::string call = "TextOr(\"";
+  int asked = 0;
+  for (const auto& f :
+       std::filesystem::recursive_directory_iterator(assets.parent_path() / "src")) {
+    if (f.path().extension() != ".cpp") continue;
+    std::ifstream in(f.path());
+    std::string code{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1)) {
+      size_t from = at + call.size(), to = code.find('"', from);
+      std::string key = code.substr(from, to - from);
+      if (code.compare(to + 1, 2, " +") == 0) continue;
+      ++asked;
+      EXPECT_TRUE(keys.count(key))
+          << f.path().string() << ": no text under the key '" << key << "'";
+    }
+  }
+  EXPECT_GE(asked, 5);
 }
 
 }  // namespace

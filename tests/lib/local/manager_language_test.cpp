@@ -12,6 +12,7 @@
 #include "platform/core/file_store.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
+#include "platform/core/render_test_backend.h"
 #include "platform/core/resources.h"
 #include "platform/core/sprite_renderer.h"
 #include "platform/core/template.h"
@@ -47,7 +48,8 @@ struct LanguageTest : ::testing::Test {
     app.reset();
     engine::EngineConfig c;
     c.seed = 1;
-    c.assetRoots = {DataDir()};
+    // The baked folder for the fonts only (it holds no data assets).
+    c.assetRoots = {DataDir(), POPRIDE_BAKED_DIR};
     if (withEnglish) c.assetRoots.insert(c.assetRoots.begin(), DataDir() + "/en");
     app = std::make_unique<engine::Engine>(c);
     app->SetAudioBackend(&audio);
@@ -75,7 +77,8 @@ struct LanguageTest : ::testing::Test {
     m->DataLocalTexts = app->GetResources().LoadRecord<LocalTexts>("Data/LocalTexts");
     for (const char* set : {"a", "b"}) {
       DataFontSet fonts;
-      for (std::string_view id : kLangIDs) fonts.arrayFonts.push_back(std::string("fonts/") + set + "_" + std::string(id));
+      for (std::string_view id : kLangIDs)
+        fonts.arrayFonts.push_back(std::string("fonts/") + set + "_" + std::string(id));
       m->arrayFontSets.push_back(fonts);
     }
     if (app->GetResources().FileExists("Data/local_en", ".json"))
@@ -169,6 +172,14 @@ TEST_F(LanguageTest, ALanguageWithoutAVoiceSetEndsInEnglishStoredAndShown) {
   }
   EXPECT_GE(engine::LogCount(engine::LogLevel::Warning), 4);
   EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
+
+  // A language for one run that falls back stores nothing either.
+  store->SetString(Keys::kLangID, "ru");
+  Boot();
+  ManagerLanguage::SetRunLanguage("de");
+  StartManager();
+  EXPECT_EQ(ManagerLanguage::LangID(), "en");
+  EXPECT_EQ(store->GetString(Keys::kLangID), "ru");
 }
 
 TEST_F(LanguageTest, WithoutTheEnglishSetTooItFallsBackOnceKeepsTheTextsAndPlaysPlainClips) {
@@ -224,9 +235,9 @@ TEST_F(LanguageTest, PlaceholdersFillOnlyWithOneToThreeValues) {
     std::vector<std::string> values;
     const char* out;
   };
-  for (const Case& c : {Case{{}, "{0}+{1}+{2}"}, Case{{"a"}, "a+{1}+{2}"},
-                        Case{{"a", "b"}, "a+b+{2}"}, Case{{"a", "b", "c"}, "a+b+c"},
-                        Case{{"a", "b", "c", "d"}, "{0}+{1}+{2}"}}) {
+  for (const Case& c :
+       {Case{{}, "{0}+{1}+{2}"}, Case{{"a"}, "a+{1}+{2}"}, Case{{"a", "b"}, "a+b+{2}"},
+        Case{{"a", "b", "c"}, "a+b+c"}, Case{{"a", "b", "c", "d"}, "{0}+{1}+{2}"}}) {
     SCOPED_TRACE(c.values.size());
     EXPECT_EQ(FormatLocalText("{0}+{1}+{2}", c.values), c.out);
   }
@@ -243,6 +254,43 @@ TEST_F(LanguageTest, PlaceholdersFillOnlyWithOneToThreeValues) {
   EXPECT_FALSE(score->SetDataText(nullptr, {"9", "9"}));
   EXPECT_EQ(score->Text->Text(), "2 of 5");
   EXPECT_EQ(changed, 2);
+}
+
+// Texts set from code (the loading line, the gate's question) come from the table in the current
+// language, and are the English fallback without a manager or with a key the table lacks.
+TEST_F(LanguageTest, TextsSetFromCodeFollowTheLanguageAndFallBackToTheirEnglish) {
+  EXPECT_EQ(ManagerLanguage::TextOr("hello", "Hi"), "Hi");
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), 0);
+  StartManager();
+  ManagerLanguage::SetLanguage("ru");
+  EXPECT_EQ(ManagerLanguage::TextOr("hello", "Hi"), "Привет");
+  EXPECT_EQ(FormatLocalText(ManagerLanguage::TextOr("score", "{0}/{1}"), {"1", "3"}), "1 из 3");
+  EXPECT_EQ(ManagerLanguage::TextOr("missing", "Hi"), "Hi");
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), 1);
+}
+
+// Another language's words may be wider than the rectangle authored for English: the font
+// shrinks to fit, never below half, and a string that fits gets the authored size back.
+TEST_F(LanguageTest, AStringWiderThanItsRectangleShrinksItsFontToFit) {
+  engine::testing::RecordingBackend backend;  // ten pixels per byte at any pixel size
+  app->SetRenderBackend(&backend);
+  StartManager();
+  for (auto& font : manager->arrayFontSets[1].arrayFonts) font = "fonts/Andika-Regular";
+  auto* score = Fields()->Find("Score")->GetComponent<LocalTextField>();
+  engine::UIText* t = score->Text.Get();
+  ASSERT_FLOAT_EQ(t->FontSize(), 48);
+  struct Case {
+    std::string value;
+    float size;
+  };
+  // "<value> of b" in a rectangle 100 wide: 48 * 100 / width * 0.98, at least 24.
+  for (const Case& c : {Case{std::string(20, 'a'), 48 * 100 / (25 * 10 * 48 / 64.0f) * 0.98f},
+                        Case{"1", 48}, Case{std::string(200, 'a'), 24}}) {
+    SCOPED_TRACE(c.value);
+    score->SetParams({c.value, "b"});
+    EXPECT_NEAR(t->FontSize(), c.size, 0.01f);
+  }
+  app->SetRenderBackend(nullptr);
 }
 
 TEST_F(LanguageTest, AFlagSwitchesTheLanguageAndTheChooserTicksTheCurrentOne) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/persisted_keys.h"
+#include "lib/local/manager_language.h"
 #include "lib/ui/screen_buttons.h"
 #include "lobby/lobby_fixture.h"
 #include "services/link_opener.h"
@@ -83,9 +84,10 @@ TEST(SettingsPopup, ClosingSendsTheSwitchesOnlyWhenOneReallyChanged) {
   EXPECT_EQ(cl[0]["params"], (json{{"s", "1_0"}}));
   EXPECT_EQ(closed, 0);
   EXPECT_FALSE(LinkOpener::IsGateOpen());  // closing the popup closes the way out
-  // The language chooser's place is there, empty.
+  // The language chooser sits in its place.
   ASSERT_TRUE(s->GO_Languages);
-  EXPECT_EQ(s->GO_Languages->ChildCount(), 0u);
+  ASSERT_EQ(s->GO_Languages->ChildCount(), 1u);
+  EXPECT_NE(s->GO_Languages->GetComponentInChildren<WumoLibs::LanguageChooser>(true), nullptr);
 }
 
 TEST(SettingsPopup, TheMusicSwitchActsOnThePlayingMusicAndTheSwitchesSurviveARestart) {
