@@ -216,9 +216,15 @@ void PopUp_Tests::Fields(engine::FieldVisitor& f) {
   f("Tr_Container", Tr_Container);
   f("PS_Selected", PS_Selected);
   f("GO_ButtonClose", GO_ButtonClose);
+  f("contentScale", contentScale);
+  f("sortingOrder", sortingOrder);
 }
 
-void PopUp_Tests::Awake() { Shared().popup = this; }
+// Authored active so it wakes with its scene; Init hides it until an experiment is ready.
+void PopUp_Tests::Awake() {
+  Shared().popup = this;
+  Init();
+}
 
 void PopUp_Tests::Init() { PopUpBase::Init(); }
 
@@ -228,8 +234,21 @@ void PopUp_Tests::SetData(const std::string& testID, std::unique_ptr<engine::Nod
   _bundleLoaded = false;
   engine::Node* parent = Tr_Container ? Tr_Container.Get() : node();
   if (!content || !parent) return;
-  content->SetLocalScale(100.f);
+  content->SetLocalScale(contentScale);
   engine::Node* root = parent->AddChild(std::move(content));
+  // The answers draw above the popup's own pictures.
+  int layer = -1;
+  if (auto* own = parent->GetComponentInParent<engine::SpriteRenderer>()) layer = own->SortingLayer();
+  std::vector<engine::Node*> stack{root};
+  while (!stack.empty()) {
+    engine::Node* n = stack.back();
+    stack.pop_back();
+    if (auto* sr = n->GetComponent<engine::SpriteRenderer>()) {
+      if (layer >= 0) sr->SetSortingLayer(layer);
+      sr->SetSortingOrder(sortingOrder + sr->SortingOrder());
+    }
+    for (const auto& c : n->Children()) stack.push_back(c.get());
+  }
   std::string value;
   for (const auto& c : root->Children())
     if (SplitAnswer(c->Name(), value)) _arrayTransforms.push_back(c.get());
@@ -355,7 +374,8 @@ void ManagerTests::SetData(const engine::JsonNode& data) {
 
 engine::Task ExperimentSequence(engine::Ref<ManagerTests> self, int version, std::string testID) {
   const ExperimentsConfig config = ManagerTests::Config();
-  std::string base = config.contentUrl;
+  // Unset, the content lives beside the remote settings.
+  std::string base = config.contentUrl.empty() ? ManagerServer::Config().baseUrl : config.contentUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
   const std::string dir = RemoteCacheDir();
   if (base.empty() || dir.empty()) co_return;

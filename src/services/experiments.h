@@ -43,7 +43,7 @@ std::unique_ptr<engine::Node> BuildPackageTemplate(
     std::string* why);
 
 struct ExperimentsConfig {
-  std::string contentUrl;  // the maker's content base address; "" = no experiments
+  std::string contentUrl;  // the maker's content base address; "" = the remote settings' base
   engine::HttpLimits limits{5000, 30000, 4 * 1024 * 1024, 3};
   PackageLimits package;
 };
@@ -69,6 +69,10 @@ class PopUp_Tests : public PopUpBase {
   engine::Ref<engine::Node> Tr_Container;
   engine::Ref<ItemParticleSystem> PS_Selected;
   engine::Ref<engine::Node> GO_ButtonClose;
+  // The package's template is authored in world units; a popup drawn on a canvas scales it up.
+  float contentScale = 100;
+  // The answers draw in the popup's layer from this order up.
+  int sortingOrder = 0;
 
  protected:
   void Awake() override;

@@ -420,6 +420,7 @@ engine::Task BundleSequence(engine::Ref<ManagerOtherApps> self, std::shared_ptr<
     std::string base = config.bannersUrl;
     if (base.empty())
       if (ManagerApp* a = ManagerApp::Instance()) base = a->iapBannersURl;
+    if (base.empty()) base = ManagerServer::Config().baseUrl;  // beside the remote settings
     if (base.empty()) co_return;
     if (base.back() != '/') base += '/';
     const std::string url = base + "ad/android/" + PercentEncode(app->app_id) + "_" +

@@ -520,6 +520,7 @@ def grownups_test_scene():
 dump("templates/lobby/ItemMap.json", item_template())
 dump("templates/lobby/Lobby.json", lobby_template())
 dump("templates/ui/PopUps.json", popups_template())
+dump("templates/ui/TestsPopup.json", promo_templates.tests_popup())
 dump("scenes/LobbyTest.json", lobby_test_scene())
 dump("scenes/GrownUpsTest.json", grownups_test_scene())
 print("ok")

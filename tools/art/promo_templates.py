@@ -123,3 +123,30 @@ def others_banner():
         {"type": "PopUp_OthersBanner", "TR_Content": base,
          "arrayButtons": [f"{base}/App{i}" for i in range(STRIP_COUNT)]}],
         children=[_rect("Content", size=(1400, 240), children=buttons)])
+
+
+def tests_popup():
+    """The experiment popup, in the world (its answers are world pictures with colliders): a dim
+    backdrop, a panel, the place the package's answers go, and a close button that comes later."""
+    def sr(sprite, order, color=None):
+        d = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": "Foreground", "sortingOrder": order}
+        if color:
+            d["color"] = color
+        return d
+    return {
+        "name": "TestsPopup",
+        "components": [{"type": "PopUp_Tests", "popupID": "tests", "TR_Content": "Panel",
+                        "Tr_Container": "Panel/Container", "GO_ButtonClose": "Panel/Close",
+                        "contentScale": 1, "sortingOrder": 60, "showTime": 0.1, "hideTime": 0.1}],
+        "children": [
+            {"name": "Back", "scale": [60, 40], "components": [sr("sprites/ui/dim", 50, "#ffffff99")]},
+            {"name": "Panel", "scale": 0.85, "components": [sr(f"{G}/panel_tests", 51)], "children": [
+                {"name": "Container", "position": [0, -0.6]},
+                {"name": "Close", "position": [8.45, 4.45],
+                 "components": [{"type": "CircleCollider2D", "radius": 0.75},
+                                {"type": "ButtonPhysics", "TR_Content": "Panel/Close/Content", "doScale": True,
+                                 "onClick": [{"target": ".", "method": "Trigger_ButtonClick_Close"}]}],
+                 "children": [{"name": "Content", "scale": 1.5, "components": [sr("sprites/ui/btn_close", 70)]}]},
+            ]},
+        ],
+    }
