@@ -4,6 +4,7 @@
 
 #include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
+#include "lib/local/manager_language.h"
 #include "lib/time/common.h"
 #include "lib/ui/grownup_popups.h"
 #include "lib/ui/screen_buttons.h"
@@ -226,7 +227,9 @@ void PopUp_Other::SelectApp(DataOtherApp* app, bool isFirst) {
   ManagerOtherApps* m = ManagerOtherApps::Instance();
   const bool installed = m && m->IsAppInstalled(*app);
   app->Installed(installed);
-  if (Text_ButtonTitle) Text_ButtonTitle->SetText(installed ? "PLAY" : "INSTALL NOW");
+  if (Text_ButtonTitle)
+    Text_ButtonTitle->SetText(installed ? ManagerLanguage::TextOr("other_play", "PLAY")
+                                        : ManagerLanguage::TextOr("other_install", "INSTALL NOW"));
   SetActive(TR_IconFree, !installed);
 }
 

@@ -95,7 +95,9 @@ def other_popup():
                     _image(f"{G}/btn_wide_pink"), _button("Other", "Trigger_ButtonClick_DownLoad")], children=[
                     _rect("Title", (0, 6), (560, 120), comps=[_text("INSTALL NOW", 62, "#ffffff")]),
                     _rect("Free", (300, 90), (200, 78), comps=[_image(f"{G}/tag_orange", raycast=False)],
-                          children=[_rect("Text_other_free", (0, 4), (190, 70), comps=[_text(TEXTS["other_free"], 42, "#ffffff")])]),
+                          children=[_rect("Text_other_free", (0, 4), (190, 70), comps=[
+                              _text(TEXTS["other_free"], 42, "#ffffff"),
+                              {"type": "LocalTextField", "key": "other_free"}])]),
                 ]),
                 _rect("Close", (715, 565), (150, 150), comps=[
                     _image("sprites/ui/btn_close"), _button("Other", "Trigger_ButtonClick_Close", 0.2)]),
