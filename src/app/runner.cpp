@@ -23,6 +23,7 @@
 #include "platform/core/http.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/render.h"
 #include "platform/core/render_types.h"
 #include "platform/core/scenes.h"
 #include "services/server_settings.h"
@@ -425,6 +426,7 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     // Headless frames are drawn only when captured: the software renderer is slow, and nothing
     // a game does may depend on being drawn.
     if (capture || !headless) {
+      if (capture) e.GetRenderer().Invalidate();  // read back a frame drawn now, not an old one
       e.Frame(length);
     } else {
       e.Step(length);
@@ -441,7 +443,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
         status = kExitFailed;
       }
     }
-    if (!headless) platform.Present();
+    // A frame equal to the last one is not drawn: the window keeps showing that one.
+    if (!headless && e.GetRenderer().FrameDrawn()) platform.Present();
   }
 
   if (shotPending) {

@@ -270,6 +270,96 @@ float Resources::BakedPixelsPerUnit(const std::string& path) {
   return kReference * zoom;
 }
 
+const nlohmann::json* Resources::AtlasIndex(const std::string& folder) {
+  auto it = _atlasIndex.find(folder);
+  if (it == _atlasIndex.end()) {
+    std::optional<json> index;
+    std::string path = folder + "/_atlas";
+    if (FileExists(path, ".json")) {
+      index = ReadJson(path);
+      if (index && (!index->is_object() || !(*index)["pages"].is_array() ||
+                    !(*index)["sprites"].is_object())) {
+        LogError(path + ".json: expected {\"pages\": [...], \"sprites\": {...}}; atlas not used");
+        index.reset();
+      }
+    }
+    it = _atlasIndex.emplace(folder, std::move(index)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+namespace {
+
+bool ReadInts(const json& j, const char* key, int* out, size_t n) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array() || it->size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!(*it)[i].is_number_integer()) return false;
+    out[i] = (*it)[i].get<int>();
+  }
+  return true;
+}
+
+// Points the sprite at its place on an atlas page; false (sprite unchanged) when the entry does
+// not fit the picture or the page, with a log line.
+bool UseAtlas(Resources& r, const json& index, const std::string& folder, const std::string& name,
+              Sprite& sprite) {
+  const json& sprites = index["sprites"];
+  auto e = sprites.find(name);
+  if (e == sprites.end()) return false;
+  const std::string where = folder + "/_atlas.json: \"" + name + "\": ";
+  int page = -1, size[2], rect[4], trim[4];
+  if (!e->is_object() || !e->contains("page") || !(*e)["page"].is_number_integer() ||
+      !ReadInts(*e, "size", size, 2) || !ReadInts(*e, "rect", rect, 4) ||
+      !ReadInts(*e, "trim", trim, 4)) {
+    LogError(where + "expected page, size, rect and trim; drawn from its own file");
+    return false;
+  }
+  page = (*e)["page"].get<int>();
+  if (size[0] != sprite.textureWidth || size[1] != sprite.textureHeight) {
+    LogError(where + "the atlas is older than the picture; drawn from its own file");
+    return false;
+  }
+  const json& pages = index["pages"];
+  int pageSize[2];
+  if (page < 0 || size_t(page) >= pages.size() || !pages[size_t(page)].is_object() ||
+      !pages[size_t(page)]["file"].is_string() || !ReadInts(pages[size_t(page)], "size", pageSize, 2)) {
+    LogError(where + "no such page; drawn from its own file");
+    return false;
+  }
+  const std::string pageName = pages[size_t(page)]["file"].get<std::string>();
+  const bool inside = rect[2] > 0 && rect[3] > 0 && rect[0] >= 0 && rect[1] >= 0 &&
+                      rect[0] + rect[2] <= pageSize[0] && rect[1] + rect[3] <= pageSize[1] &&
+                      trim[2] == rect[2] && trim[3] == rect[3] && trim[0] >= 0 && trim[1] >= 0 &&
+                      trim[0] + trim[2] <= size[0] && trim[1] + trim[3] <= size[1];
+  if (!inside || pageName.find('/') != std::string::npos) {
+    LogError(where + "its rectangles do not fit the picture and the page; drawn from its own file");
+    return false;
+  }
+  std::string file = r.Resolve(folder + "/" + pageName, ".png");
+  int pw = 0, ph = 0;
+  if (file.empty() || !ReadPngSize(file, pw, ph) || pw != pageSize[0] || ph != pageSize[1]) {
+    LogError(where + "page " + pageName + ".png is missing or not as listed; drawn from its own file");
+    return false;
+  }
+  // The whole picture's rectangle as if it lay on the page; only its trimmed part is there.
+  const float sx = sprite.pixelRect.w / float(size[0]), sy = sprite.pixelRect.h / float(size[1]);
+  if (sx != 1 || sy != 1) return false;  // a sidecar cut it: such pictures are never packed
+  sprite.file = file;
+  sprite.textureWidth = pw;
+  sprite.textureHeight = ph;
+  sprite.pixelRect = {float(rect[0] - trim[0]), float(rect[1] - trim[1]), float(size[0]),
+                      float(size[1])};
+  sprite.trimRect = {float(rect[0]), float(rect[1]), float(rect[2]), float(rect[3])};
+  if (trim[0] == 0 && trim[1] == 0 && trim[2] == size[0] && trim[3] == size[1])
+    sprite.trimRect = sprite.pixelRect;
+  auto op = e->find("opaque");
+  sprite.opaque = op != e->end() && op->is_boolean() && op->get<bool>();
+  return true;
+}
+
+}  // namespace
+
 bool ReadPngSize(const std::string& file, int& width, int& height) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   unsigned char h[24];
@@ -316,7 +406,17 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   sprite->pixelRect = {0, 0, float(w), float(h)};
   sprite->pixelsPerUnit = r.BakedPixelsPerUnit(path);
 
-  if (!r.FileExists(path, ".sprite.json")) return sprite;
+  auto atlas = [&](const std::shared_ptr<Sprite>& sp) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos || sp->pixelRect.x != 0 || sp->pixelRect.y != 0) return;
+    std::string folder = path.substr(0, slash);
+    if (const json* index = r.AtlasIndex(folder))
+      UseAtlas(r, *index, folder, path.substr(slash + 1), *sp);
+  };
+  if (!r.FileExists(path, ".sprite.json")) {
+    atlas(sprite);
+    return sprite;
+  }
   std::string sidecarFile = path + ".sprite.json";
   auto text = r.ReadText(path, ".sprite.json");
   if (!text) return nullptr;
@@ -346,7 +446,9 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   if (j.contains("border") && meta.border.size() != 4)
     ctx.Error("/border", "expected [left, bottom, right, top]");
   sprite->pivot = meta.pivot;
-  return ctx.HasErrors() ? nullptr : sprite;
+  if (ctx.HasErrors()) return nullptr;
+  if (!j.contains("rect") && !j.contains("border")) atlas(sprite);
+  return sprite;
 }
 
 }  // namespace engine
