@@ -509,9 +509,14 @@ void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Col
       }
       if (s0 > 0 || s1 < 1 || t0 > 0 || t1 < 1) {
         const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
-        auto at = [&](float u, float v) {
-          return c0 * ((1 - u) * (1 - v)) + c1 * (u * (1 - v)) + c2 * (u * v) + c3 * ((1 - u) * v);
+        // Exact at both ends and along an edge that stays put, so a cut tile still meets its
+        // neighbour on the same pixel column.
+        auto lerp = [](Vec2 a, Vec2 b, float t) {
+          if (t == 0) return a;
+          if (t == 1) return b;
+          return Vec2{a.x == b.x ? a.x : a.x + (b.x - a.x) * t, a.y == b.y ? a.y : a.y + (b.y - a.y) * t};
         };
+        auto at = [&](float u, float v) { return lerp(lerp(c0, c1, u), lerp(c3, c2, u), v); };
         corners[0] = at(s0, t0), corners[1] = at(s1, t0);
         corners[2] = at(s1, t1), corners[3] = at(s0, t1);
         const float u0 = ua + s0 * (ub - ua), u1 = ua + s1 * (ub - ua);

@@ -270,21 +270,38 @@ float Resources::BakedPixelsPerUnit(const std::string& path) {
   return kReference * zoom;
 }
 
-const nlohmann::json* Resources::AtlasIndex(const std::string& folder) {
-  auto it = _atlasIndex.find(folder);
-  if (it == _atlasIndex.end()) {
-    std::optional<json> index;
-    std::string path = folder + "/_atlas";
-    if (FileExists(path, ".json")) {
-      index = ReadJson(path);
-      if (index && (!index->is_object() || !(*index)["pages"].is_array() ||
-                    !(*index)["sprites"].is_object())) {
-        LogError(path + ".json: expected {\"pages\": [...], \"sprites\": {...}}; atlas not used");
-        index.reset();
+const nlohmann::json* Resources::AtlasFor(const std::string& path, std::string* group) {
+  if (!_atlasGroupsRead) {
+    _atlasGroupsRead = true;
+    if (FileExists("atlas/index", ".json")) {
+      _atlasGroups = ReadJson("atlas/index");
+      if (_atlasGroups && !_atlasGroups->is_object()) {
+        LogError("atlas/index.json: expected {\"path\": \"group\", ...}; atlases not used");
+        _atlasGroups.reset();
       }
     }
-    it = _atlasIndex.emplace(folder, std::move(index)).first;
   }
+  if (!_atlasGroups) return nullptr;
+  auto g = _atlasGroups->find(path);
+  if (g == _atlasGroups->end() || !g->is_string()) return nullptr;
+  const std::string name = g->get<std::string>();
+  auto it = _atlasIndex.find(name);
+  if (it == _atlasIndex.end()) {
+    std::optional<json> index;
+    const std::string file = "atlas/" + name;
+    if (name.find('/') == std::string::npos && FileExists(file, ".json")) {
+      index = ReadJson(file);
+      if (index && (!index->is_object() || !(*index)["pages"].is_array() ||
+                    !(*index)["sprites"].is_object())) {
+        LogError(file + ".json: expected {\"pages\": [...], \"sprites\": {...}}; atlas not used");
+        index.reset();
+      }
+    } else {
+      LogError("atlas/index.json: no atlas '" + Printable(name) + "' for " + path);
+    }
+    it = _atlasIndex.emplace(name, std::move(index)).first;
+  }
+  if (group) *group = name;
   return it->second ? &*it->second : nullptr;
 }
 
@@ -302,12 +319,12 @@ bool ReadInts(const json& j, const char* key, int* out, size_t n) {
 
 // Points the sprite at its place on an atlas page; false (sprite unchanged) when the entry does
 // not fit the picture or the page, with a log line.
-bool UseAtlas(Resources& r, const json& index, const std::string& folder, const std::string& name,
+bool UseAtlas(Resources& r, const json& index, const std::string& group, const std::string& name,
               Sprite& sprite) {
   const json& sprites = index["sprites"];
   auto e = sprites.find(name);
-  if (e == sprites.end()) return false;
-  const std::string where = folder + "/_atlas.json: \"" + name + "\": ";
+  if (e == sprites.end()) return false;  // left out by the tool (a strip, a cut): its own file
+  const std::string where = "atlas/" + group + ".json: \"" + name + "\": ";
   int page = -1, size[2], rect[4], trim[4];
   if (!e->is_object() || !e->contains("page") || !(*e)["page"].is_number_integer() ||
       !ReadInts(*e, "size", size, 2) || !ReadInts(*e, "rect", rect, 4) ||
@@ -332,11 +349,11 @@ bool UseAtlas(Resources& r, const json& index, const std::string& folder, const 
                       rect[0] + rect[2] <= pageSize[0] && rect[1] + rect[3] <= pageSize[1] &&
                       trim[2] == rect[2] && trim[3] == rect[3] && trim[0] >= 0 && trim[1] >= 0 &&
                       trim[0] + trim[2] <= size[0] && trim[1] + trim[3] <= size[1];
-  if (!inside || pageName.find('/') != std::string::npos) {
+  if (!inside || !Resources::IsSafePath(pageName)) {
     LogError(where + "its rectangles do not fit the picture and the page; drawn from its own file");
     return false;
   }
-  std::string file = r.Resolve(folder + "/" + pageName, ".png");
+  std::string file = r.Resolve(pageName, ".png");
   int pw = 0, ph = 0;
   if (file.empty() || !ReadPngSize(file, pw, ph) || pw != pageSize[0] || ph != pageSize[1]) {
     LogError(where + "page " + pageName + ".png is missing or not as listed; drawn from its own file");
@@ -407,11 +424,9 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   sprite->pixelsPerUnit = r.BakedPixelsPerUnit(path);
 
   auto atlas = [&](const std::shared_ptr<Sprite>& sp) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos || sp->pixelRect.x != 0 || sp->pixelRect.y != 0) return;
-    std::string folder = path.substr(0, slash);
-    if (const json* index = r.AtlasIndex(folder))
-      UseAtlas(r, *index, folder, path.substr(slash + 1), *sp);
+    if (sp->pixelRect.x != 0 || sp->pixelRect.y != 0) return;
+    std::string group;
+    if (const json* index = r.AtlasFor(path, &group)) UseAtlas(r, *index, group, path, *sp);
   };
   if (!r.FileExists(path, ".sprite.json")) {
     atlas(sprite);

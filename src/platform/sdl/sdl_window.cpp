@@ -1,9 +1,11 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/core/app_events.h"
 #include "platform/core/log.h"
@@ -129,11 +131,15 @@ float SdlWindowPlatform::WaitNextFrame() {
   _presented = false;
   if (pace) {
     const Uint64 target = _lastCounter + Uint64(freq / kFrameRate);
-    while (now < target) {
-      const double ms = double(target - now) * 1000.0 / freq;
-      if (ms >= 2.0) SDL_Delay(Uint32(ms - 1.0));  // the last millisecond is waited out exactly
+    // Slept to within a fifth of a millisecond (the kernel wakes a sleeper about 50 us late),
+    // and only that is waited out by reading the clock: an idle game must not spin a core.
+    const Uint64 spin = Uint64(freq * 0.0002);
+    while (now + spin < target) {
+      const double us = double(target - spin - now) * 1e6 / freq;
+      std::this_thread::sleep_for(std::chrono::microseconds(int64_t(us)));
       now = SDL_GetPerformanceCounter();
     }
+    while (now < target) now = SDL_GetPerformanceCounter();
   }
   const double dt = double(now - _lastCounter) / freq;
   _lastCounter = now;

@@ -73,6 +73,7 @@ struct AtlasTool : ::testing::Test {
 
   void SetUp() override {
     fs::create_directories(dir);
+    fs::create_directories(root / "atlas");
     // blob: a 10 x 10 block inside 40 x 30; full: wholly opaque; empty: nothing at all.
     WritePicture(dir / "blob.png", 40, 30, 12, 5, 10, 10, {200, 10, 20, 255});
     WritePicture(dir / "full.png", 16, 16, 0, 0, 16, 16, {10, 100, 30, 255});
@@ -88,13 +89,22 @@ struct AtlasTool : ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
+  static constexpr const char* kNames[] = {"blob", "full", "empty", "edge", "jeep_body", "cut",
+                                           "huge", "tile0", "tile1", "tile2", "tile3", "tile4",
+                                           "tile5"};
   int Run() {
     std::string cmd = std::string(POPRIDE_ATLAS_TOOL) + " --root " + root.string() +
-                      " --dir sprites/fix --page 64 --pad 2 --group jeep_ blob full empty edge "
-                      "jeep_body cut huge tile0 tile1 tile2 tile3 tile4 tile5";
+                      " --out atlas/fix --page 64 --pad 2";
+    nlohmann::json groups = nlohmann::json::object();
+    for (const char* n : kNames) {
+      cmd += std::string(" sprites/fix/") + n;
+      groups[std::string("sprites/fix/") + n] = "fix";
+    }
+    std::ofstream(root / "atlas" / "index.json") << groups.dump();  // what the build writes
     return std::system(cmd.c_str());
   }
-  nlohmann::json Index() { return nlohmann::json::parse(ReadAll(dir / "_atlas.json")); }
+  nlohmann::json Index() { return nlohmann::json::parse(ReadAll(root / "atlas" / "fix.json")); }
+  static std::string S(const char* name) { return std::string("sprites/fix/") + name; }
 };
 
 TEST_F(AtlasTool, PacksTrimmedPicturesInsideTheirPagesWithoutOverlap) {
@@ -102,10 +112,10 @@ TEST_F(AtlasTool, PacksTrimmedPicturesInsideTheirPagesWithoutOverlap) {
   nlohmann::json index = Index();
   const auto& sprites = index["sprites"];
   // Cut by a sidecar, or bigger than a page: left in their own files.
-  EXPECT_FALSE(sprites.contains("cut"));
-  EXPECT_FALSE(sprites.contains("huge"));
+  EXPECT_FALSE(sprites.contains(S("cut")));
+  EXPECT_FALSE(sprites.contains(S("huge")));
   ASSERT_EQ(sprites.size(), 11u);
-  ASSERT_GE(index["pages"].size(), 3u);  // the tiles need two; the jeep has its own
+  ASSERT_GE(index["pages"].size(), 2u);  // 64 x 64 pages do not hold them all
 
   struct Placed {
     int page, x, y, w, h;
@@ -134,22 +144,19 @@ TEST_F(AtlasTool, PacksTrimmedPicturesInsideTheirPagesWithoutOverlap) {
                      b.y < a.y + a.h;
       EXPECT_FALSE(overlap) << i << " and " << k;
     }
-  // The jeep's page holds the jeep alone.
-  for (auto& [name, e] : sprites.items())
-    if (name != "jeep_body") EXPECT_NE(e["page"], sprites["jeep_body"]["page"]) << name;
-
   // The block plus one transparent texel: 12 x 12 at (11, 4) top-left, (11, 30-16=14) bottom-left.
-  EXPECT_EQ(sprites["blob"]["trim"], nlohmann::json({11, 14, 12, 12}));
-  EXPECT_EQ(sprites["blob"]["opaque"], false);
-  EXPECT_EQ(sprites["full"]["trim"], nlohmann::json({0, 0, 16, 16}));
-  EXPECT_EQ(sprites["full"]["opaque"], true);
-  EXPECT_EQ(sprites["edge"]["trim"], nlohmann::json({0, 9, 20, 8}));
+  EXPECT_EQ(sprites[S("blob")]["trim"], nlohmann::json({11, 14, 12, 12}));
+  EXPECT_EQ(sprites[S("blob")]["opaque"], false);
+  EXPECT_EQ(sprites[S("full")]["trim"], nlohmann::json({0, 0, 16, 16}));
+  EXPECT_EQ(sprites[S("full")]["opaque"], true);
+  EXPECT_EQ(sprites[S("edge")]["trim"], nlohmann::json({0, 9, 20, 8}));
 
   // The same inputs give the same files.
-  std::string json = ReadAll(dir / "_atlas.json"), page0 = ReadAll(dir / "_atlas_0.png");
+  std::string json = ReadAll(root / "atlas" / "fix.json");
+  std::string page0 = ReadAll(root / "atlas" / "fix_0.png");
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(ReadAll(dir / "_atlas.json"), json);
-  EXPECT_EQ(ReadAll(dir / "_atlas_0.png"), page0);
+  EXPECT_EQ(ReadAll(root / "atlas" / "fix.json"), json);
+  EXPECT_EQ(ReadAll(root / "atlas" / "fix_0.png"), page0);
 }
 
 TEST_F(AtlasTool, SpritesLoadFromTheirPageWithTheirOwnSizeAndTexels) {
@@ -157,7 +164,7 @@ TEST_F(AtlasTool, SpritesLoadFromTheirPageWithTheirOwnSizeAndTexels) {
   Resources res({root.string()});
   auto blob = LoadSprite(res, "sprites/fix/blob");
   ASSERT_NE(blob, nullptr);
-  EXPECT_EQ(fs::path(blob->file).filename().string().rfind("_atlas_", 0), 0u) << blob->file;
+  EXPECT_EQ(fs::path(blob->file).filename().string().rfind("fix_", 0), 0u) << blob->file;
   // The whole picture's size (so bounds and layout are as before), its texels on the page.
   EXPECT_FLOAT_EQ(blob->pixelRect.w, 40);
   EXPECT_FLOAT_EQ(blob->pixelRect.h, 30);
@@ -193,10 +200,10 @@ TEST_F(AtlasTool, SpritesLoadFromTheirPageWithTheirOwnSizeAndTexels) {
 TEST_F(AtlasTool, AStaleOrBrokenEntryFallsBackToThePicturesOwnFile) {
   ASSERT_EQ(Run(), 0);
   nlohmann::json index = Index();
-  index["sprites"]["blob"]["size"] = {41, 30};       // made from an older picture
-  index["sprites"]["full"]["rect"] = {60, 60, 16, 16};  // past the page's edge
-  index["sprites"]["edge"]["page"] = 99;
-  std::ofstream(dir / "_atlas.json") << index.dump();
+  index["sprites"][S("blob")]["size"] = {41, 30};       // made from an older picture
+  index["sprites"][S("full")]["rect"] = {60, 60, 16, 16};  // past the page's edge
+  index["sprites"][S("edge")]["page"] = 99;
+  std::ofstream(root / "atlas" / "fix.json") << index.dump();
   Resources res({root.string()});
   for (const char* name : {"blob", "full", "edge"}) {
     auto s = LoadSprite(res, std::string("sprites/fix/") + name);
