@@ -170,9 +170,9 @@ if(EXISTS "${_popride_ofl}")
 endif()
 
 # Atlas pages (tools/atlas, assets/atlas.json): pictures drawn together share pages. A picture
-# goes to the group of the longest "groups" prefix that matches its path; else an emoji that a
-# world's scene (assets/scenes/<World>.json) places goes with that world's landscape (the first
-# world in name order); else, unless its folder is excluded, to its folder's group. The index
+# goes to the group of the longest "groups" prefix that matches its path; else an emoji that only
+# one world's scene (assets/scenes/<World>.json) places, and no template, goes with that world's
+# landscape; else, unless its folder is excluded, to its folder's group. The index
 # baked/atlas/index.json (path -> group) tells the game where to look.
 add_executable(popride_atlas "${CMAKE_SOURCE_DIR}/tools/atlas/atlas.cpp")
 target_link_libraries(popride_atlas PRIVATE SDL2::SDL2 SDL2_image::SDL2_image nlohmann_json::nlohmann_json)
@@ -215,28 +215,38 @@ if(NOT _err AND _n GREATER 0)
   endforeach()
 endif()
 
-# The emoji each world's scene places.
+# The emoji each world's scene places. One that the lobby or another world shows too keeps its
+# own file: packed with one world it would load that world's pages wherever else it is drawn.
 file(GLOB _popride_world_dirs LIST_DIRECTORIES true RELATIVE "${POPRIDE_ASSET_DIR}/sprites/landscape"
      "${POPRIDE_ASSET_DIR}/sprites/landscape/*")
 list(SORT _popride_world_dirs)
 file(GLOB _popride_scene_files "${POPRIDE_ASSET_DIR}/scenes/*.json")
-set(_popride_emoji_worlds)  # parallel lists: emoji path, group
+file(GLOB_RECURSE _popride_template_files "${POPRIDE_ASSET_DIR}/templates/*.json")
+set(_popride_emoji_worlds)  # parallel lists: emoji path, group ("" once a second user shows up)
 set(_popride_emoji_paths)
-foreach(w ${_popride_world_dirs})
-  foreach(scene ${_popride_scene_files})
-    get_filename_component(sname "${scene}" NAME_WE)
-    string(TOLOWER "${sname}" lname)
-    if(lname STREQUAL w)
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${scene}")
-      file(READ "${scene}" _stext)
-      string(REGEX MATCHALL "sprites/emoji/[A-Za-z0-9_-]+" _used "${_stext}")
-      foreach(e ${_used})
-        list(FIND _popride_emoji_paths "${e}" _at)
-        if(_at LESS 0)
-          list(APPEND _popride_emoji_paths "${e}")
-          list(APPEND _popride_emoji_worlds "sprites_landscape_${w}")
-        endif()
-      endforeach()
+foreach(user ${_popride_scene_files} ${_popride_template_files})
+  get_filename_component(sname "${user}" NAME_WE)
+  string(TOLOWER "${sname}" lname)
+  set(group "")
+  list(FIND _popride_world_dirs "${lname}" _w)
+  if(_w GREATER_EQUAL 0 AND user MATCHES "/scenes/")
+    set(group "sprites_landscape_${lname}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${user}")
+  file(READ "${user}" _stext)
+  string(REGEX MATCHALL "sprites/emoji/[A-Za-z0-9_-]+" _used "${_stext}")
+  list(REMOVE_DUPLICATES _used)
+  foreach(e ${_used})
+    list(FIND _popride_emoji_paths "${e}" _at)
+    if(_at LESS 0)
+      list(APPEND _popride_emoji_paths "${e}")
+      list(APPEND _popride_emoji_worlds "${group}")
+    else()
+      list(GET _popride_emoji_worlds ${_at} _was)
+      if(NOT _was STREQUAL group)
+        list(REMOVE_AT _popride_emoji_worlds ${_at})
+        list(INSERT _popride_emoji_worlds ${_at} "none")
+      endif()
     endif()
   endforeach()
 endforeach()
@@ -264,6 +274,9 @@ foreach(rel ${_popride_svgs})
     list(FIND _popride_emoji_paths "${path}" _at)
     if(_at GREATER_EQUAL 0)
       list(GET _popride_emoji_worlds ${_at} group)
+      if(group STREQUAL "none")
+        set(group "")
+      endif()
     endif()
   endif()
   if(group STREQUAL "")
