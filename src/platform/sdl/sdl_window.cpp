@@ -276,15 +276,16 @@ void SdlWindowPlatform::PumpEvents(ITouchSink& touches, AppEvents& events) {
 }
 
 void SdlWindowPlatform::Present() {
+  // The game times its own frames: its work, from the start of the frame to its present (a
+  // present may wait for the display), and the time between presents of consecutive frames.
+  const Uint64 before = SDL_GetPerformanceCounter();
   SDL_RenderPresent(_renderer);
   _presented = true;
-  // The game times its own frames: from the start of the frame to its present, and between
-  // presents of consecutive frames.
   const Uint64 now = SDL_GetPerformanceCounter();
   const double toMs = 1000.0 / double(SDL_GetPerformanceFrequency());
   constexpr size_t kRunSamples = 1 << 16;  // about 18 minutes of frames, then the run keeps those
   if (_frameStart) {
-    _workMs.push_back(float(double(now - _frameStart) * toMs));
+    _workMs.push_back(float(double(before - _frameStart) * toMs));
     if (_allWorkMs.size() < kRunSamples) _allWorkMs.push_back(_workMs.back());
   }
   if (_lastPresent && _lastPresent >= _frameStart - Uint64(double(SDL_GetPerformanceFrequency()) / 30)) {
