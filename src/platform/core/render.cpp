@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -294,9 +295,19 @@ void Renderer::Render() {
   _stats.batches = int(_batches.size());
   BuildDrawList();
   _frameDrawn = false;
-  if (_backend && !SameAsLastFrame()) {
-    Submit();
-    _frameDrawn = true;
+  if (_backend) {
+    double changed = 0;
+    bool draw = !SameAsLastFrame(&changed);
+    const double now = _engine.Time().time;
+    const double screen = double(_view.screen.x) * double(_view.screen.y);
+    if (draw && changed < 0.1 * screen && _engine.GetInput().TouchCount() == 0 &&
+        _lastDrawnTime >= 0 && now >= _lastDrawnTime && now - _lastDrawnTime < 1.0 / kSmallChangeFps)
+      draw = false;  // a small change: it waits for the next slot, and builds up meanwhile
+    if (draw) {
+      Submit();
+      _frameDrawn = true;
+      _lastDrawnTime = now;
+    }
   }
   if (EventsWanted()) RecordStats();
   if (!_frameDrawn) return;
@@ -750,7 +761,9 @@ void Renderer::RecordStats() {
   _statOverdraw.clear();
 }
 
-bool Renderer::SameAsLastFrame() const {
+bool Renderer::SameAsLastFrame(double* changedArea) const {
+  const double full = double(_view.screen.x) * double(_view.screen.y);
+  *changedArea = full;
   if (!_lastFrameValid || _backend != _lastBackend) return false;
   if (_backend->ContentGeneration() != _lastGeneration) return false;
   if (_lastBatches.size() != _drawBatches.size() || _lastVertices.size() != _drawVertices.size() ||
@@ -768,11 +781,36 @@ bool Renderer::SameAsLastFrame() const {
                       a.clip.h != b.clip.h))
       return false;
   }
-  for (size_t i = 0; i < _drawVertices.size(); ++i) {
-    const Vertex &a = _drawVertices[i], &b = _lastVertices[i];
-    if (a.x != b.x || a.y != b.y || a.u != b.u || a.v != b.v || !(a.color == b.color)) return false;
+  if (_drawIndices != _lastIndices) return false;
+  // What moved less than a fifth of a pixel since the frame on screen (a cloud drifting a few
+  // pixels a second) waits until it has moved more: slow things are drawn at a lower rate.
+  constexpr float kPixels = 0.2f, kTexels = 1e-4f, kColor = 0.5f / 255;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  bool same = true;
+  for (size_t q = 0; q + 4 <= _drawVertices.size(); q += 4) {
+    bool quadSame = true;
+    for (size_t i = q; i < q + 4 && quadSame; ++i) {
+      const Vertex &a = _drawVertices[i], &b = _lastVertices[i];
+      quadSame = !(std::abs(a.x - b.x) > kPixels || std::abs(a.y - b.y) > kPixels ||
+                   std::abs(a.u - b.u) > kTexels || std::abs(a.v - b.v) > kTexels ||
+                   std::abs(a.color.r - b.color.r) > kColor ||
+                   std::abs(a.color.g - b.color.g) > kColor ||
+                   std::abs(a.color.b - b.color.b) > kColor ||
+                   std::abs(a.color.a - b.color.a) > kColor);
+    }
+    if (quadSame) continue;
+    same = false;
+    for (size_t i = q; i < q + 4; ++i)
+      for (const Vertex* v : {&_drawVertices[i], &_lastVertices[i]}) {
+        x0 = std::min(x0, v->x), x1 = std::max(x1, v->x);
+        y0 = std::min(y0, v->y), y1 = std::max(y1, v->y);
+      }
   }
-  return _drawIndices == _lastIndices;
+  if (same) return true;
+  x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+  x1 = std::min(x1, _view.screen.x), y1 = std::min(y1, _view.screen.y);
+  *changedArea = x1 > x0 && y1 > y0 ? double(x1 - x0) * double(y1 - y0) : 0;
+  return false;
 }
 
 void Renderer::Submit() {

@@ -29,8 +29,12 @@
 // would have been drawn: Vertices(), Batches(), Items() in sorted order, DrawBatches() with
 // DrawVertices() as submitted, Stats().
 //
-// Frames that would submit exactly what the last one did are not drawn again (FrameDrawn() is
-// false; the window keeps showing the last picture): an idle menu costs no rendering.
+// Frames that would submit what the last one drawn did, to within a fifth of a pixel, are not
+// drawn (FrameDrawn() is false; the window keeps showing the last picture): an idle menu costs
+// no rendering, and something drifting slowly is drawn each time it has moved that far. While
+// no finger is down and what changed covers under a tenth of the screen (a balloon swaying on
+// the map), frames are drawn at most kSmallChangeFps times a second.
+inline constexpr double kSmallChangeFps = 20;
 // Invalidate() forces the next frame to draw (the window was exposed or lost its contents).
 #pragma once
 
@@ -196,7 +200,9 @@ class Renderer final : public WorldDrawList {
   void EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Color c);
   bool SameTexture(const DrawBatch& b, TextureId tex, const Sprite* key) const;
   void BuildDrawList();
-  bool SameAsLastFrame() const;
+  // Whether the draw list equals the last one drawn; else the screen area of what differs
+  // (boxes of the changed quads, old and new), or a full screen when the lists differ in form.
+  bool SameAsLastFrame(double* changedArea) const;
 
   Engine& _engine;
   SortingLayers _layers;
@@ -252,6 +258,7 @@ class Renderer final : public WorldDrawList {
   bool _frameDrawn = false;
   IRenderBackend* _lastBackend = nullptr;
   uint64_t _lastGeneration = 0;
+  double _lastDrawnTime = -1;
   // Per-frame figures handed to the event log (when one is open) every kStatFrames frames.
   static constexpr int kStatFrames = 60;
   std::vector<int> _statDrawCalls;

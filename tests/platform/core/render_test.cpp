@@ -510,11 +510,23 @@ TEST_F(RenderTest, AFrameEqualToTheLastDrawnIsNotDrawnAgain) {
   CountingBackend backend;
   engine.SetRenderBackend(&backend);
   SpriteRenderer* sr = AddSprite("S", MakeSprite("a"), {0, 0});
-  renderer.Render();
-  EXPECT_TRUE(renderer.FrameDrawn());
-  renderer.Render();
-  EXPECT_FALSE(renderer.FrameDrawn());
+  // A tenth of a second between frames: small changes are not held back here.
+  auto frame = [&] {
+    engine.Step(0.1f);
+    renderer.Render();
+    return renderer.FrameDrawn();
+  };
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
   EXPECT_EQ(backend.frames, 1);
+
+  // A drift too small to see waits until it adds up (100 px per unit: 0.1 px, then 0.3 px).
+  sr->node()->SetPosition({0.001f, 0});
+  EXPECT_FALSE(frame());
+  sr->node()->SetPosition({0.003f, 0});
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
+  const int before = backend.frames;
 
   struct Step {
     const char* what;
@@ -529,12 +541,25 @@ TEST_F(RenderTest, AFrameEqualToTheLastDrawnIsNotDrawnAgain) {
   };
   for (const Step& s : steps) {
     s.change();
-    renderer.Render();
-    EXPECT_TRUE(renderer.FrameDrawn()) << s.what;
-    renderer.Render();
-    EXPECT_FALSE(renderer.FrameDrawn()) << s.what;
+    EXPECT_TRUE(frame()) << s.what;
+    EXPECT_FALSE(frame()) << s.what;
   }
-  EXPECT_EQ(backend.frames, 1 + int(std::size(steps)));
+  EXPECT_EQ(backend.frames, before + int(std::size(steps)));
+
+  // A small change right after a drawn frame waits for the next slot (1/20 s); a big one does not.
+  sr->node()->SetPosition({1, 0});
+  EXPECT_TRUE(frame());
+  sr->node()->SetPosition({2, 0});
+  engine.Step(0.01f);
+  renderer.Render();
+  EXPECT_FALSE(renderer.FrameDrawn()) << "a 100 px sprite moved 1/100 s after the last frame";
+  engine.Step(0.05f);
+  renderer.Render();
+  EXPECT_TRUE(renderer.FrameDrawn());
+  sr->node()->SetLocalScale(Vec3{20, 20, 1});  // now it covers the screen
+  engine.Step(0.01f);
+  renderer.Render();
+  EXPECT_TRUE(renderer.FrameDrawn());
   engine.SetRenderBackend(nullptr);
 }
 
