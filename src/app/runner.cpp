@@ -26,6 +26,7 @@
 #include "platform/core/http.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/render.h"
 #include "platform/core/render_types.h"
 #include "platform/core/scenes.h"
 #include "platform/core/shell.h"
@@ -461,8 +462,14 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
     const bool capture = shotPending && frameTime >= options.screenshotAt - kTouchTimeTolerance;
     // Headless frames are drawn only when captured: the software renderer is slow, and nothing
     // a game does may depend on being drawn.
-    if (capture || !headless) {
+    // A window in the background (another window has the focus) draws a quarter of its frames:
+    // the game runs on at full rate, but nobody is watching closely.
+    const bool background = !headless && !appEvents.HasFocus() && e.Time().frame % 4 != 0;
+    bool drawn = false;
+    if (capture || (!headless && !background)) {
+      if (capture) e.GetRenderer().Invalidate();  // read back a frame drawn now, not an old one
       e.Frame(length);
+      drawn = e.GetRenderer().FrameDrawn();
     } else {
       e.Step(length);
     }
@@ -478,7 +485,8 @@ int Run(const Options& options, const Script& script, engine::IPlatform& platfor
         status = kExitFailed;
       }
     }
-    if (!headless) platform.Present();
+    // A frame equal to the last one is not drawn: the window keeps showing that one.
+    if (!headless && drawn) platform.Present();
   }
 
   if (shotPending) {

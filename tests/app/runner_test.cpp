@@ -727,11 +727,13 @@ TEST_F(Binary, TheXLeavesARideOnlyForTwoTapsWithinASecondOfGameTime) {
 }
 
 // What a replay must reproduce: every event but the run's own description of its platform, the
-// window's word on how it paces itself, and where each run keeps its saved state.
+// window's word on how it paces itself and draws, and where each run keeps its saved state.
 std::vector<nlohmann::json> GameEvents(const fs::path& p) {
   std::vector<nlohmann::json> out;
   for (auto& e : ReadEvents(p)) {
     if (e["type"] == "run_start") continue;
+    // A window's measurements of its own drawing and frame times.
+    if (e["type"] == "render" || e["type"] == "frame_times") continue;
     if (e["type"] == "log") {
       const std::string m = e["message"].get<std::string>();
       if (m.find("vsync") != std::string::npos || m.rfind("user folder", 0) == 0) continue;

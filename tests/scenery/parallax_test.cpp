@@ -195,8 +195,10 @@ TEST_F(ParallaxTest, ScrollingStripsSlideByTheirMultiplierAndWrapSeamlessly) {
   ASSERT_TRUE(layer->Material()->GetPropertyBlock(ground, block));
   Vec4 mm;
   ASSERT_TRUE(block.TryGetVector(ShaderPropertyID("_MinMax"), mm));
-  EXPECT_FLOAT_EQ(mm.x, 0);
-  EXPECT_FLOAT_EQ(mm.y, 1);
+  // The sprite's own columns of its texture (which may be an atlas page shared with others).
+  EXPECT_FLOAT_EQ(mm.x, engine::SpriteTexCoord(*ground->GetSprite(), 0, 0).x);
+  EXPECT_FLOAT_EQ(mm.y, engine::SpriteTexCoord(*ground->GetSprite(), 1, 0).x);
+  EXPECT_GT(mm.y, mm.x);
   EXPECT_FLOAT_EQ(mm.z, (mm.y - mm.x) / groundTile);  // half width 2w = the tile, times m = 1
   EXPECT_EQ(mm.w, 0);
 

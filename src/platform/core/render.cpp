@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -235,6 +236,7 @@ TextureId Renderer::TextureFor(const Sprite& s) {
   if (it == _textureByFile.end()) {
     int w = 0, h = 0;
     TextureId id = b->LoadTexture(s.file, &w, &h);
+    _lastFrameValid = false;
     if (id == kNoTexture)
       LogError("cannot load texture '" + s.file + "' of sprite '" + s.path + "'");
     it = _textureByFile.emplace(s.file, TextureEntry{id, _textureEpoch}).first;
@@ -261,6 +263,7 @@ void Renderer::FinishTextureSweep() {
     // A file that failed to load stays, so its error is not logged again every frame.
     if (it->second.epoch != _textureEpoch && it->second.id != kNoTexture) {
       b->FreeTexture(it->second.id);
+      _lastFrameValid = false;
       it = _textureByFile.erase(it);
     } else {
       ++it;
@@ -279,6 +282,7 @@ void Renderer::Render() {
   _indices.clear();
   _batches.clear();
   _items.clear();
+  _quadOpaque.clear();
   _stats = {};
   _rendering = true;
   BuildWorld();
@@ -289,7 +293,30 @@ void Renderer::Render() {
     _removedDuringRender = false;
   }
   _stats.batches = int(_batches.size());
-  Submit();
+  BuildDrawList();
+  _frameDrawn = false;
+  if (_backend) {
+    double changed = 0;
+    bool draw = !SameAsLastFrame(&changed);
+    const double now = _engine.Time().time;
+    const double screen = double(_view.screen.x) * double(_view.screen.y);
+    if (draw && changed < 0.1 * screen && _engine.GetInput().TouchCount() == 0 &&
+        _lastDrawnTime >= 0 && now >= _lastDrawnTime && now - _lastDrawnTime < 1.0 / kSmallChangeFps)
+      draw = false;  // a small change: it waits for the next slot, and builds up meanwhile
+    if (draw) {
+      Submit();
+      _frameDrawn = true;
+      _lastDrawnTime = now;
+    }
+  }
+  if (EventsWanted()) RecordStats();
+  if (!_frameDrawn) return;
+  _lastVertices = _drawVertices;
+  _lastIndices = _drawIndices;
+  _lastBatches = _drawBatches;
+  _lastBackend = _backend;
+  _lastGeneration = _backend->ContentGeneration();
+  _lastFrameValid = _lastGeneration != 0;
 }
 
 void Renderer::BuildWorld() {
@@ -375,6 +402,7 @@ void Renderer::ApplyMasks(MaskInteraction mi, int layer, int order, int firstBat
     _indices.resize(size_t(_batches[size_t(firstBatch)].firstIndex));
     _batches.resize(size_t(firstBatch));
     _stats.quads -= quads;
+    _quadOpaque.resize(_vertices.size() / 4);
     ++_stats.maskedOut;
     _breakBatch = true;
     return;
@@ -402,6 +430,7 @@ void Renderer::ApplyMasks(MaskInteraction mi, int layer, int order, int firstBat
     }
     _stats.quads += quads;
   }
+  _quadOpaque.resize(_vertices.size() / 4, 0);
   _breakBatch = true;
 }
 
@@ -445,12 +474,71 @@ void Renderer::AddSprite(const Sprite& s, const Affine2D& m, Color color, bool f
   float u0 = flipX ? 1.0f : 0.0f, v0 = flipY ? 1.0f : 0.0f;
   Vec2 uvs[4] = {SpriteTexCoord(s, u0, v0), SpriteTexCoord(s, 1 - u0, v0),
                  SpriteTexCoord(s, 1 - u0, 1 - v0), SpriteTexCoord(s, u0, 1 - v0)};
-  Emit(TextureFor(s), &s, corners, uvs, color);
+  EmitSpriteQuad(s, corners, uvs, color);
 }
 
 void Renderer::AddQuad(const Sprite* sprite, const Vec2 corners[4], const Vec2 uvs[4],
                        Color color) {
-  Emit(sprite ? TextureFor(*sprite) : kNoTexture, sprite, corners, uvs, color);
+  if (!sprite) {
+    Emit(kNoTexture, nullptr, corners, uvs, color);
+    return;
+  }
+  Vec2 c[4] = {corners[0], corners[1], corners[2], corners[3]};
+  Vec2 t[4] = {uvs[0], uvs[1], uvs[2], uvs[3]};
+  EmitSpriteQuad(*sprite, c, t, color);
+}
+
+void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Color color) {
+  const Rect& trim = s.trimRect;
+  bool opaque = s.opaque && color.a >= 1.0f;
+  if (trim.w > 0 && trim.h > 0 && s.textureWidth > 0 && s.textureHeight > 0) {
+    // Only the trimmed texels exist in the atlas: cut the quad to them. Every caller maps u
+    // along corners 0->1 and v along 0->3 (an axis-aligned piece of the sprite), so the cut is
+    // a range of each and the new corners lie on the same parallelogram.
+    const float eps = 1e-6f;
+    const bool layout = std::abs(uvs[0].x - uvs[3].x) < eps && std::abs(uvs[1].x - uvs[2].x) < eps &&
+                        std::abs(uvs[0].y - uvs[1].y) < eps && std::abs(uvs[3].y - uvs[2].y) < eps;
+    if (layout) {
+      const float tu0 = trim.x / float(s.textureWidth), tu1 = (trim.x + trim.w) / float(s.textureWidth);
+      const float tv0 = 1.0f - (trim.y + trim.h) / float(s.textureHeight);
+      const float tv1 = 1.0f - trim.y / float(s.textureHeight);
+      auto range = [](float a, float b, float lo, float hi, float& r0, float& r1) {
+        if (b == a) {
+          r0 = 0, r1 = 1;
+          return a >= lo && a <= hi;
+        }
+        float p = (lo - a) / (b - a), q = (hi - a) / (b - a);
+        r0 = std::max(0.0f, std::min(p, q));
+        r1 = std::min(1.0f, std::max(p, q));
+        return r1 > r0;
+      };
+      float s0, s1, t0, t1;
+      const float ua = uvs[0].x, ub = uvs[1].x, va = uvs[0].y, vb = uvs[3].y;
+      if (!range(ua, ub, tu0, tu1, s0, s1) || !range(va, vb, tv0, tv1, t0, t1)) {
+        ++_stats.culledQuads;  // wholly in the cut-off transparent border
+        return;
+      }
+      if (s0 > 0 || s1 < 1 || t0 > 0 || t1 < 1) {
+        const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
+        // Exact at both ends and along an edge that stays put, so a cut tile still meets its
+        // neighbour on the same pixel column.
+        auto lerp = [](Vec2 a, Vec2 b, float t) {
+          if (t == 0) return a;
+          if (t == 1) return b;
+          return Vec2{a.x == b.x ? a.x : a.x + (b.x - a.x) * t, a.y == b.y ? a.y : a.y + (b.y - a.y) * t};
+        };
+        auto at = [&](float u, float v) { return lerp(lerp(c0, c1, u), lerp(c3, c2, u), v); };
+        corners[0] = at(s0, t0), corners[1] = at(s1, t0);
+        corners[2] = at(s1, t1), corners[3] = at(s0, t1);
+        const float u0 = ua + s0 * (ub - ua), u1 = ua + s1 * (ub - ua);
+        const float v0 = va + t0 * (vb - va), v1 = va + t1 * (vb - va);
+        uvs[0] = {u0, v0}, uvs[1] = {u1, v0}, uvs[2] = {u1, v1}, uvs[3] = {u0, v1};
+      }
+    } else {
+      opaque = false;
+    }
+  }
+  Emit(TextureFor(s), &s, corners, uvs, color, opaque);
 }
 
 void Renderer::AddTextureQuad(TextureId texture, const Vec2 corners[4], const Vec2 uvs[4],
@@ -458,8 +546,16 @@ void Renderer::AddTextureQuad(TextureId texture, const Vec2 corners[4], const Ve
   Emit(texture, nullptr, corners, uvs, color);
 }
 
+bool Renderer::SameTexture(const DrawBatch& last, TextureId tex, const Sprite* key) const {
+  if (_backend) return last.texture == tex;
+  // Without a backend there are no ids: quads of one image file go together.
+  if (key && last.sprite)
+    return key == last.sprite || (!key->file.empty() && key->file == last.sprite->file);
+  return !key && !last.sprite && last.texture == tex;
+}
+
 void Renderer::Emit(TextureId tex, const Sprite* key, const Vec2 corners[4], const Vec2 uvs[4],
-                    Color color) {
+                    Color color, bool opaque) {
   Vec2 s[4];
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (int i = 0; i < 4; ++i) {
@@ -474,16 +570,7 @@ void Renderer::Emit(TextureId tex, const Sprite* key, const Vec2 corners[4], con
   bool merge = !_breakBatch && !_batches.empty();
   if (merge) {
     const DrawBatch& last = _batches.back();
-    merge = !last.clipped && last.ui == _uiPass;
-    if (merge) {
-      if (_backend) {
-        merge = last.texture == tex;
-      } else if (key && last.sprite) {
-        merge = key == last.sprite || (!key->file.empty() && key->file == last.sprite->file);
-      } else {
-        merge = !key && !last.sprite && last.texture == tex;
-      }
-    }
+    merge = !last.clipped && last.ui == _uiPass && SameTexture(last, tex, key);
   }
   if (!merge) {
     DrawBatch b;
@@ -502,8 +589,228 @@ void Renderer::Emit(TextureId tex, const Sprite* key, const Vec2 corners[4], con
   for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
   b.vertexCount += 4;
   b.indexCount += 6;
+  _quadOpaque.push_back(opaque ? 1 : 0);
   ++_stats.quads;
   if (_itemIndex >= 0) ++_items[size_t(_itemIndex)].quadCount;
+}
+
+namespace {
+
+bool BoxesOverlap(float ax0, float ay0, float ax1, float ay1, float bx0, float by0, float bx1,
+                  float by1) {
+  return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
+}
+
+// Whether four vertices are an axis-aligned rectangle (its box is then exactly what it covers).
+bool IsAxisAligned(const Vertex* v) {
+  return (v[0].x == v[3].x && v[1].x == v[2].x && v[0].y == v[1].y && v[3].y == v[2].y) ||
+         (v[0].y == v[3].y && v[1].y == v[2].y && v[0].x == v[1].x && v[3].x == v[2].x);
+}
+
+// The area of a quad inside a rectangle: exact for axis-aligned quads, the quad's area scaled
+// by how much of its box is inside for the rest.
+double CoveredArea(const Vertex* v, float cx0, float cy0, float cx1, float cy1, float bx0,
+                   float by0, float bx1, float by1) {
+  float ix0 = std::max(bx0, cx0), iy0 = std::max(by0, cy0);
+  float ix1 = std::min(bx1, cx1), iy1 = std::min(by1, cy1);
+  if (ix1 <= ix0 || iy1 <= iy0) return 0;
+  double inside = double(ix1 - ix0) * double(iy1 - iy0);
+  if (IsAxisAligned(v)) return inside;
+  double box = double(bx1 - bx0) * double(by1 - by0);
+  double twice = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vertex &a = v[i], &b = v[(i + 1) % 4];
+    twice += double(a.x) * b.y - double(b.x) * a.y;
+  }
+  return box > 0 ? std::abs(twice) * 0.5 * inside / box : 0;
+}
+
+}  // namespace
+
+void Renderer::BuildDrawList() {
+  _drawVertices.clear();
+  _drawIndices.clear();
+  _drawBatches.clear();
+  _groups.clear();
+  const size_t quads = _vertices.size() / 4;
+  _quadBox.resize(quads);
+  _quadNext.assign(quads, -1);
+  _quadDropped.assign(quads, 0);
+  _quadBatch.resize(quads);
+  _quadOpaque.resize(quads, 0);
+  for (size_t b = 0; b < _batches.size(); ++b) {
+    const DrawBatch& batch = _batches[b];
+    // Every batch is made of whole quads (4 vertices, 6 indices); mask copies too.
+    for (int q = 0; q < batch.vertexCount / 4; ++q) {
+      size_t k = size_t(batch.firstVertex / 4 + q);
+      if (k >= quads) break;
+      _quadBatch[k] = int(b);
+      const Vertex* v = &_vertices[k * 4];
+      QuadBox box{v[0].x, v[0].y, v[0].x, v[0].y};
+      for (int i = 1; i < 4; ++i) {
+        box.x0 = std::min(box.x0, v[i].x), box.x1 = std::max(box.x1, v[i].x);
+        box.y0 = std::min(box.y0, v[i].y), box.y1 = std::max(box.y1, v[i].y);
+      }
+      _quadBox[k] = box;
+      if (batch.clipped || !IsAxisAligned(v)) _quadOpaque[k] = 0;
+    }
+  }
+
+  // A quad wholly inside an opaque rectangle drawn after it never shows.
+  for (size_t o = 0; o < quads; ++o) {
+    if (!_quadOpaque[o]) continue;
+    const QuadBox& c = _quadBox[o];
+    for (size_t k = 0; k < o; ++k) {
+      if (_quadDropped[k]) continue;
+      const QuadBox& q = _quadBox[k];
+      if (q.x0 >= c.x0 && q.x1 <= c.x1 && q.y0 >= c.y0 && q.y1 <= c.y1) {
+        _quadDropped[k] = 1;
+        ++_stats.coveredQuads;
+      }
+    }
+  }
+
+  // Each quad joins the latest group of its texture that nothing drawn since overlaps.
+  constexpr int kMaxLookBack = 48;  // groups searched back: bounds the cost of a busy frame
+  for (size_t k = 0; k < quads; ++k) {
+    if (_quadDropped[k]) continue;
+    const DrawBatch& batch = _batches[size_t(_quadBatch[k])];
+    const QuadBox& box = _quadBox[k];
+    int target = -1;
+    for (int g = int(_groups.size()) - 1; g >= 0 && g >= int(_groups.size()) - kMaxLookBack; --g) {
+      const Group& grp = _groups[size_t(g)];
+      if (grp.batch.ui != batch.ui) break;  // the UI stays over the world
+      const bool sameClip = grp.batch.clipped == batch.clipped &&
+                            (!batch.clipped || (grp.batch.clip.x == batch.clip.x &&
+                                                grp.batch.clip.y == batch.clip.y &&
+                                                grp.batch.clip.w == batch.clip.w &&
+                                                grp.batch.clip.h == batch.clip.h));
+      if (sameClip && SameTexture(grp.batch, batch.texture, batch.sprite)) {
+        target = g;
+        break;
+      }
+      if (!BoxesOverlap(grp.box.x0, grp.box.y0, grp.box.x1, grp.box.y1, box.x0, box.y0, box.x1,
+                        box.y1))
+        continue;
+      bool blocked = false;
+      for (int m = grp.head; m >= 0 && !blocked; m = _quadNext[size_t(m)]) {
+        const QuadBox& o = _quadBox[size_t(m)];
+        blocked = BoxesOverlap(o.x0, o.y0, o.x1, o.y1, box.x0, box.y0, box.x1, box.y1);
+      }
+      if (blocked) break;
+    }
+    if (target < 0) {
+      Group grp;
+      grp.batch = batch;
+      grp.batch.vertexCount = grp.batch.indexCount = 0;
+      grp.box = box;
+      _groups.push_back(grp);
+      target = int(_groups.size()) - 1;
+    }
+    Group& grp = _groups[size_t(target)];
+    if (grp.tail >= 0)
+      _quadNext[size_t(grp.tail)] = int(k);
+    else
+      grp.head = int(k);
+    grp.tail = int(k);
+    ++grp.quads;
+    grp.box.x0 = std::min(grp.box.x0, box.x0), grp.box.x1 = std::max(grp.box.x1, box.x1);
+    grp.box.y0 = std::min(grp.box.y0, box.y0), grp.box.y1 = std::max(grp.box.y1, box.y1);
+  }
+
+  const float sw = _view.screen.x, sh = _view.screen.y;
+  for (const Group& grp : _groups) {
+    DrawBatch out = grp.batch;
+    out.firstVertex = int(_drawVertices.size());
+    out.firstIndex = int(_drawIndices.size());
+    float cx0 = 0, cy0 = 0, cx1 = sw, cy1 = sh;
+    if (out.clipped) {  // the clip is bottom-left; boxes are top-left
+      cx0 = std::max(cx0, out.clip.x), cx1 = std::min(cx1, out.clip.x + out.clip.w);
+      cy0 = std::max(cy0, sh - (out.clip.y + out.clip.h)), cy1 = std::min(cy1, sh - out.clip.y);
+    }
+    int base = 0;
+    for (int m = grp.head; m >= 0; m = _quadNext[size_t(m)]) {
+      const Vertex* v = &_vertices[size_t(m) * 4];
+      for (int i = 0; i < 4; ++i) _drawVertices.push_back(v[i]);
+      for (int i : {0, 1, 2, 0, 2, 3}) _drawIndices.push_back(base + i);
+      base += 4;
+      const QuadBox& b = _quadBox[size_t(m)];
+      _stats.coveredPixels += CoveredArea(v, cx0, cy0, cx1, cy1, b.x0, b.y0, b.x1, b.y1);
+    }
+    out.vertexCount = base;
+    out.indexCount = base / 4 * 6;
+    _drawBatches.push_back(out);
+  }
+  _stats.drawCalls = int(_drawBatches.size());
+}
+
+void Renderer::RecordStats() {
+  // The frames drawn only: a frame not drawn costs nothing. The figures are what was submitted.
+  if (_frameDrawn || !_backend) {
+    _statDrawCalls.push_back(_stats.drawCalls);
+    const double area = double(_view.screen.x) * double(_view.screen.y);
+    _statOverdraw.push_back(area > 0 ? float(_stats.coveredPixels / area) : 0.0f);
+  }
+  if (++_statFrames < kStatFrames) return;
+  EmitEvent("render", {{"frames", _statFrames},
+                       {"draw_calls", _statDrawCalls},
+                       {"overdraw", _statOverdraw},
+                       {"textures", LoadedTextureCount()}});
+  _statFrames = 0;
+  _statDrawCalls.clear();
+  _statOverdraw.clear();
+}
+
+bool Renderer::SameAsLastFrame(double* changedArea) const {
+  const double full = double(_view.screen.x) * double(_view.screen.y);
+  *changedArea = full;
+  if (!_lastFrameValid || _backend != _lastBackend) return false;
+  if (_backend->ContentGeneration() != _lastGeneration) return false;
+  if (_lastBatches.size() != _drawBatches.size() || _lastVertices.size() != _drawVertices.size() ||
+      _lastIndices.size() != _drawIndices.size())
+    return false;
+  Color clear{0, 0, 0, 1};
+  if (Camera* c = _engine.MainCamera(); c && c->IsActiveAndEnabled()) clear = c->BackgroundColor();
+  if (!(clear == _lastClear)) return false;
+  for (size_t i = 0; i < _drawBatches.size(); ++i) {
+    const DrawBatch &a = _drawBatches[i], &b = _lastBatches[i];
+    if (a.texture != b.texture || a.clipped != b.clipped || a.vertexCount != b.vertexCount ||
+        a.indexCount != b.indexCount)
+      return false;
+    if (a.clipped && (a.clip.x != b.clip.x || a.clip.y != b.clip.y || a.clip.w != b.clip.w ||
+                      a.clip.h != b.clip.h))
+      return false;
+  }
+  if (_drawIndices != _lastIndices) return false;
+  // What moved less than a fifth of a pixel since the frame on screen (a cloud drifting a few
+  // pixels a second) waits until it has moved more: slow things are drawn at a lower rate.
+  constexpr float kPixels = 0.2f, kTexels = 1e-4f, kColor = 0.5f / 255;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  bool same = true;
+  for (size_t q = 0; q + 4 <= _drawVertices.size(); q += 4) {
+    bool quadSame = true;
+    for (size_t i = q; i < q + 4 && quadSame; ++i) {
+      const Vertex &a = _drawVertices[i], &b = _lastVertices[i];
+      quadSame = !(std::abs(a.x - b.x) > kPixels || std::abs(a.y - b.y) > kPixels ||
+                   std::abs(a.u - b.u) > kTexels || std::abs(a.v - b.v) > kTexels ||
+                   std::abs(a.color.r - b.color.r) > kColor ||
+                   std::abs(a.color.g - b.color.g) > kColor ||
+                   std::abs(a.color.b - b.color.b) > kColor ||
+                   std::abs(a.color.a - b.color.a) > kColor);
+    }
+    if (quadSame) continue;
+    same = false;
+    for (size_t i = q; i < q + 4; ++i)
+      for (const Vertex* v : {&_drawVertices[i], &_lastVertices[i]}) {
+        x0 = std::min(x0, v->x), x1 = std::max(x1, v->x);
+        y0 = std::min(y0, v->y), y1 = std::max(y1, v->y);
+      }
+  }
+  if (same) return true;
+  x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+  x1 = std::min(x1, _view.screen.x), y1 = std::min(y1, _view.screen.y);
+  *changedArea = x1 > x0 && y1 > y0 ? double(x1 - x0) * double(y1 - y0) : 0;
+  return false;
 }
 
 void Renderer::Submit() {
@@ -511,11 +818,12 @@ void Renderer::Submit() {
   if (!b) return;
   Color clear{0, 0, 0, 1};
   if (Camera* c = _engine.MainCamera(); c && c->IsActiveAndEnabled()) clear = c->BackgroundColor();
+  _lastClear = clear;
   b->BeginFrame(clear);
   bool clipped = false;
   Rect lastClip;
   float h = _view.screen.y;
-  for (const DrawBatch& batch : _batches) {
+  for (const DrawBatch& batch : _drawBatches) {
     if (batch.clipped) {
       // Round each edge on its own so neighbouring pieces neither overlap nor leave a gap.
       long left = std::lround(batch.clip.x), right = std::lround(batch.clip.x + batch.clip.w);
@@ -531,8 +839,8 @@ void Renderer::Submit() {
       b->SetClipRect(0, 0, 0, 0);
       clipped = false;
     }
-    b->DrawTriangles(batch.texture, _vertices.data() + batch.firstVertex, batch.vertexCount,
-                     _indices.data() + batch.firstIndex, batch.indexCount);
+    b->DrawTriangles(batch.texture, _drawVertices.data() + batch.firstVertex, batch.vertexCount,
+                     _drawIndices.data() + batch.firstIndex, batch.indexCount);
   }
   if (clipped) b->SetClipRect(0, 0, 0, 0);
   b->EndFrame();

@@ -19,8 +19,23 @@
 // belong to that backend for the rest of the run; the renderer frees them when it is destroyed if
 // the engine still has that backend set (a runner that destroys its backend first sets none).
 //
+// Draw list: the batches above are then merged into as few draw calls as the picture allows. A
+// quad joins an earlier batch of its texture (and clip) when it overlaps nothing drawn between
+// that batch and itself, so the result looks exactly as drawing in sorted order would; sprites
+// packed into one atlas page thus cost one draw call however they interleave with other pages.
+// A quad wholly under an opaque quad drawn later (a backdrop covering the sky) is dropped.
+//
 // With no backend (unit tests) Render() still builds the buffers, so a test can read what
-// would have been drawn: Vertices(), Batches(), Items(), Stats().
+// would have been drawn: Vertices(), Batches(), Items() in sorted order, DrawBatches() with
+// DrawVertices() as submitted, Stats().
+//
+// Frames that would submit what the last one drawn did, to within a fifth of a pixel, are not
+// drawn (FrameDrawn() is false; the window keeps showing the last picture): an idle menu costs
+// no rendering, and something drifting slowly is drawn each time it has moved that far. While
+// no finger is down and what changed covers under a tenth of the screen (a balloon swaying on
+// the map), frames are drawn at most kSmallChangeFps times a second.
+inline constexpr double kSmallChangeFps = 20;
+// Invalidate() forces the next frame to draw (the window was exposed or lost its contents).
 #pragma once
 
 #include <cstdint>
@@ -100,6 +115,9 @@ struct RenderStats {
   int culledQuads = 0;  // quads dropped as off screen
   int batches = 0;
   int maskedOut = 0;  // drawables wholly hidden by masks
+  int drawCalls = 0;     // batches of the draw list (what the backend is handed)
+  int coveredQuads = 0;  // quads dropped as wholly under an opaque quad drawn later
+  double coveredPixels = 0;  // screen pixels of the submitted quads, summed (overdraw x area)
 };
 
 // The sprite's texture coordinate (0..1 of the whole image, v down) of a point given in the
@@ -158,6 +176,14 @@ class Renderer final : public WorldDrawList {
   const std::vector<DrawBatch>& Batches() const { return _batches; }
   const std::vector<DrawItem>& Items() const { return _items; }
   const RenderStats& Stats() const { return _stats; }
+  const std::vector<Vertex>& DrawVertices() const { return _drawVertices; }
+  const std::vector<int>& DrawIndices() const { return _drawIndices; }
+  const std::vector<DrawBatch>& DrawBatches() const { return _drawBatches; }
+
+  // Whether the last Render() handed a frame to the backend (false when it equalled the last
+  // one drawn, or when there is no backend). The platform presents only frames that were drawn.
+  bool FrameDrawn() const { return _frameDrawn; }
+  void Invalidate() { _lastFrameValid = false; }
 
  private:
   struct Order {
@@ -169,7 +195,14 @@ class Renderer final : public WorldDrawList {
   void Submit();
   void RefreshMainCamera();
   void ApplyMasks(MaskInteraction mi, int layer, int order, int firstBatch);
-  void Emit(TextureId tex, const Sprite* key, const Vec2 corners[4], const Vec2 uvs[4], Color c);
+  void Emit(TextureId tex, const Sprite* key, const Vec2 corners[4], const Vec2 uvs[4], Color c,
+            bool opaque = false);
+  void EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Color c);
+  bool SameTexture(const DrawBatch& b, TextureId tex, const Sprite* key) const;
+  void BuildDrawList();
+  // Whether the draw list equals the last one drawn; else the screen area of what differs
+  // (boxes of the changed quads, old and new), or a full screen when the lists differ in form.
+  bool SameAsLastFrame(double* changedArea) const;
 
   Engine& _engine;
   SortingLayers _layers;
@@ -197,6 +230,41 @@ class Renderer final : public WorldDrawList {
   std::vector<DrawBatch> _batches;
   std::vector<DrawItem> _items;
   RenderStats _stats;
+
+  // The draw list (see above), rebuilt each frame into reused buffers.
+  struct QuadBox {
+    float x0, y0, x1, y1;
+  };
+  struct Group {
+    DrawBatch batch;  // texture, clip, ui; counts filled when written out
+    QuadBox box;      // union of its quads
+    int head = -1, tail = -1, quads = 0;
+  };
+  std::vector<QuadBox> _quadBox;      // per quad of _vertices (4 vertices each)
+  std::vector<int> _quadNext;         // next quad in its group, -1 at the end
+  std::vector<uint8_t> _quadOpaque;   // drawn with an opaque texel area and alpha 1
+  std::vector<uint8_t> _quadDropped;  // wholly under a later opaque quad
+  std::vector<int> _quadBatch;        // the authored batch of each quad
+  std::vector<Group> _groups;
+  std::vector<Vertex> _drawVertices;
+  std::vector<int> _drawIndices;
+  std::vector<DrawBatch> _drawBatches;
+  // What was last handed to the backend, to skip frames that would draw it again.
+  std::vector<Vertex> _lastVertices;
+  std::vector<int> _lastIndices;
+  std::vector<DrawBatch> _lastBatches;
+  Color _lastClear;
+  bool _lastFrameValid = false;
+  bool _frameDrawn = false;
+  IRenderBackend* _lastBackend = nullptr;
+  uint64_t _lastGeneration = 0;
+  double _lastDrawnTime = -1;
+  // Per-frame figures handed to the event log (when one is open) every kStatFrames frames.
+  static constexpr int kStatFrames = 60;
+  std::vector<int> _statDrawCalls;
+  std::vector<float> _statOverdraw;
+  int _statFrames = 0;
+  void RecordStats();
 
   // Per-frame state.
   CameraView _view;

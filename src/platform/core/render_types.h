@@ -29,6 +29,11 @@ struct Sprite {
   int textureHeight = 0;
   Rect pixelRect;             // the sprite's rectangle inside the image, pixels, origin bottom-left
   Vec2 pivot{0.5f, 0.5f};     // 0..1 inside pixelRect
+  // The part of pixelRect that holds the picture's visible texels (same space as pixelRect);
+  // empty (w <= 0) for the whole of it. A sprite packed into an atlas with its transparent
+  // border cut off has a pixelRect that reaches past its texels: only trimRect is ever sampled.
+  Rect trimRect;
+  bool opaque = false;  // every texel of the trimmed rectangle is fully opaque
   float pixelsPerUnit = 200;  // baked at twice the 100 px/unit reference
   mutable TextureId texture = kNoTexture;
   mutable uint32_t textureEpoch = 0;  // the renderer's epoch `texture` was looked up in
@@ -61,6 +66,10 @@ class IRenderBackend {
   virtual void EndFrame() = 0;
   // The last finished frame as RGBA rows, top row first; false if the backend cannot read back.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+  // Changes whenever a texture is created or freed (an id may then stand for other texels) or
+  // the output lost its picture (a window exposed or resized); 0 when the backend does not
+  // count, and then every frame is drawn.
+  virtual uint64_t ContentGeneration() const { return 0; }
 };
 
 // Colour and alpha that tweens and animation clips drive (sprites, UI images, UI texts).

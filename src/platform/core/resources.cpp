@@ -270,6 +270,113 @@ float Resources::BakedPixelsPerUnit(const std::string& path) {
   return kReference * zoom;
 }
 
+const nlohmann::json* Resources::AtlasFor(const std::string& path, std::string* group) {
+  if (!_atlasGroupsRead) {
+    _atlasGroupsRead = true;
+    if (FileExists("atlas/index", ".json")) {
+      _atlasGroups = ReadJson("atlas/index");
+      if (_atlasGroups && !_atlasGroups->is_object()) {
+        LogError("atlas/index.json: expected {\"path\": \"group\", ...}; atlases not used");
+        _atlasGroups.reset();
+      }
+    }
+  }
+  if (!_atlasGroups) return nullptr;
+  auto g = _atlasGroups->find(path);
+  if (g == _atlasGroups->end() || !g->is_string()) return nullptr;
+  const std::string name = g->get<std::string>();
+  auto it = _atlasIndex.find(name);
+  if (it == _atlasIndex.end()) {
+    std::optional<json> index;
+    const std::string file = "atlas/" + name;
+    if (name.find('/') == std::string::npos && FileExists(file, ".json")) {
+      index = ReadJson(file);
+      if (index && (!index->is_object() || !(*index)["pages"].is_array() ||
+                    !(*index)["sprites"].is_object())) {
+        LogError(file + ".json: expected {\"pages\": [...], \"sprites\": {...}}; atlas not used");
+        index.reset();
+      }
+    } else {
+      LogError("atlas/index.json: no atlas '" + Printable(name) + "' for " + path);
+    }
+    it = _atlasIndex.emplace(name, std::move(index)).first;
+  }
+  if (group) *group = name;
+  return it->second ? &*it->second : nullptr;
+}
+
+namespace {
+
+bool ReadInts(const json& j, const char* key, int* out, size_t n) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array() || it->size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!(*it)[i].is_number_integer()) return false;
+    out[i] = (*it)[i].get<int>();
+  }
+  return true;
+}
+
+// Points the sprite at its place on an atlas page; false (sprite unchanged) when the entry does
+// not fit the picture or the page, with a log line.
+bool UseAtlas(Resources& r, const json& index, const std::string& group, const std::string& name,
+              Sprite& sprite) {
+  const json& sprites = index["sprites"];
+  auto e = sprites.find(name);
+  if (e == sprites.end()) return false;  // left out by the tool (a strip, a cut): its own file
+  const std::string where = "atlas/" + group + ".json: \"" + name + "\": ";
+  int page = -1, size[2], rect[4], trim[4];
+  if (!e->is_object() || !e->contains("page") || !(*e)["page"].is_number_integer() ||
+      !ReadInts(*e, "size", size, 2) || !ReadInts(*e, "rect", rect, 4) ||
+      !ReadInts(*e, "trim", trim, 4)) {
+    LogError(where + "expected page, size, rect and trim; drawn from its own file");
+    return false;
+  }
+  page = (*e)["page"].get<int>();
+  if (size[0] != sprite.textureWidth || size[1] != sprite.textureHeight) {
+    LogError(where + "the atlas is older than the picture; drawn from its own file");
+    return false;
+  }
+  const json& pages = index["pages"];
+  int pageSize[2];
+  if (page < 0 || size_t(page) >= pages.size() || !pages[size_t(page)].is_object() ||
+      !pages[size_t(page)]["file"].is_string() || !ReadInts(pages[size_t(page)], "size", pageSize, 2)) {
+    LogError(where + "no such page; drawn from its own file");
+    return false;
+  }
+  const std::string pageName = pages[size_t(page)]["file"].get<std::string>();
+  const bool inside = rect[2] > 0 && rect[3] > 0 && rect[0] >= 0 && rect[1] >= 0 &&
+                      rect[0] + rect[2] <= pageSize[0] && rect[1] + rect[3] <= pageSize[1] &&
+                      trim[2] == rect[2] && trim[3] == rect[3] && trim[0] >= 0 && trim[1] >= 0 &&
+                      trim[0] + trim[2] <= size[0] && trim[1] + trim[3] <= size[1];
+  if (!inside || !Resources::IsSafePath(pageName)) {
+    LogError(where + "its rectangles do not fit the picture and the page; drawn from its own file");
+    return false;
+  }
+  std::string file = r.Resolve(pageName, ".png");
+  int pw = 0, ph = 0;
+  if (file.empty() || !ReadPngSize(file, pw, ph) || pw != pageSize[0] || ph != pageSize[1]) {
+    LogError(where + "page " + pageName + ".png is missing or not as listed; drawn from its own file");
+    return false;
+  }
+  // The whole picture's rectangle as if it lay on the page; only its trimmed part is there.
+  const float sx = sprite.pixelRect.w / float(size[0]), sy = sprite.pixelRect.h / float(size[1]);
+  if (sx != 1 || sy != 1) return false;  // a sidecar cut it: such pictures are never packed
+  sprite.file = file;
+  sprite.textureWidth = pw;
+  sprite.textureHeight = ph;
+  sprite.pixelRect = {float(rect[0] - trim[0]), float(rect[1] - trim[1]), float(size[0]),
+                      float(size[1])};
+  sprite.trimRect = {float(rect[0]), float(rect[1]), float(rect[2]), float(rect[3])};
+  if (trim[0] == 0 && trim[1] == 0 && trim[2] == size[0] && trim[3] == size[1])
+    sprite.trimRect = sprite.pixelRect;
+  auto op = e->find("opaque");
+  sprite.opaque = op != e->end() && op->is_boolean() && op->get<bool>();
+  return true;
+}
+
+}  // namespace
+
 bool ReadPngSize(const std::string& file, int& width, int& height) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   unsigned char h[24];
@@ -316,7 +423,15 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   sprite->pixelRect = {0, 0, float(w), float(h)};
   sprite->pixelsPerUnit = r.BakedPixelsPerUnit(path);
 
-  if (!r.FileExists(path, ".sprite.json")) return sprite;
+  auto atlas = [&](const std::shared_ptr<Sprite>& sp) {
+    if (sp->pixelRect.x != 0 || sp->pixelRect.y != 0) return;
+    std::string group;
+    if (const json* index = r.AtlasFor(path, &group)) UseAtlas(r, *index, group, path, *sp);
+  };
+  if (!r.FileExists(path, ".sprite.json")) {
+    atlas(sprite);
+    return sprite;
+  }
   std::string sidecarFile = path + ".sprite.json";
   auto text = r.ReadText(path, ".sprite.json");
   if (!text) return nullptr;
@@ -346,7 +461,9 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   if (j.contains("border") && meta.border.size() != 4)
     ctx.Error("/border", "expected [left, bottom, right, top]");
   sprite->pivot = meta.pivot;
-  return ctx.HasErrors() ? nullptr : sprite;
+  if (ctx.HasErrors()) return nullptr;
+  if (!j.contains("rect") && !j.contains("border")) atlas(sprite);
+  return sprite;
 }
 
 }  // namespace engine

@@ -14,7 +14,12 @@
 //   Sprite          "<path>.png": size from the PNG header, plus the optional sidecar
 //                   "<path>.sprite.json" {"pivot": [x, y], "ppu": n, "rect": [x, y, w, h],
 //                   "border": [l, b, r, t]}. Without "ppu", 100 x the zoom the SVG was baked at
-//                   (assets/bake.json), else 200.
+//                   (assets/bake.json), else 200. When the atlas index "atlas/index.json"
+//                   (path -> group, made at build time with tools/atlas) names a group whose
+//                   "atlas/<group>.json" lists the picture, the sprite is drawn from its atlas
+//                   page instead, with the same size and pivot: file, textureWidth/Height,
+//                   pixelRect and trimRect then describe the page. A stale or broken entry is
+//                   logged and the PNG used.
 // Other systems add theirs with RegisterLoader<R> (audio clips, animation clips, curves).
 // Records with Fields() load with LoadRecord<T> (or Load<T>): "<path>.json" read field by field.
 #pragma once
@@ -127,6 +132,8 @@ class Resources {
       const std::function<bool(const nlohmann::json&, const std::string& file)>& read);
   void RegisterBuiltins();
   float BakedPixelsPerUnit(const std::string& path);
+  // The atlas that holds a picture (its group's index, read once), or null.
+  const nlohmann::json* AtlasFor(const std::string& path, std::string* group);
 
   std::vector<std::string> _roots;
   std::vector<std::string> _canonicalRoots;
@@ -135,6 +142,9 @@ class Resources {
   std::set<Key, KeyLess> _loading;  // loads in progress, to stop cycles (a template placing itself)
   std::optional<nlohmann::json> _bakeZooms;  // assets/bake.json, read once when first needed
   bool _bakeZoomsRead = false;
+  std::optional<nlohmann::json> _atlasGroups;  // atlas/index.json: path -> group
+  bool _atlasGroupsRead = false;
+  std::map<std::string, std::optional<nlohmann::json>, std::less<>> _atlasIndex;  // by group
   friend std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path);
 };
 

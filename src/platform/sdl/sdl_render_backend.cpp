@@ -69,6 +69,7 @@ TextureId SdlRenderBackend::AddTexture(SDL_Texture* t, std::string file) {
     _slots.emplace_back();
     id = static_cast<TextureId>(_slots.size());
   }
+  ++_generation;
   Slot& s = _slots[id - 1];
   s.texture = t;
   s.refs = 1;
@@ -164,6 +165,7 @@ void SdlRenderBackend::FreeTexture(TextureId id) {
   Slot& s = _slots[id - 1];
   if (!s.texture || --s.refs > 0) return;
   SDL_DestroyTexture(s.texture);
+  ++_generation;
   if (!s.file.empty()) _byFile.erase(s.file);
   s = Slot{};
   _freeSlots.push_back(id);

@@ -39,6 +39,9 @@ class SdlRenderBackend : public IRenderBackend {
   // Leaves the frame in the back buffer: the platform presents it, so it can be read back first.
   void EndFrame() override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  uint64_t ContentGeneration() const override { return _generation; }
+  // The window lost what it showed (exposed, resized): the next frame must be drawn in full.
+  void OutputLost() { ++_generation; }
 
   SDL_Renderer* Renderer() const { return _renderer; }
   // Textures currently alive (loaded images and text runs): lets tests see leaks.
@@ -77,6 +80,7 @@ class SdlRenderBackend : public IRenderBackend {
   int _drawCalls = 0;
   int _triangles = 0;
   bool _ttf = false;
+  uint64_t _generation = 1;
 };
 
 // Writes RGBA rows (top row first) as a PNG through SDL2_image.

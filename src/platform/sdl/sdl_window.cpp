@@ -1,7 +1,11 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/core/app_events.h"
 #include "platform/core/log.h"
@@ -109,6 +113,7 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
 }
 
 SdlWindowPlatform::~SdlWindowPlatform() {
+  ReportFrameTimes(true);
   _backend.reset();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
@@ -193,16 +198,24 @@ float SdlWindowPlatform::WaitNextFrame() {
     _lastCounter = now;
     return float(1.0 / kFrameRate);
   }
-  if (_pace) {
+  // A frame that was not presented waited for no vsync: the clock paces the next one.
+  const bool pace = _pace || !_presented;
+  _presented = false;
+  if (pace) {
     const Uint64 target = _lastCounter + Uint64(freq / kFrameRate);
-    while (now < target) {
-      const double ms = double(target - now) * 1000.0 / freq;
-      if (ms >= 2.0) SDL_Delay(Uint32(ms - 1.0));  // the last millisecond is waited out exactly
+    // Slept to within a fifth of a millisecond (the kernel wakes a sleeper about 50 us late),
+    // and only that is waited out by reading the clock: an idle game must not spin a core.
+    const Uint64 spin = Uint64(freq * 0.0002);
+    while (now + spin < target) {
+      const double us = double(target - spin - now) * 1e6 / freq;
+      std::this_thread::sleep_for(std::chrono::microseconds(int64_t(us)));
       now = SDL_GetPerformanceCounter();
     }
+    while (now < target) now = SDL_GetPerformanceCounter();
   }
   const double dt = double(now - _lastCounter) / freq;
   _lastCounter = now;
+  _frameStart = now;
   // Some drivers accept vsync and then ignore it (no compositor, virtual displays): if most of
   // the first frames come much faster than any real refresh rate, pace by hand.
   if (!_pace && _framesMeasured < 120) {
@@ -298,6 +311,18 @@ void SdlWindowPlatform::PumpEvents(ITouchSink& touches, AppEvents& events) {
           default:
             break;
         }
+        // The window may have lost its picture: the next frame is drawn even if nothing moved.
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (_backend) _backend->OutputLost();
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
@@ -345,7 +370,59 @@ void SdlWindowPlatform::PumpEvents(ITouchSink& touches, AppEvents& events) {
   }
 }
 
-void SdlWindowPlatform::Present() { SDL_RenderPresent(_renderer); }
+void SdlWindowPlatform::Present() {
+  // The game times its own frames: its work, from the start of the frame to its present (a
+  // present may wait for the display), and the time between presents of consecutive frames.
+  const Uint64 before = SDL_GetPerformanceCounter();
+  SDL_RenderPresent(_renderer);
+  _presented = true;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double toMs = 1000.0 / double(SDL_GetPerformanceFrequency());
+  constexpr size_t kRunSamples = 1 << 16;  // about 18 minutes of frames, then the run keeps those
+  if (_frameStart) {
+    _workMs.push_back(float(double(before - _frameStart) * toMs));
+    if (_allWorkMs.size() < kRunSamples) _allWorkMs.push_back(_workMs.back());
+  }
+  if (_lastPresent && _lastPresent >= _frameStart - Uint64(double(SDL_GetPerformanceFrequency()) / 30)) {
+    _intervalMs.push_back(float(double(now - _lastPresent) * toMs));
+    if (_allIntervalMs.size() < kRunSamples) _allIntervalMs.push_back(_intervalMs.back());
+  }
+  _lastPresent = now;
+  if (_workMs.size() >= 120) ReportFrameTimes(false);
+}
+
+namespace {
+
+float Percentile(std::vector<float> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+}  // namespace
+
+void SdlWindowPlatform::ReportFrameTimes(bool final) {
+  if (!final) {
+    // Every 120 presented frames, for tools that watch a part of a run (--events).
+    if (EventsWanted())
+      EmitEvent("frame_times", {{"work_ms", _workMs}, {"interval_ms", _intervalMs}});
+    _workMs.clear();
+    _intervalMs.clear();
+    return;
+  }
+  if (_allWorkMs.empty()) return;
+  size_t over = 0;
+  for (float ms : _allIntervalMs) over += ms > 20.0f;
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "frames presented: %zu; frame work p50 %.1f p95 %.1f p99 %.1f ms; between "
+                "presents p50 %.1f p95 %.1f ms, %.1f %% over 20 ms",
+                _allWorkMs.size(), Percentile(_allWorkMs, 0.5), Percentile(_allWorkMs, 0.95),
+                Percentile(_allWorkMs, 0.99), Percentile(_allIntervalMs, 0.5),
+                Percentile(_allIntervalMs, 0.95),
+                _allIntervalMs.empty() ? 0.0 : 100.0 * double(over) / double(_allIntervalMs.size()));
+  LogInfo(line);
+}
 
 std::string SdlPrefPath(const char* org, const char* app) {
   char* p = SDL_GetPrefPath(org, app);

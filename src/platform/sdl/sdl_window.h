@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/platform.h"
 #include "platform/sdl/sdl_render_backend.h"
@@ -82,6 +83,13 @@ class SdlWindowPlatform : public IPlatform {
   double _fastFrames = 0;
   int _framesMeasured = 0;
   bool _mouseDown = false;
+  // Frames the game drew and presented: a frame not drawn (nothing moved) is not presented, and
+  // the loop then paces by the clock even where vsync would have.
+  bool _presented = false;
+  Uint64 _frameStart = 0, _lastPresent = 0;
+  std::vector<float> _workMs, _intervalMs;  // this reporting period's, and the whole run's below
+  std::vector<float> _allWorkMs, _allIntervalMs;
+  void ReportFrameTimes(bool final);
   // SDL finger ids are arbitrary 64-bit values; the game sees small ids from 1 up.
   std::unordered_map<SDL_FingerID, int> _fingers;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -386,6 +387,180 @@ TEST_F(MaskTest, ClippedRenderersDoNotMergeWithTheirNeighbours) {
   EXPECT_TRUE(renderer.Batches()[0].clipped);
   EXPECT_FALSE(renderer.Batches()[1].clipped);
   EXPECT_EQ(renderer.Items().back().source, static_cast<IWorldDrawable*>(after));
+}
+
+// --- Draw list: merging, trims, covered quads, frames not drawn again --------------------------
+
+// A sprite on an atlas page: `rect` is where its whole picture would lie on the 1000 x 1000 page
+// (pixels, bottom-left origin) and `trim` the part that is stored.
+std::shared_ptr<Sprite> AtlasSprite(const std::string& page, Rect rect, Rect trim = {}) {
+  auto s = MakeSprite(page, 1000, 1000);
+  s->path = page + "/" + std::to_string(int(rect.x)) + "_" + std::to_string(int(rect.y));
+  s->pixelRect = rect;
+  s->trimRect = trim;
+  return s;
+}
+
+TEST_F(RenderTest, DrawListMergesQuadsOfOnePageUnlessAnotherPageOverlapsBetween) {
+  // Balloons: a body from page A with a letter from page B on top, side by side.
+  std::vector<SpriteRenderer*> letters;
+  for (int i = 0; i < 4; ++i) {
+    AddSprite("body", AtlasSprite("A", {0, 0, 200, 200}), {-6.0f + 3 * i, 0}, "Default", 2 * i);
+    letters.push_back(
+        AddSprite("letter", AtlasSprite("B", {0, 0, 100, 100}), {-6.0f + 3 * i, 0}, "Default", 2 * i + 1));
+  }
+  renderer.Render();
+  EXPECT_EQ(renderer.Batches().size(), 8u);  // sorted order alternates pages
+  ASSERT_EQ(renderer.DrawBatches().size(), 2u);
+  EXPECT_EQ(renderer.DrawBatches()[0].indexCount, 24);
+  EXPECT_EQ(renderer.Stats().drawCalls, 2);
+  // Every body still lies under its own letter: A is drawn first.
+  EXPECT_EQ(renderer.DrawBatches()[0].sprite->file, "A.png");
+
+  // A letter reaching over the next body keeps that body (and what follows) after it.
+  letters[1]->node()->SetPosition({0.5f, 0});
+  renderer.Render();
+  ASSERT_EQ(renderer.DrawBatches().size(), 4u);
+  std::vector<std::string> files;
+  for (const auto& b : renderer.DrawBatches()) files.push_back(b.sprite->file);
+  EXPECT_EQ(files, (std::vector<std::string>{"A.png", "B.png", "A.png", "B.png"}));
+  EXPECT_EQ(renderer.Stats().quads, 8);
+  EXPECT_EQ(renderer.DrawVertices().size(), 32u);
+}
+
+TEST_F(RenderTest, TrimmedSpritesDrawOnlyTheirStoredTexelsAtTheirOwnSize) {
+  // A 200 x 200 picture whose texels are its middle 100 x 50, stored at (500, 300) on the page.
+  auto s = AtlasSprite("A", {450, 250, 200, 200}, {500, 300, 100, 50});
+  SpriteRenderer* sr = AddSprite("S", s, {0, 0});
+  renderer.Render();
+  ASSERT_EQ(renderer.Vertices().size(), 4u);
+  const Vertex* v = renderer.Vertices().data();
+  // 100 px per unit: the picture is 100 x 100 screen pixels centred at (1024, 768).
+  EXPECT_FLOAT_EQ(v[0].x, 1024 - 25);
+  EXPECT_FLOAT_EQ(v[1].x, 1024 + 25);
+  EXPECT_FLOAT_EQ(v[0].y, 768 + 50 - 25);  // the trim starts a quarter above the bottom
+  EXPECT_FLOAT_EQ(v[2].y, 768 + 50 - 50);
+  EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+  EXPECT_FLOAT_EQ(v[1].u, 0.6f);
+  EXPECT_FLOAT_EQ(v[0].v, 0.7f);
+  EXPECT_FLOAT_EQ(v[2].v, 0.65f);
+  // Bounds, colliders and layout keep the whole picture.
+  EXPECT_FLOAT_EQ(sr->GetBounds().Size().x, 1.0f);
+
+  // Flipped: the cut follows the mirrored texels. Tiled: each tile is cut the same way.
+  sr->SetFlipX(true);
+  sr->node()->SetPosition({0.5f, 0});
+  renderer.Render();
+  v = renderer.Vertices().data();
+  EXPECT_FLOAT_EQ(v[0].x, 1074 - 25);
+  EXPECT_FLOAT_EQ(v[0].u, 0.6f);  // the left corner shows the picture's right side
+  sr->SetFlipX(false);
+  sr->SetDrawMode(SpriteDrawMode::Tiled);
+  sr->SetSize({2, 1});
+  renderer.Render();
+  ASSERT_EQ(renderer.Vertices().size(), 8u);
+  for (const Vertex& x : renderer.Vertices()) {
+    EXPECT_GE(x.u, 0.5f - 1e-6f);
+    EXPECT_LE(x.u, 0.6f + 1e-6f);
+  }
+  // A piece of the picture that holds no texels draws nothing.
+  sr->SetSize({0.2f, 1});
+  renderer.Render();
+  EXPECT_TRUE(renderer.Vertices().empty());
+}
+
+TEST_F(RenderTest, QuadsWhollyUnderAnOpaqueQuadDrawnLaterAreDropped) {
+  auto sky = MakeSprite("sky");
+  auto hill = MakeSprite("hill");
+  auto ground = MakeSprite("ground", 200, 200);
+  ground->opaque = true;
+  AddSprite("sky", sky, {0, 0}, "Default", 0);
+  AddSprite("hill", hill, {0.8f, 0}, "Default", 1);  // reaches out of the ground
+  SpriteRenderer* cover = AddSprite("ground", ground, {0, 0}, "Default", 2);
+  cover->node()->SetLocalScale(Vec3{1.5f, 1.5f, 1});
+  renderer.Render();
+  EXPECT_EQ(renderer.Stats().coveredQuads, 1);
+  EXPECT_EQ(renderer.DrawBatches().size(), 2u);
+  EXPECT_EQ(renderer.DrawBatches()[0].sprite, hill.get());
+
+  // Faded or rotated, the cover no longer hides what is under it.
+  cover->SetColor({1, 1, 1, 0.5f});
+  renderer.Render();
+  EXPECT_EQ(renderer.Stats().coveredQuads, 0);
+  cover->SetColor({1, 1, 1, 1});
+  cover->node()->SetRotation(10);
+  renderer.Render();
+  EXPECT_EQ(renderer.Stats().coveredQuads, 0);
+}
+
+TEST_F(RenderTest, CoveredPixelsCountWhatIsSubmittedOnScreen) {
+  // Two 100 x 100 px quads, one half past the left edge (the view is 2048 px wide: +-10.24 u).
+  AddSprite("in", MakeSprite("a"), {0, 0});
+  AddSprite("edge", MakeSprite("a"), {-10.24f, 0});
+  renderer.Render();
+  EXPECT_DOUBLE_EQ(renderer.Stats().coveredPixels, 10000 + 5000);
+}
+
+struct CountingBackend : testing::RecordingBackend {
+  uint64_t generation = 1;
+  uint64_t ContentGeneration() const override { return generation; }
+};
+
+TEST_F(RenderTest, AFrameEqualToTheLastDrawnIsNotDrawnAgain) {
+  CountingBackend backend;
+  engine.SetRenderBackend(&backend);
+  SpriteRenderer* sr = AddSprite("S", MakeSprite("a"), {0, 0});
+  // A tenth of a second between frames: small changes are not held back here.
+  auto frame = [&] {
+    engine.Step(0.1f);
+    renderer.Render();
+    return renderer.FrameDrawn();
+  };
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
+  EXPECT_EQ(backend.frames, 1);
+
+  // A drift too small to see waits until it adds up (100 px per unit: 0.1 px, then 0.3 px).
+  sr->node()->SetPosition({0.001f, 0});
+  EXPECT_FALSE(frame());
+  sr->node()->SetPosition({0.003f, 0});
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
+  const int before = backend.frames;
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"moved", [&] { sr->node()->SetPosition({0.01f, 0}); }},
+      {"tinted", [&] { sr->SetColor({1, 0, 0, 1}); }},
+      {"invalidated", [&] { renderer.Invalidate(); }},
+      {"window lost its picture", [&] { ++backend.generation; }},
+      {"new picture", [&] { sr->SetSprite(MakeSprite("b")); }},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_TRUE(frame()) << s.what;
+    EXPECT_FALSE(frame()) << s.what;
+  }
+  EXPECT_EQ(backend.frames, before + int(std::size(steps)));
+
+  // A small change right after a drawn frame waits for the next slot (1/20 s); a big one does not.
+  sr->node()->SetPosition({1, 0});
+  EXPECT_TRUE(frame());
+  sr->node()->SetPosition({2, 0});
+  engine.Step(0.01f);
+  renderer.Render();
+  EXPECT_FALSE(renderer.FrameDrawn()) << "a 100 px sprite moved 1/100 s after the last frame";
+  engine.Step(0.05f);
+  renderer.Render();
+  EXPECT_TRUE(renderer.FrameDrawn());
+  sr->node()->SetLocalScale(Vec3{20, 20, 1});  // now it covers the screen
+  engine.Step(0.01f);
+  renderer.Render();
+  EXPECT_TRUE(renderer.FrameDrawn());
+  engine.SetRenderBackend(nullptr);
 }
 
 }  // namespace
