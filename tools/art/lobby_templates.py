@@ -289,7 +289,7 @@ def settings_popup():
             ("Music", "icon_music", "settings_music", "Trigger_ButtonClick_BackgroundMusic"),
             ("Stats", "icon_stats", "settings_stats", "Trigger_ButtonClick_Statistics"),
             ("Kiosk", "icon_kiosk", "settings_kiosk", "Trigger_ButtonClick_Kiosk")]):
-        y = 330 - 160 * i
+        y = 360 - 150 * i
         base = f"Settings/Panel/{name}"
         marks[name] = f"{base}/Switch/On"
         rows.append(rect(name, (0, y), (1400, 140), children=[
