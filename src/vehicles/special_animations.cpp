@@ -186,14 +186,14 @@ void SpecialAnimations::RunDance(bool withShadow, Callback onComplete) {
     d0 = Vec3::Distance(pivot->Position(), S0);
     // The shadow stays on the ground under the pivot and shrinks as the vehicle rises.
     seq.OnUpdate([pivotRef, shadowRef, S0, k0, d0] {
-      Node* sh = shadowRef.Get();
+      Node* sn = shadowRef.Get();
       Node* pv = pivotRef.Get();
-      if (!sh || !pv) return;
+      if (!sn || !pv) return;
       const Vec3 pp = pv->Position();
-      sh->SetPosition({pp.x, S0.y, 0});
-      const float d = Vec3::Distance(pp, sh->Position());
+      sn->SetPosition({pp.x, S0.y, 0});
+      const float d = Vec3::Distance(pp, sn->Position());
       const float k = (d0 > 1e-4f && d > 1e-4f) ? k0.x * d0 / d : k0.x;
-      sh->SetLocalScale(Vec3{k, k, k});
+      sn->SetLocalScale(Vec3{k, k, k});
     });
   }
   seq.OnComplete([pivotRef, shadowRef, S0, k0, restRotation, onComplete = std::move(onComplete)] {

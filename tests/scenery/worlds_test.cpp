@@ -166,7 +166,7 @@ TEST_P(WorldTest, RecycledFlyersCrossTheSkyAgain) {
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldTest,
                          ::testing::Values("Classic", "Safari", "Jungle", "Dino", "Yard", "Farm",
                                            "Arctic", "Air", "Sea", "UnderWater"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& tp) { return std::string(tp.param); });
 
 }  // namespace
 }  // namespace popride

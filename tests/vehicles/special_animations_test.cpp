@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlipCase{"testvehicles/plane_edge", 1.2, true, 2.15},
                       FlipCase{"testvehicles/ship_edge", 1.2, true, -1},
                       FlipCase{"testvehicles/submarine_edge", 1.15, false, -1}),
-    [](const auto& info) {
-      std::string s = info.param.path;
+    [](const auto& tp) {
+      std::string s = tp.param.path;
       return s.substr(s.find('/') + 1);
     });
 
@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DanceCase{"testvehicles/plane_turn1", 3.7},
                       DanceCase{"testvehicles/ship_turn07", 3.45},
                       DanceCase{"testvehicles/submarine_turn1", 3.7}),
-    [](const auto& info) {
-      std::string s = info.param.path;
+    [](const auto& tp) {
+      std::string s = tp.param.path;
       return s.substr(s.find('/') + 1);
     });
 
@@ -219,8 +219,8 @@ TEST_P(JeepBoostEffect, GrowsPlaysShrinksAndHides) {
 INSTANTIATE_TEST_SUITE_P(Curves, JeepBoostEffect,
                          ::testing::Values(StreakCase{"testvehicles/jeep_curve4", 1.5},
                                            StreakCase{"testvehicles/jeep_curve5", 0.3}),
-                         [](const auto& info) {
-                           std::string s = info.param.path;
+                         [](const auto& tp) {
+                           std::string s = tp.param.path;
                            return s.substr(s.find('_') + 1);
                          });
 

@@ -254,7 +254,7 @@ TEST_P(VehicleTemplate, FlipAndDanceStayOnScreenAndEndAtRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, VehicleTemplate, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.id); });
+                         [](const auto& tp) { return std::string(tp.param.id); });
 
 }  // namespace
 }  // namespace popride
@@ -341,7 +341,7 @@ const WorldCase kWorlds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Worlds, VehicleInWorld, ::testing::ValuesIn(kWorlds),
-                         [](const auto& info) { return std::string(info.param.world); });
+                         [](const auto& tp) { return std::string(tp.param.world); });
 
 nlohmann::json ReadAsset(const std::string& rel) {
   std::ifstream in(std::string(POPRIDE_ASSET_DIR) + "/" + rel);
