@@ -113,8 +113,7 @@ void SpecialAnimations::RunFlip(FlipParts parts, Callback beforeEnd, Callback on
                tw::Scale(pivot, rest * kCrouch, 0.1f).SetLoops(2, LoopType::Yoyo));
   }
   seq.Insert(o.FlipstartTime(),
-             tw::RotateLocal(pivot, 360.0f, o.FlipDuration(), RotateMode::Beyond360)
-                 .SetRelative());
+             tw::RotateLocal(pivot, 360.0f, o.FlipDuration(), RotateMode::Beyond360).SetRelative());
   seq.InsertCallback(o.FlipstartTime(), [o = _options] { PlaySfx(o->FlipRotateSfx(), 0); });
 
   engine::Ref<Node> pivotRef(pivot);
@@ -172,9 +171,9 @@ void SpecialAnimations::RunDance(bool withShadow, Callback onComplete) {
   const float hop3Start = seq.Duration();
   seq.Append(tw::Jump(base, P0, o.Jump3Force(), 1, o.Jump3Duration()).SetEase(o.DanceJump3Ease()));
   seq.Join(tw::ScaleY(base, y0, kUncrouchTime));
-  seq.Insert(hop3Start + 0.25f,
-             tw::RotateLocal(pivot, -360.0f, o.FlipDuration(), RotateMode::Beyond360)
-                 .SetRelative());
+  seq.Insert(
+      hop3Start + 0.25f,
+      tw::RotateLocal(pivot, -360.0f, o.FlipDuration(), RotateMode::Beyond360).SetRelative());
 
   engine::Ref<Node> pivotRef(pivot);
   engine::Ref<Node> shadowRef = withShadow ? _shadow : engine::Ref<Node>();

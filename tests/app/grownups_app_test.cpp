@@ -45,8 +45,9 @@ struct ShellApp {
     ManagerNotifications::PublisherFactory() = [this, openedWith] {
       return std::make_unique<Counting>(&published, openedWith);
     };
-    root->CreateChild("ManagerNotifications")->AddComponent<ManagerNotifications>()->notificationsOn =
-        true;
+    root->CreateChild("ManagerNotifications")
+        ->AddComponent<ManagerNotifications>()
+        ->notificationsOn = true;
     root->CreateChild("AppController")->AddComponent<AppController>();
     e.Step(1 / 60.f);
   }
