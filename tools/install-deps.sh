@@ -8,6 +8,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
   sox libsox-fmt-all vorbis-tools  # the voice checks decode the committed clips
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev  # clang: the fuzz targets (tools/fuzz)
+  clang-format  # tools/check-format
   desktop-file-utils appstream dpkg-dev file  # packaging checks: the install test, cpack
   xvfb x11-utils)  # a virtual display for the window tests
 missing=()

@@ -263,7 +263,8 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction _oldInt {}, _oldTerm {};
+  struct sigaction _oldInt = {};
+  struct sigaction _oldTerm = {};
 };
 
 uint64_t ClockSeed() {

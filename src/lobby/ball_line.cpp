@@ -94,15 +94,15 @@ void BallLine::Show(float delay) {
   _c = WumoLibs::ManagerTime::Delay(delay, this, [this] {
     _c = {};
     WumoLibs::ManagerSounds::PlayEffect("fx_ballkick");
-    engine::TweenManager* tw = Tw();
-    if (tw && TR_Ball) {
-      tw->Kill(TR_Ball.Get());
-      tw->MoveX(TR_Ball.Get(), _p.x, 0.3f).SetEase(engine::Ease::Linear);
+    engine::TweenManager* tm = Tw();
+    if (tm && TR_Ball) {
+      tm->Kill(TR_Ball.Get());
+      tm->MoveX(TR_Ball.Get(), _p.x, 0.3f).SetEase(engine::Ease::Linear);
     } else if (TR_Ball) {
       Place();
     }
-    if (tw && TR_BallBody) {
-      tw->RotateLocal(TR_BallBody.Get(), 200, 0.3f, engine::RotateMode::Beyond360)
+    if (tm && TR_BallBody) {
+      tm->RotateLocal(TR_BallBody.Get(), 200, 0.3f, engine::RotateMode::Beyond360)
           .SetEase(engine::Ease::Linear);
     }
     _angle = 200;

@@ -115,9 +115,9 @@ void PopUp_Select::Trigger_ButtonClick_Select(WumoLibs::CheckButtonCustom* butto
   WumoLibs::ManagerSounds::PlayEffect("fx_gameready1");
   std::string id = button->checkBoxID;
   _handOver = engine::StartSequence(
-      this, [](engine::Ref<PopUp_Select> self, std::string id) -> engine::Task {
+      this, [](engine::Ref<PopUp_Select> self, std::string chosen) -> engine::Task {
         co_await engine::Wait(kHandOverDelay);
-        if (self) self->Answer(id, "c");
+        if (self) self->Answer(chosen, "c");
       }(engine::Ref<PopUp_Select>(this), id));
 }
 
@@ -128,9 +128,9 @@ void PopUp_Select::Trigger_ButtonClick_Play() {
   WumoLibs::ManagerSounds::PlayEffect("fx_gameready1");
   std::string id = _selectedButton->checkBoxID;
   _handOver = engine::StartSequence(
-      this, [](engine::Ref<PopUp_Select> self, std::string id) -> engine::Task {
+      this, [](engine::Ref<PopUp_Select> self, std::string chosen) -> engine::Task {
         co_await engine::Wait(kHandOverDelay);
-        if (self) self->Answer(id, "p");
+        if (self) self->Answer(chosen, "p");
       }(engine::Ref<PopUp_Select>(this), id));
 }
 

@@ -48,7 +48,6 @@ engine::Vec3 ScreenToWorld(engine::Vec2 s) {
 
 int Sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-
 }  // namespace
 
 void SceneLobby::Fields(engine::FieldVisitor& f) {

@@ -39,7 +39,6 @@ constexpr const char* kWorldSetLabel = "World's own";
 // Elements a ride stop hands over at least (the sets stop after three or four pops).
 constexpr int kPoppedPerStop = 3;
 
-
 engine::Vec2 RowPosition(int index, int columns, float width, float y) {
   const float left = -kRowWidth / 2;
   const float step = width + kGap;
@@ -173,7 +172,7 @@ void MinigamePreview::BuildMenu() {
   }
   for (size_t i = 0; i < worlds.size(); ++i) {
     if (i > 0 && i % kWorldColumns == 0) y -= kChoiceHeight + 16;
-    AddButton(_choicePrototype, MenuButton::World, worlds[i].first, worlds[i].second,
+    AddButton(_choicePrototype, MenuButton::kWorld, worlds[i].first, worlds[i].second,
               RowPosition(int(i), kWorldColumns, choiceW, y), {choiceW, kChoiceHeight});
   }
 
@@ -191,17 +190,17 @@ void MinigamePreview::BuildMenu() {
   const int setColumns = int(sets.size()) + 1;
   const float setW = (kRowWidth - (setColumns - 1) * kGap) / setColumns;
   for (size_t i = 0; i < sets.size(); ++i)
-    AddButton(_choicePrototype, MenuButton::Set, sets[i], sets[i],
+    AddButton(_choicePrototype, MenuButton::kSet, sets[i], sets[i],
               RowPosition(int(i), setColumns, setW, y), {setW, kChoiceHeight});
-  AddButton(_choicePrototype, MenuButton::WorldSet, "", kWorldSetLabel,
+  AddButton(_choicePrototype, MenuButton::kWorldSet, "", kWorldSetLabel,
             RowPosition(setColumns - 1, setColumns, setW, y), {setW, kChoiceHeight});
 
   y -= 105;
   AddHeading("Ground or airborne", y);
   y -= 85;
-  AddButton(_choicePrototype, MenuButton::Flight, "0", "On the ground",
+  AddButton(_choicePrototype, MenuButton::kFlight, "0", "On the ground",
             RowPosition(0, kWorldColumns, choiceW, y), {choiceW, kChoiceHeight});
-  AddButton(_choicePrototype, MenuButton::Flight, "1", "Airborne",
+  AddButton(_choicePrototype, MenuButton::kFlight, "1", "Airborne",
             RowPosition(1, kWorldColumns, choiceW, y), {choiceW, kChoiceHeight});
 
   y -= 110;
@@ -214,7 +213,7 @@ void MinigamePreview::BuildMenu() {
     const std::string path = MinigameTemplatePath(ids[i]);
     const bool present = res.FileExists(path, ".json");
     WumoLibs::ButtonScale* b =
-        AddButton(_playPrototype, MenuButton::Minigame, ids[i],
+        AddButton(_playPrototype, MenuButton::kMinigame, ids[i],
                   present ? ids[i] : "<color=#7d84a3>" + ids[i] + "\nno template</color>",
                   RowPosition(int(i), kPlayColumns, playW, y), {playW, kPlayHeight});
     if (!present) engine::LogInfo("MinigamePreview: no template " + path + "; its button is off");
@@ -257,19 +256,19 @@ WumoLibs::ButtonScale* MinigamePreview::AddButton(const engine::Ref<engine::Node
 void MinigamePreview::OnButton(MenuButton::Kind kind, const std::string& value) {
   if (!MenuShown()) return;
   switch (kind) {
-    case MenuButton::Minigame:
+    case MenuButton::kMinigame:
       Play(value);
       break;
-    case MenuButton::World:
+    case MenuButton::kWorld:
       ChooseWorld(value);
       break;
-    case MenuButton::Set:
+    case MenuButton::kSet:
       ChooseSet(value);
       break;
-    case MenuButton::WorldSet:
+    case MenuButton::kWorldSet:
       if (!_world.empty()) ChooseSet(_world);
       break;
-    case MenuButton::Flight:
+    case MenuButton::kFlight:
       SetAirborne(value == "1");
       break;
   }
@@ -281,25 +280,25 @@ void MinigamePreview::RefreshButtons() {
     if (!button) continue;
     bool selected = false;
     switch (b.kind) {
-      case MenuButton::Minigame:
+      case MenuButton::kMinigame:
         break;  // no choice to show, only whether it can play
-      case MenuButton::World:
+      case MenuButton::kWorld:
         selected = b.value == _world;
         break;
-      case MenuButton::Set:
+      case MenuButton::kSet:
         selected = b.value == _levelID;
         break;
-      case MenuButton::WorldSet:
+      case MenuButton::kWorldSet:
         selected = !_world.empty() && _levelID == _world;
         button->Enable(!_world.empty());
         break;
-      case MenuButton::Flight:
+      case MenuButton::kFlight:
         selected = (b.value == "1") == _airborne;
         break;
     }
     auto* image = button->GetComponent<engine::UIImage>();
     if (!image) continue;
-    if (b.kind != MenuButton::Minigame && _idleSprite && _selectedSprite)
+    if (b.kind != MenuButton::kMinigame && _idleSprite && _selectedSprite)
       image->SetSprite(selected ? _selectedSprite : _idleSprite);
     engine::Color c = image->GetColor();
     c.a = button->buttonEnabled ? 1.0f : 0.45f;  // what cannot be chosen shows faded
@@ -330,17 +329,17 @@ WumoLibs::ButtonScale* MinigamePreview::Find(MenuButton::Kind kind,
 }
 
 WumoLibs::ButtonScale* MinigamePreview::MinigameButton(const std::string& id) const {
-  return Find(MenuButton::Minigame, id);
+  return Find(MenuButton::kMinigame, id);
 }
 WumoLibs::ButtonScale* MinigamePreview::WorldButton(const std::string& world) const {
-  return Find(MenuButton::World, world);
+  return Find(MenuButton::kWorld, world);
 }
 WumoLibs::ButtonScale* MinigamePreview::SetButton(const std::string& set) const {
-  if (!_world.empty() && set == _world) return Find(MenuButton::WorldSet, "");
-  return Find(MenuButton::Set, set);
+  if (!_world.empty() && set == _world) return Find(MenuButton::kWorldSet, "");
+  return Find(MenuButton::kSet, set);
 }
 WumoLibs::ButtonScale* MinigamePreview::AirborneButton(bool airborne) const {
-  return Find(MenuButton::Flight, airborne ? "1" : "0");
+  return Find(MenuButton::kFlight, airborne ? "1" : "0");
 }
 
 // --- Choices -------------------------------------------------------------------------------------
@@ -552,9 +551,8 @@ bool MinigamePreview::Build(const std::string& minigameID) {
     if (proto->ElementsDistinctColors()) {
       for (const auto* el : pool) {
         if (int(picked.size()) >= want) break;
-        bool clash = std::any_of(picked.begin(), picked.end(), [el](const auto* p) {
-          return p->colorSprite == el->colorSprite;
-        });
+        bool clash = std::any_of(picked.begin(), picked.end(),
+                                 [el](const auto* p) { return p->colorSprite == el->colorSprite; });
         if (!clash) picked.push_back(el);
       }
       if (int(picked.size()) < want)
@@ -595,14 +593,14 @@ bool MinigamePreview::Build(const std::string& minigameID) {
     _caption->SetText(minigameID + "  \xC2\xB7  " + _levelID + "  \xC2\xB7  " +
                       (_world.empty() ? std::string("plain") : _world) + "  \xC2\xB7  " +
                       (_airborne ? "airborne" : "on the ground"));
-  engine::EmitEvent("minigame_preview_play", {{"minigame", minigameID},
-                                              {"set", _levelID},
-                                              {"world", _world},
-                                              {"airborne", _airborne},
-                                              {"elements", ElementIds(elements)},
-                                              {"bounds",
-                                               {bounds.center.x, bounds.center.y,
-                                                bounds.extents.x, bounds.extents.y}}});
+  engine::EmitEvent(
+      "minigame_preview_play",
+      {{"minigame", minigameID},
+       {"set", _levelID},
+       {"world", _world},
+       {"airborne", _airborne},
+       {"elements", ElementIds(elements)},
+       {"bounds", {bounds.center.x, bounds.center.y, bounds.extents.x, bounds.extents.y}}});
   return true;
 }
 

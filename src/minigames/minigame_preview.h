@@ -107,7 +107,7 @@ class MinigamePreview : public engine::Component {
 
  private:
   struct MenuButton {
-    enum Kind { Minigame, World, Set, WorldSet, Flight } kind;
+    enum Kind { kMinigame, kWorld, kSet, kWorldSet, kFlight } kind;
     std::string value;  // the id it chooses ("1" / "0" for the flight buttons)
     engine::Ref<WumoLibs::ButtonScale> button;
   };
@@ -115,9 +115,10 @@ class MinigamePreview : public engine::Component {
   engine::Task StartSequence();
   void BuildMenu();
   void AddHeading(const std::string& text, float y);
-  WumoLibs::ButtonScale* AddButton(const engine::Ref<engine::Node>& prototype, MenuButton::Kind kind,
-                                   const std::string& value, const std::string& label,
-                                   engine::Vec2 position, engine::Vec2 size);
+  WumoLibs::ButtonScale* AddButton(const engine::Ref<engine::Node>& prototype,
+                                   MenuButton::Kind kind, const std::string& value,
+                                   const std::string& label, engine::Vec2 position,
+                                   engine::Vec2 size);
   void OnButton(MenuButton::Kind kind, const std::string& value);
   void RefreshButtons();
   void ShowMenu(bool show);
@@ -131,16 +132,16 @@ class MinigamePreview : public engine::Component {
 
   // Authored.
   std::shared_ptr<engine::Template> _minigame;  // played straight away when set
-  std::string _levelID = "pictures";             // the chosen set
+  std::string _levelID = "pictures";            // the chosen set
   bool _airborne = false;
   std::string _world;  // the chosen world ("": the plain scenery)
   float _startDelay = 0.5f;
   std::vector<WorldEntry> _worlds;
-  std::vector<std::string> _sets;  // the main sets the menu offers
+  std::vector<std::string> _sets;                        // the main sets the menu offers
   std::vector<engine::Ref<engine::Node>> _plainScenery;  // hidden while a world is shown
-  engine::Ref<engine::Node> _plainFront;  // the stand-in vehicle's front
-  engine::Ref<engine::Node> _plainFloor;  // the plain scenery's minigame floor
-  engine::Ref<engine::Node> _barPoint;    // the progress bar: the top of the free area
+  engine::Ref<engine::Node> _plainFront;                 // the stand-in vehicle's front
+  engine::Ref<engine::Node> _plainFloor;                 // the plain scenery's minigame floor
+  engine::Ref<engine::Node> _barPoint;  // the progress bar: the top of the free area
   engine::Ref<engine::Node> _menu;
   engine::Ref<engine::Node> _menuButtons;  // the menu's buttons and headings go here
   engine::Ref<engine::Node> _playing;      // shown while a minigame plays
@@ -159,9 +160,9 @@ class MinigamePreview : public engine::Component {
   bool _started = false;
   bool _hasRequest = false;
   Request _request;
-  std::string _pendingPlay;      // a minigame waiting for its world
-  bool _takeWorldFlag = false;   // the next loaded world sets _airborne
-  std::string _loadedWorld;      // the landscape scene that is in ("": none)
+  std::string _pendingPlay;                   // a minigame waiting for its world
+  bool _takeWorldFlag = false;                // the next loaded world sets _airborne
+  std::string _loadedWorld;                   // the landscape scene that is in ("": none)
   std::vector<std::string> _requestedWorlds;  // asked for, not in yet
   std::shared_ptr<engine::AsyncOperation> _worldLoad;
   engine::Ref<LevelManager> _level;

@@ -238,7 +238,8 @@ void PopUp_Tests::SetData(const std::string& testID, std::unique_ptr<engine::Nod
   engine::Node* root = parent->AddChild(std::move(content));
   // The answers draw above the popup's own pictures.
   int layer = -1;
-  if (auto* own = parent->GetComponentInParent<engine::SpriteRenderer>()) layer = own->SortingLayer();
+  if (auto* own = parent->GetComponentInParent<engine::SpriteRenderer>())
+    layer = own->SortingLayer();
   std::vector<engine::Node*> stack{root};
   while (!stack.empty()) {
     engine::Node* n = stack.back();
@@ -375,7 +376,8 @@ void ManagerTests::SetData(const engine::JsonNode& data) {
 engine::Task ExperimentSequence(engine::Ref<ManagerTests> self, int version, std::string testID) {
   const ExperimentsConfig config = ManagerTests::Config();
   // Unset, the content lives beside the remote settings.
-  std::string base = config.contentUrl.empty() ? ManagerServer::Config().baseUrl : config.contentUrl;
+  std::string base =
+      config.contentUrl.empty() ? ManagerServer::Config().baseUrl : config.contentUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
   const std::string dir = RemoteCacheDir();
   if (base.empty() || dir.empty()) co_return;

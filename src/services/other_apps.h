@@ -150,7 +150,7 @@ struct OtherAppsView {
 
 // Where the promotion comes from, for the running app.
 struct OtherAppsConfig {
-  std::string dataUrl;     // the shared data file; "" = the settings base + "/games/settings/7095"
+  std::string dataUrl;  // the shared data file; "" = the settings base + "/games/settings/7095"
   // Base of the artwork packages; "" = ManagerApp's iapBannersURl, else the settings' base.
   std::string bannersUrl;
   engine::HttpLimits dataLimits{5000, 10000, 256 * 1024, 3};

@@ -113,8 +113,7 @@ void SpecialAnimations::RunFlip(FlipParts parts, Callback beforeEnd, Callback on
                tw::Scale(pivot, rest * kCrouch, 0.1f).SetLoops(2, LoopType::Yoyo));
   }
   seq.Insert(o.FlipstartTime(),
-             tw::RotateLocal(pivot, 360.0f, o.FlipDuration(), RotateMode::Beyond360)
-                 .SetRelative());
+             tw::RotateLocal(pivot, 360.0f, o.FlipDuration(), RotateMode::Beyond360).SetRelative());
   seq.InsertCallback(o.FlipstartTime(), [o = _options] { PlaySfx(o->FlipRotateSfx(), 0); });
 
   engine::Ref<Node> pivotRef(pivot);
@@ -172,9 +171,9 @@ void SpecialAnimations::RunDance(bool withShadow, Callback onComplete) {
   const float hop3Start = seq.Duration();
   seq.Append(tw::Jump(base, P0, o.Jump3Force(), 1, o.Jump3Duration()).SetEase(o.DanceJump3Ease()));
   seq.Join(tw::ScaleY(base, y0, kUncrouchTime));
-  seq.Insert(hop3Start + 0.25f,
-             tw::RotateLocal(pivot, -360.0f, o.FlipDuration(), RotateMode::Beyond360)
-                 .SetRelative());
+  seq.Insert(
+      hop3Start + 0.25f,
+      tw::RotateLocal(pivot, -360.0f, o.FlipDuration(), RotateMode::Beyond360).SetRelative());
 
   engine::Ref<Node> pivotRef(pivot);
   engine::Ref<Node> shadowRef = withShadow ? _shadow : engine::Ref<Node>();
@@ -186,14 +185,14 @@ void SpecialAnimations::RunDance(bool withShadow, Callback onComplete) {
     d0 = Vec3::Distance(pivot->Position(), S0);
     // The shadow stays on the ground under the pivot and shrinks as the vehicle rises.
     seq.OnUpdate([pivotRef, shadowRef, S0, k0, d0] {
-      Node* sh = shadowRef.Get();
+      Node* sn = shadowRef.Get();
       Node* pv = pivotRef.Get();
-      if (!sh || !pv) return;
+      if (!sn || !pv) return;
       const Vec3 pp = pv->Position();
-      sh->SetPosition({pp.x, S0.y, 0});
-      const float d = Vec3::Distance(pp, sh->Position());
+      sn->SetPosition({pp.x, S0.y, 0});
+      const float d = Vec3::Distance(pp, sn->Position());
       const float k = (d0 > 1e-4f && d > 1e-4f) ? k0.x * d0 / d : k0.x;
-      sh->SetLocalScale(Vec3{k, k, k});
+      sn->SetLocalScale(Vec3{k, k, k});
     });
   }
   seq.OnComplete([pivotRef, shadowRef, S0, k0, restRotation, onComplete = std::move(onComplete)] {

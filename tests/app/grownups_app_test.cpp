@@ -19,7 +19,7 @@ using app::AppScenes;
 using WumoLibs::ManagerNotifications;
 
 struct Counting : WumoLibs::INotificationPublisher {
-  explicit Counting(int* n, std::optional<std::string> data) : published(n), data(std::move(data)) {}
+  explicit Counting(int* n, std::optional<std::string> d) : published(n), data(std::move(d)) {}
   void PublishLocalNotification(const WumoLibs::LocalDateTime&, const std::string&,
                                 const std::string&, const std::string&, const std::string&,
                                 const std::string&, const std::string&) override {
@@ -45,8 +45,9 @@ struct ShellApp {
     ManagerNotifications::PublisherFactory() = [this, openedWith] {
       return std::make_unique<Counting>(&published, openedWith);
     };
-    root->CreateChild("ManagerNotifications")->AddComponent<ManagerNotifications>()->notificationsOn =
-        true;
+    root->CreateChild("ManagerNotifications")
+        ->AddComponent<ManagerNotifications>()
+        ->notificationsOn = true;
     root->CreateChild("AppController")->AddComponent<AppController>();
     e.Step(1 / 60.f);
   }

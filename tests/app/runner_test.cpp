@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -381,8 +381,8 @@ std::vector<nlohmann::json> ReadEvents(const fs::path& p) {
 
 TEST_F(Binary, HeadlessRunRendersTheTestSceneToPng) {
   std::string err;
-  ASSERT_EQ(Run("--headless --scene TestScene --size 640x480 --seconds 2 --screenshot " + P("out.png") +
-                    " --at 1 --events " + P("events.jsonl"),
+  ASSERT_EQ(Run("--headless --scene TestScene --size 640x480 --seconds 2 --screenshot " +
+                    P("out.png") + " --at 1 --events " + P("events.jsonl"),
                 &err),
             0)
       << err;
@@ -418,16 +418,14 @@ TEST_F(Binary, ReplayingARecordingReproducesTheRun) {
                                         "0.7 tap 0 0.9 0.1\n";
   std::string err;
   ASSERT_EQ(Run("--headless --scene TestScene --seed 7 --frames 60 --script " + P("touches.txt") +
-                    " --record " +
-                    P("rec.txt") + " --events " + P("a.jsonl"),
+                    " --record " + P("rec.txt") + " --events " + P("a.jsonl"),
                 &err),
             0)
       << err;
-  ASSERT_EQ(
-      Run("--headless --scene TestScene --seed 7 --frames 60 --script " + P("rec.txt") +
-              " --events " + P("b.jsonl"),
-          &err),
-      0)
+  ASSERT_EQ(Run("--headless --scene TestScene --seed 7 --frames 60 --script " + P("rec.txt") +
+                    " --events " + P("b.jsonl"),
+                &err),
+            0)
       << err;
   std::string a = Read(dir / "a.jsonl"), b = Read(dir / "b.jsonl");
   EXPECT_EQ(a, b);
@@ -449,9 +447,9 @@ TEST_F(Binary, TheGameShowsTheSplashThenTheLobbyAndCountsEachLaunch) {
   for (int run = 1; run <= 2; ++run) {
     std::string err;
     const std::string log = "game" + std::to_string(run) + ".jsonl";
-    ASSERT_EQ(Run("--headless --seconds 6 --user-dir " + P("user") + " --events " + P(log.c_str()),
-                  &err),
-              0)
+    ASSERT_EQ(
+        Run("--headless --seconds 6 --user-dir " + P("user") + " --events " + P(log.c_str()), &err),
+        0)
         << err;
     std::vector<std::string> shown;
     int sessions = -1;
@@ -472,7 +470,8 @@ TEST_F(Binary, TheGameShowsTheSplashThenTheLobbyAndCountsEachLaunch) {
 TEST_F(Binary, MinigameOpensTheTestSceneStraightIntoIt) {
   std::string err;
   ASSERT_EQ(Run("--headless --seed 4 --minigame Sizes --set numbers --world Air --seconds 3 "
-                "--events " + P("events.jsonl"),
+                "--events " +
+                    P("events.jsonl"),
                 &err),
             0)
       << err;
@@ -529,9 +528,9 @@ TEST_F(Binary, TheStoresStartUpMessagesReachTheEventLog) {
   fs::create_directory(dir / "user");
   std::ofstream(dir / "user" / "prefs.json") << "{ not json";
   std::string err;
-  ASSERT_EQ(Run("--headless --frames 2 --user-dir " + P("user") + " --events " + P("events.jsonl"),
-                &err),
-            0)
+  ASSERT_EQ(
+      Run("--headless --frames 2 --user-dir " + P("user") + " --events " + P("events.jsonl"), &err),
+      0)
       << err;
   auto events = ReadEvents(dir / "events.jsonl");
   ASSERT_FALSE(events.empty());
@@ -598,8 +597,9 @@ TEST_F(Binary, ASignalStopsTheRunCleanly) {
     const fs::path user = dir / "user";
     fs::create_directories(tmp);
     // SIGINT on a run that keeps its store, SIGTERM on one with a temporary user folder.
-    std::vector<std::string> args = {POPRIDE_BINARY, "--headless", "--autoplay", "--seed", "3",
-                                     "--seconds", "100000", "--events", events.string()};
+    std::vector<std::string> args = {POPRIDE_BINARY, "--headless", "--autoplay",
+                                     "--seed",       "3",          "--seconds",
+                                     "100000",       "--events",   events.string()};
     if (sig == SIGINT) args.insert(args.end(), {"--user-dir", user.string()});
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -640,8 +640,7 @@ TEST_F(Binary, ASignalStopsTheRunCleanly) {
 TEST_F(Binary, WindowedRunOpensAWindowAndDrawsIntoIt) {
   std::string err;
   ASSERT_EQ(Run("--scene TestScene --size 320x240 --frames 20 --user-dir " + P("user") +
-                    " --screenshot " +
-                    P("win.png") + " --at 0.2 --events " + P("events.jsonl"),
+                    " --screenshot " + P("win.png") + " --at 0.2 --events " + P("events.jsonl"),
                 &err, "SDL_VIDEODRIVER=dummy"),
             0)
       << err;
@@ -661,12 +660,9 @@ TEST_F(Binary, TheSavedKioskSwitchOrKioskOpensTheToddlerSafeWindow) {
     bool kiosk;
   };
   const Case cases[] = {
-      {R"({"kiosk": 1})", "", true},
-      {R"({"kiosk": "true"})", "", true},
-      {R"({"kiosk": 0})", "", false},
-      {R"({"kiosk": 0})", "--kiosk", true},
-      {"not json", "", false},
-      {R"({"kiosk": 1})", "--headless", false},
+      {R"({"kiosk": 1})", "", true},  {R"({"kiosk": "true"})", "", true},
+      {R"({"kiosk": 0})", "", false}, {R"({"kiosk": 0})", "--kiosk", true},
+      {"not json", "", false},        {R"({"kiosk": 1})", "--headless", false},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -675,11 +671,11 @@ TEST_F(Binary, TheSavedKioskSwitchOrKioskOpensTheToddlerSafeWindow) {
     fs::create_directories(user);
     std::ofstream(user / "prefs.json") << c.prefs;
     std::string err;
-    ASSERT_EQ(Run(std::string("--scene TestScene --size 320x240 --frames 3 ") + c.args +
-                      " --user-dir '" + user.string() + "' --events " + P("events.jsonl") +
-                      " --record " + P("touches.txt"),
-                  &err, "SDL_VIDEODRIVER=dummy"),
-              0)
+    ASSERT_EQ(
+        Run(std::string("--scene TestScene --size 320x240 --frames 3 ") + c.args + " --user-dir '" +
+                user.string() + "' --events " + P("events.jsonl") + " --record " + P("touches.txt"),
+            &err, "SDL_VIDEODRIVER=dummy"),
+        0)
         << err;
     bool kiosk = false;
     for (auto& e : ReadEvents(dir / "events.jsonl"))

@@ -129,7 +129,7 @@ TEST_P(FullRide, FromTheLobbyToTheFinishAndBack) {
   const RideCase c = GetParam();
   const std::string what = std::string(c.world) + " with " + c.set;
   Played r = Play(std::string("--seed 7 --play-no-exit --play-rides 1 --play-world ") + c.world +
-               " --play-set " + c.set);
+                  " --play-set " + c.set);
   ExpectCleanRide(r, what);
 
   const auto starts = r.Of("ride_start");
@@ -183,8 +183,8 @@ TEST_P(FullRide, FromTheLobbyToTheFinishAndBack) {
     if (steps.back() == "start") start = e.value("t", 0.0);
     if (steps.back() == "done") done = e.value("t", 0.0);
   }
-  std::vector<std::string> expected{"start", "cheer", "bar", "trophy", "fireworks", "praise",
-                                    "done"};
+  std::vector<std::string> expected{"start",     "cheer",  "bar", "trophy",
+                                    "fireworks", "praise", "done"};
   if (!stops) expected.erase(expected.begin() + 1);
   EXPECT_EQ(steps, expected) << what;
   EXPECT_GE(done - start, 3.0) << what;
@@ -272,12 +272,14 @@ TEST_F(Scenario, ARideInEachLanguageSpeaksItsVoiceClips) {
   std::vector<std::string> loading;
   const json table = json::parse(tableFile);
   for (const json& t : table["arrayTexts"])
-    if (t.value("key", "") == "loading") loading = t["arrayLocalTexts"].get<std::vector<std::string>>();
+    if (t.value("key", "") == "loading")
+      loading = t["arrayLocalTexts"].get<std::vector<std::string>>();
   ASSERT_EQ(loading.size(), 6u);
   int index = 0;
   for (const char* lang : {"en", "sp", "pt", "fr", "de", "ru"}) {
     SCOPED_TRACE(lang);
-    std::ifstream in(fs::path(POPRIDE_ASSET_DIR) / "Data" / (std::string("local_") + lang + ".json"));
+    std::ifstream in(fs::path(POPRIDE_ASSET_DIR) / "Data" /
+                     (std::string("local_") + lang + ".json"));
     ASSERT_TRUE(in) << "no voice set";
     std::set<std::string> inSet;
     const json set = json::parse(in);

@@ -70,8 +70,8 @@ TEST_F(SelectTest, TheLettersToggleShowsTheAlphabetsFirstLetters) {
   Open();
   engine::Node* idle = Button("letters")->node()->FindChild("Idle");
   ASSERT_NE(idle, nullptr);
-  for (auto [lang, first, second] : {std::tuple{"ru", "ru_a", "ru_b"}, std::tuple{"de", "A", "B"},
-                                     std::tuple{"en", "A", "B"}}) {
+  for (auto [lang, first, second] :
+       {std::tuple{"ru", "ru_a", "ru_b"}, std::tuple{"de", "A", "B"}, std::tuple{"en", "A", "B"}}) {
     WumoLibs::ManagerLanguage::SetLanguage(lang, false, /*persist=*/false);
     app->Step();
     int k = 0;

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/audio/data_sound.h"
 #include "platform/core/camera.h"
@@ -40,7 +39,11 @@ struct WorldTest : ::testing::TestWithParam<const char*> {
   std::vector<std::string> errors;
   WorldTest() {
     // The app's camera: a landscape switches its own authoring camera off when it starts.
-    engine.GetWorld().CreateScene("App")->Root()->CreateChild("Main Camera")->AddComponent<engine::Camera>();
+    engine.GetWorld()
+        .CreateScene("App")
+        ->Root()
+        ->CreateChild("Main Camera")
+        ->AddComponent<engine::Camera>();
     engine::Sinks().listeners.push_back([this](const nlohmann::json& e) {
       if (e.value("type", "") == "log" && e.value("level", "") != "info")
         errors.push_back(e.value("message", ""));
@@ -160,13 +163,14 @@ TEST_P(WorldTest, RecycledFlyersCrossTheSkyAgain) {
     for (auto* f : flyers)
       if (std::abs(f->Pos().x) < 10.24f && f->Pos().y > -3 && f->Pos().y < 7.68f) seen.insert(f);
   }
-  for (auto* f : flyers) EXPECT_TRUE(seen.count(f)) << f->node()->Name() << " never crossed the sky";
+  for (auto* f : flyers)
+    EXPECT_TRUE(seen.count(f)) << f->node()->Name() << " never crossed the sky";
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldTest,
                          ::testing::Values("Classic", "Safari", "Jungle", "Dino", "Yard", "Farm",
                                            "Arctic", "Air", "Sea", "UnderWater"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& tp) { return std::string(tp.param); });
 
 }  // namespace
 }  // namespace popride

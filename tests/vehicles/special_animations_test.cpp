@@ -20,7 +20,8 @@ using testing::VehicleWorld;
 const engine::Vec3 kPlace{-6.0f, -2.0f, 0};
 constexpr double kTol = 1.5 * kFrame;
 
-void Frames(VehicleWorld& w, VehicleBase* v, float seconds, const std::function<void(double)>& each) {
+void Frames(VehicleWorld& w, VehicleBase* v, float seconds,
+            const std::function<void(double)>& each) {
   const double t0 = w.Now();
   const int n = int(seconds / kFrame + 0.5f);
   for (int i = 0; i < n; ++i) {
@@ -64,7 +65,8 @@ TEST_P(FlipTimeline, RunsItsStepsAndEndsAtRest) {
     if (t < 0.15 - 1e-3) crouch = std::min(crouch, base->LocalScale().y / s0.y);
     if (turnStart < 0 && std::fabs(pivot->LocalRotation()) > 1e-3 && end < 0) turnStart = t;
     if (end < 0) peak = std::max(peak, double(pivot->LocalPosition().y - p0.y));
-    if (t > 1.0 + 1e-3 && t < 1.2 - 1e-3) squashLow = std::min(squashLow, double(pivot->LocalScale().y / k0.y));
+    if (t > 1.0 + 1e-3 && t < 1.2 - 1e-3)
+      squashLow = std::min(squashLow, double(pivot->LocalScale().y / k0.y));
     if (end >= 0 && std::fabs(pivot->LocalScale().x - k0.x) > 1e-4) lastWobble = t;
     if (sub && end < 0 && sub->Body() && engine::tw::Manager().IsTweening(sub->Body()))
       bobDuring = true;
@@ -94,16 +96,16 @@ TEST_P(FlipTimeline, RunsItsStepsAndEndsAtRest) {
   EXPECT_FALSE(v->IsDoingAction());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Players, FlipTimeline,
-    ::testing::Values(FlipCase{"testvehicles/jeep_edge", 1.2, true, 2.15},
-                      FlipCase{"testvehicles/plane_edge", 1.2, true, 2.15},
-                      FlipCase{"testvehicles/ship_edge", 1.2, true, -1},
-                      FlipCase{"testvehicles/submarine_edge", 1.15, false, -1}),
-    [](const auto& info) {
-      std::string s = info.param.path;
-      return s.substr(s.find('/') + 1);
-    });
+INSTANTIATE_TEST_SUITE_P(Players, FlipTimeline,
+                         ::testing::Values(FlipCase{"testvehicles/jeep_edge", 1.2, true, 2.15},
+                                           FlipCase{"testvehicles/plane_edge", 1.2, true, 2.15},
+                                           FlipCase{"testvehicles/ship_edge", 1.2, true, -1},
+                                           FlipCase{"testvehicles/submarine_edge", 1.15, false,
+                                                    -1}),
+                         [](const auto& tp) {
+                           std::string s = tp.param.path;
+                           return s.substr(s.find('/') + 1);
+                         });
 
 struct DanceCase {
   const char* path;
@@ -156,18 +158,17 @@ TEST_P(DanceTimeline, HopsForwardTwiceAndComesBackSpinning) {
   EXPECT_FALSE(v->IsDoingAction());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Players, DanceTimeline,
-    ::testing::Values(DanceCase{"testvehicles/jeep_turn07", 3.45},
-                      DanceCase{"testvehicles/jeep_edge", 3.5},
-                      DanceCase{"testvehicles/jeep_turn1", 3.7},
-                      DanceCase{"testvehicles/plane_turn1", 3.7},
-                      DanceCase{"testvehicles/ship_turn07", 3.45},
-                      DanceCase{"testvehicles/submarine_turn1", 3.7}),
-    [](const auto& info) {
-      std::string s = info.param.path;
-      return s.substr(s.find('/') + 1);
-    });
+INSTANTIATE_TEST_SUITE_P(Players, DanceTimeline,
+                         ::testing::Values(DanceCase{"testvehicles/jeep_turn07", 3.45},
+                                           DanceCase{"testvehicles/jeep_edge", 3.5},
+                                           DanceCase{"testvehicles/jeep_turn1", 3.7},
+                                           DanceCase{"testvehicles/plane_turn1", 3.7},
+                                           DanceCase{"testvehicles/ship_turn07", 3.45},
+                                           DanceCase{"testvehicles/submarine_turn1", 3.7}),
+                         [](const auto& tp) {
+                           std::string s = tp.param.path;
+                           return s.substr(s.find('/') + 1);
+                         });
 
 struct StreakCase {
   const char* path;
@@ -219,8 +220,8 @@ TEST_P(JeepBoostEffect, GrowsPlaysShrinksAndHides) {
 INSTANTIATE_TEST_SUITE_P(Curves, JeepBoostEffect,
                          ::testing::Values(StreakCase{"testvehicles/jeep_curve4", 1.5},
                                            StreakCase{"testvehicles/jeep_curve5", 0.3}),
-                         [](const auto& info) {
-                           std::string s = info.param.path;
+                         [](const auto& tp) {
+                           std::string s = tp.param.path;
                            return s.substr(s.find('_') + 1);
                          });
 

@@ -4,13 +4,12 @@
 // there as PNG for a look by eye.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,11 +19,11 @@
 #include "platform/core/particles.h"
 #include "platform/core/render.h"
 #include "platform/core/resources.h"
+#include "platform/core/scenes.h"
 #include "platform/core/sprite_renderer.h"
 #include "platform/headless/headless_platform.h"
 #include "ride/game_controller.h"
 #include "ride/level_manager.h"
-#include "platform/core/scenes.h"
 #include "vehicle_fixture.h"
 #include "vehicles/item_char.h"
 #include "vehicles/vehicle_animator.h"
@@ -45,9 +44,9 @@ struct Kind {
 const Kind kKinds[] = {
     {"jeep", true, {-5.5f, -4.4f, 0}},       {"jeep_jungle", true, {-5.5f, -4.4f, 0}},
     {"jeep_dino", true, {-5.5f, -4.4f, 0}},  {"jeep_yard", true, {-5.5f, -4.4f, 0}},
-    {"tractor", true, {-5.5f, -4.4f, 0}},
-    {"helicopter", false, {-5.0f, -1.5f, 0}}, {"plane", false, {-5.0f, -1.0f, 0}},
-    {"ship", false, {-5.5f, -4.0f, 0}},       {"submarine", false, {-5.0f, -2.5f, 0}},
+    {"tractor", true, {-5.5f, -4.4f, 0}},    {"helicopter", false, {-5.0f, -1.5f, 0}},
+    {"plane", false, {-5.0f, -1.0f, 0}},     {"ship", false, {-5.5f, -4.0f, 0}},
+    {"submarine", false, {-5.0f, -2.5f, 0}},
 };
 
 void PrintTo(const Kind& k, std::ostream* os) { *os << k.id; }
@@ -254,7 +253,7 @@ TEST_P(VehicleTemplate, FlipAndDanceStayOnScreenAndEndAtRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, VehicleTemplate, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.id); });
+                         [](const auto& tp) { return std::string(tp.param.id); });
 
 }  // namespace
 }  // namespace popride
@@ -335,13 +334,13 @@ TEST_P(VehicleInWorld, StandsOnScreenAtTheLevelsPoint) {
 }
 
 const WorldCase kWorlds[] = {
-    {"Safari", "jeep"},       {"Jungle", "jeep_jungle"}, {"Dino", "jeep_dino"},
-    {"Yard", "jeep_yard"},    {"Farm", "tractor"},       {"Arctic", "helicopter"},
-    {"Air", "plane"},         {"Sea", "ship"},           {"UnderWater", "submarine"},
+    {"Safari", "jeep"},    {"Jungle", "jeep_jungle"}, {"Dino", "jeep_dino"},
+    {"Yard", "jeep_yard"}, {"Farm", "tractor"},       {"Arctic", "helicopter"},
+    {"Air", "plane"},      {"Sea", "ship"},           {"UnderWater", "submarine"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Worlds, VehicleInWorld, ::testing::ValuesIn(kWorlds),
-                         [](const auto& info) { return std::string(info.param.world); });
+                         [](const auto& tp) { return std::string(tp.param.world); });
 
 nlohmann::json ReadAsset(const std::string& rel) {
   std::ifstream in(std::string(POPRIDE_ASSET_DIR) + "/" + rel);

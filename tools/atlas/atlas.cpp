@@ -141,8 +141,8 @@ std::vector<std::pair<int, int>> PackAt(const std::vector<Picture*>& pics, int w
       for (size_t c = 0; c < next.size() && !inside; ++c) {
         if (a == c) continue;
         const Box &x = next[a], &y = next[c];
-        const bool contained = x.x >= y.x && x.y >= y.y && x.x + x.w <= y.x + y.w &&
-                               x.y + x.h <= y.y + y.h;
+        const bool contained =
+            x.x >= y.x && x.y >= y.y && x.x + x.w <= y.x + y.w && x.y + x.h <= y.y + y.h;
         // Of two equal rectangles keep the first.
         const bool equal = x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h;
         inside = contained && (!equal || c < a);
@@ -210,12 +210,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--root") root = next();
-    else if (a == "--out") outName = next();
-    else if (a == "--page") pageSize = std::atoi(next().c_str());
-    else if (a == "--pad") pad = std::atoi(next().c_str());
-    else if (!a.empty() && a[0] == '-') return Fail("unknown option " + a);
-    else names.push_back(a);
+    if (a == "--root")
+      root = next();
+    else if (a == "--out")
+      outName = next();
+    else if (a == "--page")
+      pageSize = std::atoi(next().c_str());
+    else if (a == "--pad")
+      pad = std::atoi(next().c_str());
+    else if (!a.empty() && a[0] == '-')
+      return Fail("unknown option " + a);
+    else
+      names.push_back(a);
   }
   if (root.empty() || outName.empty()) return Fail("--root and --out are needed");
   if (pageSize < 64 || pageSize > 8192 || pad < 0 || pad > 16) return Fail("bad --page or --pad");
@@ -257,7 +263,8 @@ int main(int argc, char** argv) {
   for (Picture& p : pics) all.push_back(&p);
   std::vector<std::pair<int, int>> pages = Pack(all, pageSize, pad, 0);
 
-  nlohmann::json index = {{"pages", nlohmann::json::array()}, {"sprites", nlohmann::json::object()}};
+  nlohmann::json index = {{"pages", nlohmann::json::array()},
+                          {"sprites", nlohmann::json::object()}};
   for (size_t n = 0; n < pages.size(); ++n) {
     auto [w, h] = pages[n];
     SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -281,12 +288,11 @@ int main(int argc, char** argv) {
   }
   for (Picture& p : pics) {
     const int pageH = pages[size_t(p.page)].second;
-    index["sprites"][p.name] = {
-        {"page", p.page},
-        {"size", {p.w, p.h}},
-        {"rect", {p.px, pageH - (p.py + p.th), p.tw, p.th}},
-        {"trim", {p.tx, p.h - (p.ty + p.th), p.tw, p.th}},
-        {"opaque", p.opaque}};
+    index["sprites"][p.name] = {{"page", p.page},
+                                {"size", {p.w, p.h}},
+                                {"rect", {p.px, pageH - (p.py + p.th), p.tw, p.th}},
+                                {"trim", {p.tx, p.h - (p.ty + p.th), p.tw, p.th}},
+                                {"opaque", p.opaque}};
     SDL_FreeSurface(p.surface);
   }
   const fs::path json = fs::path(root) / (outName + ".json");

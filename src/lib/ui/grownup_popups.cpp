@@ -237,7 +237,8 @@ void PopUp_Rate::Trigger_ButtonClick_Rate() {
   ManagerAnalytics::Analytics_SimpleEvent("p_r_c");
   const bool opened = LinkOpener::Open(LinkOpener::StoreUrl());
   Hide(false);
-  if (!opened) PopUp_Alert::Activate(ManagerLanguage::TextOr("link_failed", GrownUpTexts::kLinkFailed));
+  if (!opened)
+    PopUp_Alert::Activate(ManagerLanguage::TextOr("link_failed", GrownUpTexts::kLinkFailed));
 }
 
 bool PopUp_Rate::OnClickMessage(std::string_view method, engine::Component* sender) {
@@ -336,8 +337,9 @@ void PopUp_Share::Trigger_ButtonClick_Share(engine::Node* go) {
     // The clipboard is not another program: nothing takes the focus, so the popup closes now.
     const bool copied = LinkOpener::CopyText(_shareText);
     Hide(false);
-    PopUp_Alert::Activate(copied ? ManagerLanguage::TextOr("share_copied", GrownUpTexts::kShareCopied)
-                                 : ManagerLanguage::TextOr("share_copy_failed", GrownUpTexts::kShareCopyFailed));
+    PopUp_Alert::Activate(
+        copied ? ManagerLanguage::TextOr("share_copied", GrownUpTexts::kShareCopied)
+               : ManagerLanguage::TextOr("share_copy_failed", GrownUpTexts::kShareCopyFailed));
   } else if (id == "email") {
     // Waits for the mail program to hand the focus back.
     if (!LinkOpener::Open(LinkOpener::MailtoUrl(GrownUpTexts::kShareMailSubject, _shareText))) {

@@ -19,7 +19,7 @@
 namespace engine {
 class Sprite;
 class SpriteRenderer;
-}
+}  // namespace engine
 
 namespace popride {
 
@@ -40,7 +40,7 @@ class ItemDrag : public engine::Component {
   virtual void PlaySound() {}
   // Called by a place while it pulls the item in.
   virtual void OnPlaceEnter();
-  virtual void SetState(int state) { this->state = state; }
+  virtual void SetState(int s) { state = s; }
   // Wrong drop: try-again voice, red tint, shake, then back to where it came on screen.
   virtual void ShakeAndBack();
   // Back to where it came on screen without feedback.

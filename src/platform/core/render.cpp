@@ -301,7 +301,8 @@ void Renderer::Render() {
     const double now = _engine.Time().time;
     const double screen = double(_view.screen.x) * double(_view.screen.y);
     if (draw && changed < 0.1 * screen && _engine.GetInput().TouchCount() == 0 &&
-        _lastDrawnTime >= 0 && now >= _lastDrawnTime && now - _lastDrawnTime < 1.0 / kSmallChangeFps)
+        _lastDrawnTime >= 0 && now >= _lastDrawnTime &&
+        now - _lastDrawnTime < 1.0 / kSmallChangeFps)
       draw = false;  // a small change: it waits for the next slot, and builds up meanwhile
     if (draw) {
       Submit();
@@ -496,10 +497,12 @@ void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Col
     // along corners 0->1 and v along 0->3 (an axis-aligned piece of the sprite), so the cut is
     // a range of each and the new corners lie on the same parallelogram.
     const float eps = 1e-6f;
-    const bool layout = std::abs(uvs[0].x - uvs[3].x) < eps && std::abs(uvs[1].x - uvs[2].x) < eps &&
+    const bool layout = std::abs(uvs[0].x - uvs[3].x) < eps &&
+                        std::abs(uvs[1].x - uvs[2].x) < eps &&
                         std::abs(uvs[0].y - uvs[1].y) < eps && std::abs(uvs[3].y - uvs[2].y) < eps;
     if (layout) {
-      const float tu0 = trim.x / float(s.textureWidth), tu1 = (trim.x + trim.w) / float(s.textureWidth);
+      const float tu0 = trim.x / float(s.textureWidth),
+                  tu1 = (trim.x + trim.w) / float(s.textureWidth);
       const float tv0 = 1.0f - (trim.y + trim.h) / float(s.textureHeight);
       const float tv1 = 1.0f - trim.y / float(s.textureHeight);
       auto range = [](float a, float b, float lo, float hi, float& r0, float& r1) {
@@ -525,7 +528,8 @@ void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Col
         auto lerp = [](Vec2 a, Vec2 b, float t) {
           if (t == 0) return a;
           if (t == 1) return b;
-          return Vec2{a.x == b.x ? a.x : a.x + (b.x - a.x) * t, a.y == b.y ? a.y : a.y + (b.y - a.y) * t};
+          return Vec2{a.x == b.x ? a.x : a.x + (b.x - a.x) * t,
+                      a.y == b.y ? a.y : a.y + (b.y - a.y) * t};
         };
         auto at = [&](float u, float v) { return lerp(lerp(c0, c1, u), lerp(c3, c2, u), v); };
         corners[0] = at(s0, t0), corners[1] = at(s1, t0);
@@ -680,11 +684,11 @@ void Renderer::BuildDrawList() {
     for (int g = int(_groups.size()) - 1; g >= 0 && g >= int(_groups.size()) - kMaxLookBack; --g) {
       const Group& grp = _groups[size_t(g)];
       if (grp.batch.ui != batch.ui) break;  // the UI stays over the world
-      const bool sameClip = grp.batch.clipped == batch.clipped &&
-                            (!batch.clipped || (grp.batch.clip.x == batch.clip.x &&
-                                                grp.batch.clip.y == batch.clip.y &&
-                                                grp.batch.clip.w == batch.clip.w &&
-                                                grp.batch.clip.h == batch.clip.h));
+      const bool sameClip =
+          grp.batch.clipped == batch.clipped &&
+          (!batch.clipped ||
+           (grp.batch.clip.x == batch.clip.x && grp.batch.clip.y == batch.clip.y &&
+            grp.batch.clip.w == batch.clip.w && grp.batch.clip.h == batch.clip.h));
       if (sameClip && SameTexture(grp.batch, batch.texture, batch.sprite)) {
         target = g;
         break;
@@ -791,12 +795,11 @@ bool Renderer::SameAsLastFrame(double* changedArea) const {
     bool quadSame = true;
     for (size_t i = q; i < q + 4 && quadSame; ++i) {
       const Vertex &a = _drawVertices[i], &b = _lastVertices[i];
-      quadSame = !(std::abs(a.x - b.x) > kPixels || std::abs(a.y - b.y) > kPixels ||
-                   std::abs(a.u - b.u) > kTexels || std::abs(a.v - b.v) > kTexels ||
-                   std::abs(a.color.r - b.color.r) > kColor ||
-                   std::abs(a.color.g - b.color.g) > kColor ||
-                   std::abs(a.color.b - b.color.b) > kColor ||
-                   std::abs(a.color.a - b.color.a) > kColor);
+      quadSame =
+          !(std::abs(a.x - b.x) > kPixels || std::abs(a.y - b.y) > kPixels ||
+            std::abs(a.u - b.u) > kTexels || std::abs(a.v - b.v) > kTexels ||
+            std::abs(a.color.r - b.color.r) > kColor || std::abs(a.color.g - b.color.g) > kColor ||
+            std::abs(a.color.b - b.color.b) > kColor || std::abs(a.color.a - b.color.a) > kColor);
     }
     if (quadSame) continue;
     same = false;

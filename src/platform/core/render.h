@@ -114,9 +114,9 @@ struct RenderStats {
   int quads = 0;        // quads kept (mask copies count again)
   int culledQuads = 0;  // quads dropped as off screen
   int batches = 0;
-  int maskedOut = 0;  // drawables wholly hidden by masks
-  int drawCalls = 0;     // batches of the draw list (what the backend is handed)
-  int coveredQuads = 0;  // quads dropped as wholly under an opaque quad drawn later
+  int maskedOut = 0;         // drawables wholly hidden by masks
+  int drawCalls = 0;         // batches of the draw list (what the backend is handed)
+  int coveredQuads = 0;      // quads dropped as wholly under an opaque quad drawn later
   double coveredPixels = 0;  // screen pixels of the submitted quads, summed (overdraw x area)
 };
 

@@ -23,17 +23,17 @@ struct Vertex {
 // PNG header, so unit tests know a sprite's bounds without a GPU; the texture itself is created
 // by the render backend the first time it is drawn.
 struct Sprite {
-  std::string path;           // resource path ("sprites/balloons/simple_body")
-  std::string file;           // resolved image file
-  int textureWidth = 0;       // pixels of the whole image
+  std::string path;      // resource path ("sprites/balloons/simple_body")
+  std::string file;      // resolved image file
+  int textureWidth = 0;  // pixels of the whole image
   int textureHeight = 0;
-  Rect pixelRect;             // the sprite's rectangle inside the image, pixels, origin bottom-left
-  Vec2 pivot{0.5f, 0.5f};     // 0..1 inside pixelRect
+  Rect pixelRect;          // the sprite's rectangle inside the image, pixels, origin bottom-left
+  Vec2 pivot{0.5f, 0.5f};  // 0..1 inside pixelRect
   // The part of pixelRect that holds the picture's visible texels (same space as pixelRect);
   // empty (w <= 0) for the whole of it. A sprite packed into an atlas with its transparent
   // border cut off has a pixelRect that reaches past its texels: only trimRect is ever sampled.
   Rect trimRect;
-  bool opaque = false;  // every texel of the trimmed rectangle is fully opaque
+  bool opaque = false;        // every texel of the trimmed rectangle is fully opaque
   float pixelsPerUnit = 200;  // baked at twice the 100 px/unit reference
   mutable TextureId texture = kNoTexture;
   mutable uint32_t textureEpoch = 0;  // the renderer's epoch `texture` was looked up in
@@ -55,7 +55,8 @@ class IRenderBackend {
   virtual int Height() const = 0;
   virtual TextureId LoadTexture(const std::string& file, int* width, int* height) = 0;
   // White text on transparent, to be tinted by vertex colour. fontFile is a resolved path.
-  virtual TextRaster RenderText(const std::string& fontFile, int pixelSize, const std::string& utf8) = 0;
+  virtual TextRaster RenderText(const std::string& fontFile, int pixelSize,
+                                const std::string& utf8) = 0;
   virtual void FreeTexture(TextureId t) = 0;
   virtual void BeginFrame(Color clear) = 0;
   // Indexed triangles in screen pixels. The renderer batches by texture; kNoTexture draws flat.
@@ -89,7 +90,8 @@ class WorldDrawList {
   virtual void AddSprite(const Sprite& sprite, const Affine2D& worldFromLocal, Color color,
                          bool flipX = false, bool flipY = false) = 0;
   // Any quad; uvs 0..1 over the whole texture, v down. sprite may be null for a flat colour.
-  virtual void AddQuad(const Sprite* sprite, const Vec2 corners[4], const Vec2 uvs[4], Color color) = 0;
+  virtual void AddQuad(const Sprite* sprite, const Vec2 corners[4], const Vec2 uvs[4],
+                       Color color) = 0;
 };
 
 // How a drawable meets sprite masks: ignores them, shows only inside them, or only outside.

@@ -340,7 +340,8 @@ bool UseAtlas(Resources& r, const json& index, const std::string& group, const s
   const json& pages = index["pages"];
   int pageSize[2];
   if (page < 0 || size_t(page) >= pages.size() || !pages[size_t(page)].is_object() ||
-      !pages[size_t(page)]["file"].is_string() || !ReadInts(pages[size_t(page)], "size", pageSize, 2)) {
+      !pages[size_t(page)]["file"].is_string() ||
+      !ReadInts(pages[size_t(page)], "size", pageSize, 2)) {
     LogError(where + "no such page; drawn from its own file");
     return false;
   }
@@ -356,7 +357,8 @@ bool UseAtlas(Resources& r, const json& index, const std::string& group, const s
   std::string file = r.Resolve(pageName, ".png");
   int pw = 0, ph = 0;
   if (file.empty() || !ReadPngSize(file, pw, ph) || pw != pageSize[0] || ph != pageSize[1]) {
-    LogError(where + "page " + pageName + ".png is missing or not as listed; drawn from its own file");
+    LogError(where + "page " + pageName +
+             ".png is missing or not as listed; drawn from its own file");
     return false;
   }
   // The whole picture's rectangle as if it lay on the page; only its trimmed part is there.

@@ -119,7 +119,8 @@ std::vector<std::pair<std::string, size_t>> SdlRenderBackend::TextureBytes() con
     SDL_QueryTexture(s.texture, nullptr, nullptr, &w, &h);
     out.emplace_back(s.file.empty() ? "(text)" : s.file, size_t(w) * size_t(h) * 4);
   }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.second > b.second; });
   return out;
 }
 

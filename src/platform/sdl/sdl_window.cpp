@@ -383,7 +383,8 @@ void SdlWindowPlatform::Present() {
     _workMs.push_back(float(double(before - _frameStart) * toMs));
     if (_allWorkMs.size() < kRunSamples) _allWorkMs.push_back(_workMs.back());
   }
-  if (_lastPresent && _lastPresent >= _frameStart - Uint64(double(SDL_GetPerformanceFrequency()) / 30)) {
+  if (_lastPresent &&
+      _lastPresent >= _frameStart - Uint64(double(SDL_GetPerformanceFrequency()) / 30)) {
     _intervalMs.push_back(float(double(now - _lastPresent) * toMs));
     if (_allIntervalMs.size() < kRunSamples) _allIntervalMs.push_back(_intervalMs.back());
   }
@@ -414,13 +415,14 @@ void SdlWindowPlatform::ReportFrameTimes(bool final) {
   size_t over = 0;
   for (float ms : _allIntervalMs) over += ms > 20.0f;
   char line[256];
-  std::snprintf(line, sizeof line,
-                "frames presented: %zu; frame work p50 %.1f p95 %.1f p99 %.1f ms; between "
-                "presents p50 %.1f p95 %.1f ms, %.1f %% over 20 ms",
-                _allWorkMs.size(), Percentile(_allWorkMs, 0.5), Percentile(_allWorkMs, 0.95),
-                Percentile(_allWorkMs, 0.99), Percentile(_allIntervalMs, 0.5),
-                Percentile(_allIntervalMs, 0.95),
-                _allIntervalMs.empty() ? 0.0 : 100.0 * double(over) / double(_allIntervalMs.size()));
+  std::snprintf(
+      line, sizeof line,
+      "frames presented: %zu; frame work p50 %.1f p95 %.1f p99 %.1f ms; between "
+      "presents p50 %.1f p95 %.1f ms, %.1f %% over 20 ms",
+      _allWorkMs.size(), Percentile(_allWorkMs, 0.5), Percentile(_allWorkMs, 0.95),
+      Percentile(_allWorkMs, 0.99), Percentile(_allIntervalMs, 0.5),
+      Percentile(_allIntervalMs, 0.95),
+      _allIntervalMs.empty() ? 0.0 : 100.0 * double(over) / double(_allIntervalMs.size()));
   LogInfo(line);
 }
 

@@ -153,7 +153,8 @@ TEST(SharePopup, AShareButtonReportsItsIdAndThePopupWaitsForTheFocusToReturn) {
   for (auto& b : s->arrayButtons) EXPECT_FALSE(b->buttonEnabled);
   auto links = g.Links();
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0]["url"], "mailto:?subject=Pop%20Ride&body=Pop%20Ride%20%26%20friends%3A%20fun%21");
+  EXPECT_EQ(links[0]["url"],
+            "mailto:?subject=Pop%20Ride&body=Pop%20Ride%20%26%20friends%3A%20fun%21");
   g.Press("Share/Panel/share_copy");  // disabled: nothing
   EXPECT_EQ(g.Sent("p_s_c").size(), 1u);
 
@@ -211,7 +212,8 @@ TEST(GrownUpButtons, TheGateReportsItsScreenAndLinksMayLeaveOnlyPastIt) {
   ASSERT_TRUE(gate->IsShown());
   EXPECT_FALSE(LinkOpener::IsGateOpen());
   int screens = 0;
-  for (auto& ev : g.events) screens += ev.value("type", "") == "analytics_screen" && ev["name"] == "p_p";
+  for (auto& ev : g.events)
+    screens += ev.value("type", "") == "analytics_screen" && ev["name"] == "p_p";
   EXPECT_EQ(screens, 1);
   for (int i = 0; i < 3; ++i)
     for (auto& b : gate->arrayAnswers)

@@ -406,8 +406,8 @@ TEST_F(RenderTest, DrawListMergesQuadsOfOnePageUnlessAnotherPageOverlapsBetween)
   std::vector<SpriteRenderer*> letters;
   for (int i = 0; i < 4; ++i) {
     AddSprite("body", AtlasSprite("A", {0, 0, 200, 200}), {-6.0f + 3 * i, 0}, "Default", 2 * i);
-    letters.push_back(
-        AddSprite("letter", AtlasSprite("B", {0, 0, 100, 100}), {-6.0f + 3 * i, 0}, "Default", 2 * i + 1));
+    letters.push_back(AddSprite("letter", AtlasSprite("B", {0, 0, 100, 100}), {-6.0f + 3 * i, 0},
+                                "Default", 2 * i + 1));
   }
   renderer.Render();
   EXPECT_EQ(renderer.Batches().size(), 8u);  // sorted order alternates pages
@@ -533,8 +533,14 @@ TEST_F(RenderTest, AFrameEqualToTheLastDrawnIsNotDrawnAgain) {
     std::function<void()> change;
   };
   const Step steps[] = {
-      {"moved", [&] { sr->node()->SetPosition({0.01f, 0}); }},
-      {"tinted", [&] { sr->SetColor({1, 0, 0, 1}); }},
+      {"moved",
+       [&] {
+         sr->node()->SetPosition({0.01f, 0});
+       }},
+      {"tinted",
+       [&] {
+         sr->SetColor({1, 0, 0, 1});
+       }},
       {"invalidated", [&] { renderer.Invalidate(); }},
       {"window lost its picture", [&] { ++backend.generation; }},
       {"new picture", [&] { sr->SetSprite(MakeSprite("b")); }},

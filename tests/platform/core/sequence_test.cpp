@@ -111,14 +111,14 @@ TEST_F(SequenceTest, PhasesRunInFrameOrderAndStartsDuringAFrameWaitForTheNext) {
   Node* doomed = root->CreateChild("Doomed");
   Ref<Node> doomedRef(doomed);
   bool doomedFreedAtEndOfFrame = false;
-  auto phaseTask = [](std::vector<std::string>* j, std::string tag) -> Task {
+  auto phaseTask = [](std::vector<std::string>* out, std::string tag) -> Task {
     co_await NextFrame();
-    j->push_back(tag);
+    out->push_back(tag);
   };
-  auto endOfFrame = [](std::vector<std::string>* j, Ref<Node>* n, bool* freed) -> Task {
+  auto endOfFrame = [](std::vector<std::string>* out, Ref<Node>* n, bool* freed) -> Task {
     co_await EndOfFrame();
     *freed = !n->MemoryAlive();  // after the destroy sweep of the same frame
-    j->push_back("endOfFrame");
+    out->push_back("endOfFrame");
   };
   bool started = false;
   up->onUpdate = [&] {
@@ -137,11 +137,11 @@ TEST_F(SequenceTest, PhasesRunInFrameOrderAndStartsDuringAFrameWaitForTheNext) {
 }
 
 TEST_F(SequenceTest, EndOfFrameAwaitedAtTheEndOfAFrameWaitsForTheNextOne) {
-  auto twice = [](std::vector<std::string>* j, const FrameTime* t) -> Task {
+  auto twice = [](std::vector<std::string>* out, const FrameTime* t) -> Task {
     co_await EndOfFrame();
-    j->push_back("first@" + std::to_string(t->frame));
+    out->push_back("first@" + std::to_string(t->frame));
     co_await EndOfFrame();
-    j->push_back("second@" + std::to_string(t->frame));
+    out->push_back("second@" + std::to_string(t->frame));
   };
   seq.StartSequence(owner, twice(&j, &engine.Time()));
   Step(2);
@@ -151,17 +151,18 @@ TEST_F(SequenceTest, EndOfFrameAwaitedAtTheEndOfAFrameWaitsForTheNextOne) {
 TEST_F(SequenceTest, UntilWhileAndAsyncOperationWaitForTheirCondition) {
   int value = 0;
   auto op = std::make_shared<AsyncOperation>();
-  auto task = [](std::vector<std::string>* j, int* v, std::shared_ptr<AsyncOperation> op) -> Task {
+  auto task = [](std::vector<std::string>* out, int* v,
+                 std::shared_ptr<AsyncOperation> operation) -> Task {
     co_await Until([v] { return *v >= 0; });  // already true: no suspension
-    j->push_back("until0");
+    out->push_back("until0");
     co_await Until([v] { return *v >= 2; });
-    j->push_back("until2");
+    out->push_back("until2");
     co_await While([v] { return *v < 4; });
-    j->push_back("while4");
-    co_await op;
-    j->push_back("op");
-    co_await std::shared_ptr<AsyncOperation>(op);  // done already: no suspension
-    j->push_back("op again");
+    out->push_back("while4");
+    co_await operation;
+    out->push_back("op");
+    co_await std::shared_ptr<AsyncOperation>(operation);  // done already: no suspension
+    out->push_back("op again");
   };
   seq.StartSequence(owner, task(&j, &value, op));
   EXPECT_EQ(j, (std::vector<std::string>{"until0"}));
@@ -299,13 +300,13 @@ TEST_F(SequenceTest, StoppingFromInsideASequenceIsSafe) {
   // The first stops itself and every sequence of the owner while they wait for the same frame:
   // none of the others runs, and the first ends at its next suspension.
   SequenceHandle self;
-  auto stopper = [](std::vector<std::string>* j, SequenceHandle* self, Owner* o) -> Task {
+  auto stopper = [](std::vector<std::string>* out, SequenceHandle* handle, Owner* o) -> Task {
     co_await NextFrame();
-    j->push_back("stopper");
-    StopSequence(*self);
+    out->push_back("stopper");
+    StopSequence(*handle);
     StopAllSequences(o);
     co_await NextFrame();
-    j->push_back("stopper resumed");
+    out->push_back("stopper resumed");
   };
   self = seq.StartSequence(owner, stopper(&j, &self, owner));
   seq.StartSequence(owner, Journal(&j, "a"));
@@ -315,11 +316,11 @@ TEST_F(SequenceTest, StoppingFromInsideASequenceIsSafe) {
 }
 
 TEST_F(SequenceTest, ASequenceStartedFromAnotherRunsItsFirstSegmentAtOnce) {
-  auto starter = [](std::vector<std::string>* j, Owner* o) -> Task {
+  auto starter = [](std::vector<std::string>* out, Owner* o) -> Task {
     co_await NextFrame();
-    j->push_back("before");
-    StartSequence(o, Journal(j, "inner"));
-    j->push_back("after");
+    out->push_back("before");
+    StartSequence(o, Journal(out, "inner"));
+    out->push_back("after");
   };
   seq.StartSequence(owner, starter(&j, owner));
   Step(2);

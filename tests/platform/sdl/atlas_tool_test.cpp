@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -66,9 +65,10 @@ std::string ReadAll(const fs::path& f) {
 }
 
 struct AtlasTool : ::testing::Test {
-  fs::path root = fs::temp_directory_path() /
-                  ("popride_atlas_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "_" + std::to_string(getpid()));
+  fs::path root =
+      fs::temp_directory_path() /
+      ("popride_atlas_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+       std::to_string(getpid()));
   fs::path dir = root / "sprites" / "fix";
 
   void SetUp() override {
@@ -89,9 +89,9 @@ struct AtlasTool : ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  static constexpr const char* kNames[] = {"blob", "full", "empty", "edge", "jeep_body", "cut",
-                                           "huge", "tile0", "tile1", "tile2", "tile3", "tile4",
-                                           "tile5"};
+  static constexpr const char* kNames[] = {"blob",  "full",  "empty", "edge",  "jeep_body",
+                                           "cut",   "huge",  "tile0", "tile1", "tile2",
+                                           "tile3", "tile4", "tile5"};
   int Run() {
     std::string cmd = std::string(POPRIDE_ATLAS_TOOL) + " --root " + root.string() +
                       " --out atlas/fix --page 64 --pad 2";
@@ -135,7 +135,8 @@ TEST_F(AtlasTool, PacksTrimmedPicturesInsideTheirPagesWithoutOverlap) {
     EXPECT_EQ(rect[3], trim[3]);
     EXPECT_LE(int(trim[0]) + int(trim[2]), int(size[0]));
     EXPECT_LE(int(trim[1]) + int(trim[3]), int(size[1]));
-    placed.push_back({page, int(rect[0]) - 2, int(rect[1]) - 2, int(rect[2]) + 4, int(rect[3]) + 4});
+    placed.push_back(
+        {page, int(rect[0]) - 2, int(rect[1]) - 2, int(rect[2]) + 4, int(rect[3]) + 4});
   }
   for (size_t i = 0; i < placed.size(); ++i)
     for (size_t k = i + 1; k < placed.size(); ++k) {
@@ -187,7 +188,8 @@ TEST_F(AtlasTool, SpritesLoadFromTheirPageWithTheirOwnSizeAndTexels) {
   EXPECT_TRUE(full->opaque);
   Picture fullPage(full->file);
   const int ftop = full->textureHeight - int(full->pixelRect.y) - 16;
-  EXPECT_EQ(fullPage.At(int(full->pixelRect.x) - 1, ftop), fullPage.At(int(full->pixelRect.x), ftop));
+  EXPECT_EQ(fullPage.At(int(full->pixelRect.x) - 1, ftop),
+            fullPage.At(int(full->pixelRect.x), ftop));
   EXPECT_EQ(fullPage.At(int(full->pixelRect.x) - 2, ftop - 2).a, 255);
 
   // Not packed: its own file as before.
@@ -200,7 +202,7 @@ TEST_F(AtlasTool, SpritesLoadFromTheirPageWithTheirOwnSizeAndTexels) {
 TEST_F(AtlasTool, AStaleOrBrokenEntryFallsBackToThePicturesOwnFile) {
   ASSERT_EQ(Run(), 0);
   nlohmann::json index = Index();
-  index["sprites"][S("blob")]["size"] = {41, 30};       // made from an older picture
+  index["sprites"][S("blob")]["size"] = {41, 30};          // made from an older picture
   index["sprites"][S("full")]["rect"] = {60, 60, 16, 16};  // past the page's edge
   index["sprites"][S("edge")]["page"] = 99;
   std::ofstream(root / "atlas" / "fix.json") << index.dump();
