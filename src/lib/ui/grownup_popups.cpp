@@ -44,7 +44,7 @@ struct Hooks {
   std::function<void(const std::string&, float)> bannerShow;
   std::function<void()> bannerHide;
 };
-Hooks& State() { return engine::PerEngine<Hooks>(); }
+Hooks& State() { return engine::Context<Hooks>(); }
 
 void ShowBanner(const std::string& popupID) {
   if (auto cb = State().bannerShow) cb(popupID, OtherAppsBanner::kDelay);

@@ -31,6 +31,21 @@ std::vector<std::string> DefaultRoots() { return FindAssetRoots(); }
 
 Engine* Engine::Current() { return g_current; }
 
+Engine::ContextMap& FallbackContext() {
+  static Engine::ContextMap fallback;
+  return fallback;
+}
+
+void Engine::ContextMap::Clear() {
+  // A destructor may ask for a value again; whatever it makes is destroyed in the next round.
+  while (!_values.empty()) {
+    std::vector<Slot> values = std::move(_values);
+    _values.clear();
+    _index.clear();
+    for (auto it = values.rbegin(); it != values.rend(); ++it) it->destroy(it->value);
+  }
+}
+
 Engine::Engine(EngineConfig config) : _config(std::move(config)), _serial(++g_lastSerial) {
   if (_config.assetRoots.empty()) _config.assetRoots = DefaultRoots();
   uint64_t seed = _config.seed;
@@ -69,6 +84,9 @@ Engine::~Engine() {
   // Cached templates hold prototype components; free them while every service still exists.
   _resources.reset();
   if (_ownedStore) _ownedStore->Save();  // after the last OnDestroy that may have changed it
+  // Class-wide state goes after the scene tree, whose OnDestroy hooks still read and write it,
+  // and before the services, which a value's destructor may still call.
+  _context.Clear();
   _renderer.reset();
   _ui.reset();
   _physics.reset();
