@@ -37,12 +37,13 @@ Engine::ContextMap& FallbackContext() {
 }
 
 void Engine::ContextMap::Clear() {
-  // A destructor may ask for a value again; whatever it makes is destroyed in the next round.
+  // One at a time from the newest: a destructor still reaches the older values, and whatever it
+  // makes is destroyed next.
   while (!_values.empty()) {
-    std::vector<Slot> values = std::move(_values);
-    _values.clear();
-    _index.clear();
-    for (auto it = values.rbegin(); it != values.rend(); ++it) it->destroy(it->value);
+    const Slot last = _values.back();
+    _values.pop_back();
+    _index.erase(last.key);
+    last.destroy(last.value);
   }
 }
 

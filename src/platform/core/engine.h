@@ -172,7 +172,7 @@ class Engine {
       // Made before it is indexed: a T whose constructor asks for another value still works.
       T* made = new T{};
       _index.emplace(key, _values.size());
-      _values.push_back({made, [](void* v) { delete static_cast<T*>(v); }});
+      _values.push_back({key, made, [](void* v) { delete static_cast<T*>(v); }});
       return *made;
     }
     // Destroys the values, newest first (a value may refer to one made before it).
@@ -184,6 +184,7 @@ class Engine {
       static constexpr char id = 0;
     };
     struct Slot {
+      const void* key;
       void* value;
       void (*destroy)(void*);
     };
