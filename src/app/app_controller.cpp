@@ -34,7 +34,7 @@ using WumoLibs::ManagerAnalyticsCustom;
 using WumoLibs::ManagerNotifications;
 using WumoLibs::ManagerSounds;
 
-engine::Ref<AppController> g_instance;
+engine::Ref<AppController>& Held() { return engine::SingleInstance<AppController>(); }
 engine::Ref<engine::Camera> g_mainCamera;
 
 constexpr float kFinishFirstWait = 0.3f;
@@ -72,7 +72,7 @@ engine::Task WatchGameSceneLoad(engine::Ref<AppController> self,
 
 }  // namespace
 
-AppController* AppController::Instance() { return g_instance.Get(); }
+AppController* AppController::Instance() { return Held().Get(); }
 
 engine::Camera* AppController::MainCamera() {
   if (!g_mainCamera) g_mainCamera = engine::Camera::Main();
@@ -90,19 +90,19 @@ void AppController::Fields(engine::FieldVisitor& f) {
 }
 
 void AppController::Awake() {
-  if (g_instance && g_instance.Get() != this) {
+  if (Held() && Held().Get() != this) {
     engine::LogWarning("a second AppController was removed");
     engine::Destroy(this);
     return;
   }
-  g_instance = this;
+  Held() = this;
 }
 
 void AppController::OnDestroy() {
   // The scene-loaded listener is bound to this component and goes with it (the scene manager may
   // already be gone while the app shuts down).
   _sceneLoadedListener = 0;
-  if (g_instance.Raw() == this) g_instance.Reset();
+  if (Held().Raw() == this) Held().Reset();
 }
 
 void AppController::Start() {

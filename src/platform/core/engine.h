@@ -211,4 +211,13 @@ T& Context() {
   return e ? e->Context<T>() : FallbackContext().Get<T>();
 }
 
+// The holder of a single-instance component in the running app: empty in every new app.
+template <class T>
+Ref<T>& SingleInstance() {
+  struct Holder {
+    Ref<T> ref;
+  };
+  return Context<Holder>().ref;
+}
+
 }  // namespace engine
