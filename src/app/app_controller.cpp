@@ -35,7 +35,11 @@ using WumoLibs::ManagerNotifications;
 using WumoLibs::ManagerSounds;
 
 engine::Ref<AppController>& Held() { return engine::SingleInstance<AppController>(); }
-engine::Ref<engine::Camera> g_mainCamera;
+// The camera the app draws with, in the running engine's context.
+struct MainCameraHolder {
+  engine::Ref<engine::Camera> camera;
+};
+engine::Ref<engine::Camera>& MainCam() { return engine::Context<MainCameraHolder>().camera; }
 
 constexpr float kFinishFirstWait = 0.3f;
 constexpr float kFinishCheerWait = 0.15f;
@@ -75,11 +79,11 @@ engine::Task WatchGameSceneLoad(engine::Ref<AppController> self,
 AppController* AppController::Instance() { return Held().Get(); }
 
 engine::Camera* AppController::MainCamera() {
-  if (!g_mainCamera) g_mainCamera = engine::Camera::Main();
-  return g_mainCamera.Get();
+  if (!MainCam()) MainCam() = engine::Camera::Main();
+  return MainCam().Get();
 }
 
-void AppController::SetMainCamera(engine::Camera* camera) { g_mainCamera = camera; }
+void AppController::SetMainCamera(engine::Camera* camera) { MainCam() = camera; }
 
 void AppController::Fields(engine::FieldVisitor& f) {
   f("sceneLobby", sceneLobby);
@@ -106,7 +110,7 @@ void AppController::OnDestroy() {
 }
 
 void AppController::Start() {
-  if (!g_mainCamera) g_mainCamera = engine::Camera::Main();
+  if (!MainCam()) MainCam() = engine::Camera::Main();
 
   engine::Ref<AppController> self(this);
   for (SceneBase* scene : SceneController::Scenes())
