@@ -34,8 +34,12 @@ using WumoLibs::ManagerAnalyticsCustom;
 using WumoLibs::ManagerNotifications;
 using WumoLibs::ManagerSounds;
 
-engine::Ref<AppController> g_instance;
-engine::Ref<engine::Camera> g_mainCamera;
+engine::Ref<AppController>& Held() { return engine::SingleInstance<AppController>(); }
+// The camera the app draws with, in the running engine's context.
+struct MainCameraHolder {
+  engine::Ref<engine::Camera> camera;
+};
+engine::Ref<engine::Camera>& MainCam() { return engine::Context<MainCameraHolder>().camera; }
 
 constexpr float kFinishFirstWait = 0.3f;
 constexpr float kFinishCheerWait = 0.15f;
@@ -72,14 +76,14 @@ engine::Task WatchGameSceneLoad(engine::Ref<AppController> self,
 
 }  // namespace
 
-AppController* AppController::Instance() { return g_instance.Get(); }
+AppController* AppController::Instance() { return Held().Get(); }
 
 engine::Camera* AppController::MainCamera() {
-  if (!g_mainCamera) g_mainCamera = engine::Camera::Main();
-  return g_mainCamera.Get();
+  if (!MainCam()) MainCam() = engine::Camera::Main();
+  return MainCam().Get();
 }
 
-void AppController::SetMainCamera(engine::Camera* camera) { g_mainCamera = camera; }
+void AppController::SetMainCamera(engine::Camera* camera) { MainCam() = camera; }
 
 void AppController::Fields(engine::FieldVisitor& f) {
   f("sceneLobby", sceneLobby);
@@ -90,23 +94,23 @@ void AppController::Fields(engine::FieldVisitor& f) {
 }
 
 void AppController::Awake() {
-  if (g_instance && g_instance.Get() != this) {
+  if (Held() && Held().Get() != this) {
     engine::LogWarning("a second AppController was removed");
     engine::Destroy(this);
     return;
   }
-  g_instance = this;
+  Held() = this;
 }
 
 void AppController::OnDestroy() {
   // The scene-loaded listener is bound to this component and goes with it (the scene manager may
   // already be gone while the app shuts down).
   _sceneLoadedListener = 0;
-  if (g_instance.Raw() == this) g_instance.Reset();
+  if (Held().Raw() == this) Held().Reset();
 }
 
 void AppController::Start() {
-  if (!g_mainCamera) g_mainCamera = engine::Camera::Main();
+  if (!MainCam()) MainCam() = engine::Camera::Main();
 
   engine::Ref<AppController> self(this);
   for (SceneBase* scene : SceneController::Scenes())

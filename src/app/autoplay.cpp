@@ -189,7 +189,7 @@ bool AutoPlayer::PlanSelection(double time) {
 
 bool AutoPlayer::PlanExit(engine::Engine& e, double time) {
   popride::ExitSystem2* exit = popride::ExitSystem2::Instance();
-  if (!exit || !exit->IsActiveAndEnabled() || !popride::ExitSystem2::IsInteractive || !exit->TR_X)
+  if (!exit || !exit->IsActiveAndEnabled() || !popride::ExitSystem2::IsInteractive() || !exit->TR_X)
     return false;
   Vec2 f;
   if (!WorldToFraction(e, exit->TR_X->Position(), f, 0.0f)) return false;
@@ -271,7 +271,7 @@ bool AutoPlayer::PlanRide(engine::Engine& e, double time) {
       reachable.emplace_back(b, f);
   }
   popride::ExitSystem2* exit = popride::ExitSystem2::Instance();
-  const bool riding = exit && exit->IsActiveAndEnabled() && popride::ExitSystem2::IsInteractive;
+  const bool riding = exit && exit->IsActiveAndEnabled() && popride::ExitSystem2::IsInteractive();
   if (reachable.empty() && !riding) return false;
   ++_rideDecisions;
 

@@ -10,7 +10,7 @@ ENGINE_REGISTER_COMPONENT(app::Loader);
 
 namespace app {
 namespace {
-engine::Ref<Loader> g_instance;
+engine::Ref<Loader>& Held() { return engine::SingleInstance<Loader>(); }
 
 engine::Task HideLater(float seconds) {
   co_await engine::Wait(seconds);
@@ -25,20 +25,20 @@ void Loader::Fields(engine::FieldVisitor& f) {
   f("Text_Error", Text_Error);
 }
 
-Loader* Loader::Instance() { return g_instance.Get(); }
+Loader* Loader::Instance() { return Held().Get(); }
 
 void Loader::Awake() {
-  if (g_instance && g_instance.Get() != this) {
+  if (Held() && Held().Get() != this) {
     engine::LogWarning("a second Loader was removed");
     engine::Destroy(node());
     return;
   }
-  g_instance = this;
+  Held() = this;
   if (engine::Node* panel = TR_Content.Get()) panel->SetActive(false);
 }
 
 void Loader::OnDestroy() {
-  if (g_instance.Raw() == this) g_instance.Reset();
+  if (Held().Raw() == this) Held().Reset();
 }
 
 void Loader::Init() {

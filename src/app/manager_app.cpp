@@ -32,7 +32,7 @@ struct ClassState {
   std::string goOutFromWhere;
 };
 
-ClassState& State() { return engine::PerEngine<ClassState>(); }
+ClassState& State() { return engine::Context<ClassState>(); }
 
 engine::KeyValueStore* Store() {
   engine::Engine* e = engine::Engine::Current();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
@@ -11,7 +12,7 @@ ENGINE_REGISTER_COMPONENT(app::SceneController);
 namespace app {
 namespace {
 // A Ref: empty again once the instance (and with it its Engine) is gone.
-engine::Ref<SceneController> g_instance;
+engine::Ref<SceneController>& Held() { return engine::SingleInstance<SceneController>(); }
 
 void Raise(SceneController& c, int direction, AppScenes id) {
   engine::EmitEvent("scene", {{"scene", AppSceneName(id)}, {"shown", direction > 0}});
@@ -20,19 +21,19 @@ void Raise(SceneController& c, int direction, AppScenes id) {
 }
 }  // namespace
 
-SceneController* SceneController::Instance() { return g_instance.Get(); }
+SceneController* SceneController::Instance() { return Held().Get(); }
 
 void SceneController::Awake() {
-  if (g_instance && g_instance.Get() != this) {
+  if (Held() && Held().Get() != this) {
     engine::LogWarning("a second SceneController was removed");
     engine::Destroy(this);
     return;
   }
-  g_instance = this;
+  Held() = this;
 }
 
 void SceneController::OnDestroy() {
-  if (g_instance.Raw() == this) g_instance.Reset();
+  if (Held().Raw() == this) Held().Reset();
 }
 
 SceneBase* SceneController::ActivateScene(AppScenes sceneID, int animShow, int animHide) {

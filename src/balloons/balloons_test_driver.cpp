@@ -38,7 +38,7 @@ void BalloonsTestDriver::Start() {
 }
 
 void BalloonsTestDriver::StartRide() {
-  GameController::SpeedScale = 1;
+  GameController::SetSpeedScale(1);
   SC_System->Activate(balloonsID, balloonsSecondaryID,
                       balloonMode == 0 ? BalloonMode::VERTICAL : BalloonMode::ANGLE, nullptr);
 }
@@ -54,8 +54,8 @@ void BalloonsTestDriver::Update() {
     return;
   }
   const bool classic = balloonMode == 0;
-  sys->UpdateFrame(classic ? 0 : speed * dt * GameController::SpeedScale);
-  GameController::SpeedScale = std::min(1.0f, GameController::SpeedScale + 0.001f);
+  sys->UpdateFrame(classic ? 0 : speed * dt * GameController::SpeedScale());
+  GameController::SetSpeedScale(std::min(1.0f, GameController::SpeedScale() + 0.001f));
 }
 
 }  // namespace popride

@@ -56,19 +56,12 @@ int RandomIndex(int count) {
 
 // Class-wide values belong to the running Engine: a new app starts from the defaults.
 struct ClassWide {
-  uint64_t serial = 0;
   float balloonGlobalScale = 1;
   bool balloonGlobalScaleSet = false;
   engine::Vec2 pointEdge{15.24f, 7.68f};
 };
 
-ClassWide& Wide() {
-  static ClassWide w;
-  engine::Engine* e = engine::Engine::Current();
-  uint64_t s = e ? e->Serial() : 0;
-  if (w.serial != s) w = ClassWide{s};
-  return w;
-}
+ClassWide& Wide() { return engine::Context<ClassWide>(); }
 
 bool EventsOn() { return !engine::Sinks().listeners.empty(); }
 
@@ -500,7 +493,7 @@ void ModifiedBalloonSystem::UpdateFrame(float speedX) {
       _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
       continue;
     }
-    b->EnterFrame(GameController::SpeedScale, -speedX);
+    b->EnterFrame(GameController::SpeedScale(), -speedX);
     if (b->State() == ItemBalloon::kBurstDone) {
       _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
       BalloonBack(b);
@@ -523,7 +516,7 @@ void ModifiedBalloonSystem::UpdateFrame(float speedX) {
     dataSpawnTimer.timeValue = refillTime;
   if (!dataSpawnTimer.Done() || _freeIndex == -1) return;
   DataTimer* timer = GetNextTimer();
-  const float speedScale = GameController::SpeedScale > 0 ? GameController::SpeedScale : 1.0f;
+  const float speedScale = GameController::SpeedScale() > 0 ? GameController::SpeedScale() : 1.0f;
   const float scale = 1.0f / speedScale;
   const DataSpawnPoint point = _arraySpawnPoints[size_t(_freeIndex)];
   if (timer) {

@@ -13,17 +13,10 @@ namespace {
 
 // The instance belongs to one Engine: a new Engine (a new app, a new test) starts without one.
 struct InstanceState {
-  uint64_t engineSerial = 0;
   DataGuid* instance = nullptr;
 };
 
-InstanceState& State() {
-  static InstanceState state;
-  engine::Engine* e = engine::Engine::Current();
-  uint64_t serial = e ? e->Serial() : 0;
-  if (state.engineSerial != serial) state = InstanceState{serial, nullptr};
-  return state;
-}
+InstanceState& State() { return engine::Context<InstanceState>(); }
 
 }  // namespace
 

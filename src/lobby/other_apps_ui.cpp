@@ -27,7 +27,7 @@ namespace {
 struct ClassState {
   engine::Ref<PopUp_Other> popup;
 };
-ClassState& Shared() { return engine::PerEngine<ClassState>(); }
+ClassState& Shared() { return engine::Context<ClassState>(); }
 
 engine::TweenManager* TweenSystem() {
   engine::Engine* e = engine::Engine::Current();

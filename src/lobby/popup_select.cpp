@@ -14,7 +14,6 @@
 
 namespace popride {
 
-engine::Ref<PopUp_Select> PopUp_Select::_instance;
 
 void PopUp_Select::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);
@@ -23,7 +22,7 @@ void PopUp_Select::Fields(engine::FieldVisitor& f) {
   f("UI_Canfeti", UI_Canfeti);
 }
 
-PopUp_Select* PopUp_Select::Instance() { return _instance.Get(); }
+PopUp_Select* PopUp_Select::Instance() { return InstanceRef().Get(); }
 
 void PopUp_Select::Activate(CallBack callback) {
   PopUp_Select* p = Instance();
@@ -38,11 +37,11 @@ void PopUp_Select::Activate(CallBack callback) {
 
 void PopUp_Select::Init() {
   PopUpBase::Init();
-  _instance = this;
+  InstanceRef() = this;
 }
 
 void PopUp_Select::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
 
 void PopUp_Select::PlaceConfetti(WumoLibs::CheckButtonCustom* button) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "lib/ui/popups.h"
 #include "lib/ui/screen_buttons.h"
 #include "platform/core/object.h"
@@ -71,7 +72,7 @@ class PopUp_Select : public WumoLibs::PopUpBase {
   engine::Ref<WumoLibs::CheckButtonCustom> _selectedButton;
   bool _canTouch = false;
   engine::SequenceHandle _handOver;
-  static engine::Ref<PopUp_Select> _instance;
+  static engine::Ref<PopUp_Select>& InstanceRef() { return engine::SingleInstance<PopUp_Select>(); }
 };
 
 }  // namespace popride

@@ -13,10 +13,14 @@ namespace popride {
 
 ENGINE_REGISTER_COMPONENT(ExitSystem2);
 
-bool ExitSystem2::IsInteractive = false;
-engine::Ref<ExitSystem2> ExitSystem2::_instance;
-
 namespace {
+
+// The control's class-wide values, in the running engine's context.
+struct ExitState {
+  engine::Ref<ExitSystem2> instance;
+  bool interactive = false;
+};
+ExitState& ExitClass() { return engine::Context<ExitState>(); }
 
 constexpr float kPressedScale = 1.2f;
 constexpr float kPressTime = 0.1f;
@@ -36,6 +40,9 @@ void SetAlpha(C* c, float alpha) {
 }
 
 }  // namespace
+
+ExitSystem2* ExitSystem2::Instance() { return ExitClass().instance.Get(); }
+bool ExitSystem2::IsInteractive() { return ExitClass().interactive; }
 
 void ExitSystem2::Fields(engine::FieldVisitor& f) {
   f("SR_Back", SR_Back);
@@ -60,19 +67,19 @@ void ExitSystem2::Start() {
   _state = 0;
   SetAlpha(Text_Instruction.Get(), 0);
   if (SR_Back) SR_Back->SetColor({1, 1, 1, _defaultAlpha});
-  _instance.Reset(this);
+  ExitClass().instance.Reset(this);
   PlaceOnScreen();
 }
 
 void ExitSystem2::OnDestroy() {
-  if (_instance.Raw() == this) _instance.Reset();
+  if (ExitClass().instance.Raw() == this) ExitClass().instance.Reset();
   // The flag is class-wide: a destroyed control must not leave the next one's touches enabled.
-  IsInteractive = false;
+  ExitClass().interactive = false;
 }
 
 void ExitSystem2::Show() {
   node()->SetActive(true);
-  IsInteractive = true;
+  ExitClass().interactive = true;
   PlaceOnScreen();
   if (TR_X) {
     if (auto* t = Tweens()) t->Kill(TR_X.Get());
@@ -86,7 +93,7 @@ void ExitSystem2::Show() {
 
 void ExitSystem2::Hide() {
   node()->SetActive(false);
-  IsInteractive = false;
+  ExitClass().interactive = false;
 }
 
 void ExitSystem2::Blink() {
@@ -124,7 +131,7 @@ void ExitSystem2::FadeInstruction(float alpha) {
 }
 
 void ExitSystem2::Update() {
-  if (!IsInteractive) return;
+  if (!ExitClass().interactive) return;
   auto* e = engine::Engine::Current();
   if (!e) return;
   engine::Input& input = e->GetInput();

@@ -23,9 +23,10 @@ class ExitSystem2 : public engine::Component {
   static constexpr double kDoubleTapMilliseconds = 1000.0;
 
   // The single instance once it has started, or nullptr.
-  static ExitSystem2* Instance() { return _instance.Get(); }
-  // The control reacts to touches only while set.
-  static bool IsInteractive;
+  static ExitSystem2* Instance();
+  // The control reacts to touches only while set. Held in the engine's context, so each app
+  // starts without it even if no control is ever made.
+  static bool IsInteractive();
 
   // Raised on a completed double tap; the ride controller listens.
   std::vector<std::function<void()>> CallBackExit;
@@ -71,7 +72,6 @@ class ExitSystem2 : public engine::Component {
   double _milliseconds = 0;
   engine::Touch _touch;
 
-  static engine::Ref<ExitSystem2> _instance;
 };
 
 }  // namespace popride

@@ -30,12 +30,15 @@ namespace popride {
 
 ENGINE_REGISTER_COMPONENT(GameController);
 
-float GameController::SpeedScale = 1.0f;
-bool GameController::isInBoost = false;
-
 namespace {
 
-engine::Ref<GameController> g_instance;
+// The ride's class-wide values, in the running engine's context.
+struct RideState {
+  engine::Ref<GameController> instance;
+  float speedScale = 1.0f;
+  bool inBoost = false;
+};
+RideState& Ride() { return engine::Context<RideState>(); }
 
 constexpr const char* kSizesId = "Sizes";
 constexpr const char* kEngineLoop = "fx_car_loop1";
@@ -92,7 +95,10 @@ std::shared_ptr<BoostCurve> BoostCurve::Load() {
 
 // --- Life ------------------------------------------------------------------------------------------
 
-GameController* GameController::Instance() { return g_instance.Get(); }
+GameController* GameController::Instance() { return Ride().instance.Get(); }
+float GameController::SpeedScale() { return Ride().speedScale; }
+void GameController::SetSpeedScale(float scale) { Ride().speedScale = scale; }
+bool GameController::IsInBoost() { return Ride().inBoost; }
 
 void GameController::Fields(engine::FieldVisitor& f) {
   SceneBase::Fields(f);
@@ -103,17 +109,17 @@ void GameController::Fields(engine::FieldVisitor& f) {
 }
 
 void GameController::Awake() {
-  if (!g_instance) g_instance.Reset(this);
+  if (!Ride().instance) Ride().instance.Reset(this);
   // Class-wide ride values start fresh with every controller (every app, every test).
-  SpeedScale = 1.0f;
-  isInBoost = false;
+  Ride().speedScale = 1.0f;
+  Ride().inBoost = false;
   if (!_boostCurve) _boostCurve = BoostCurve::Load();
 }
 
 void GameController::OnDestroy() {
   _isActivated = false;
-  isInBoost = false;
-  if (g_instance.Raw() == this) g_instance.Reset();
+  Ride().inBoost = false;
+  if (Ride().instance.Raw() == this) Ride().instance.Reset();
 }
 
 void GameController::Init() {
@@ -159,19 +165,19 @@ void GameController::Update() {
 
 void GameController::StepFrame(float dt) {
   float v = RegularSpeed;
-  if (isInBoost) {
+  if (Ride().inBoost) {
     _curveTime += dt;
     float end = _boostCurve ? _boostCurve->Duration() : 0.0f;
     if (_curveTime >= end) {
       _curveTime = end;
-      isInBoost = false;
+      Ride().inBoost = false;
     }
     float strength = _boostCurve ? _boostCurve->Evaluate(_curveTime) : 0.0f;
     v = strength * (BoostSpeed - RegularSpeed) + RegularSpeed;
   }
-  _speed = v * dt * SpeedScale;
+  _speed = v * dt * Ride().speedScale;
   if (_gameIsMoving) {
-    SpeedScale = std::min(1.0f, SpeedScale + kSpeedRecoveryPerFrame);
+    Ride().speedScale = std::min(1.0f, Ride().speedScale + kSpeedRecoveryPerFrame);
   } else {
     _speed = 0;
   }
@@ -181,7 +187,7 @@ void GameController::StepFrame(float dt) {
 }
 
 void GameController::SubTractSpeedScale(float value) {
-  SpeedScale = std::max(kMinSpeedScale, SpeedScale - value);
+  Ride().speedScale = std::max(kMinSpeedScale, Ride().speedScale - value);
 }
 
 // --- Loading -----------------------------------------------------------------------------------------
@@ -297,7 +303,7 @@ void GameController::LoadBalloons(const std::string& balloonsID,
   if (_balloonMode == BalloonMode::ANGLE) {
     if (VehicleBase* vb = _itemVehicle.Get()) vb->StartVehicle(nullptr);
   }
-  SpeedScale = 1.0f;
+  Ride().speedScale = 1.0f;
   _gameIsMoving = true;
   _isActivated = true;
 }
@@ -318,7 +324,7 @@ void GameController::TryMakeAction(VehicleAction vehicleAction) {
     vb->TryMakeAction(vehicleAction, nullptr);
     return;
   }
-  isInBoost = true;
+  Ride().inBoost = true;
   WumoLibs::ManagerSounds::PlayEffect("fx_rocket");
   _curveTime = 0;
   vb->TryMakeAction(VehicleAction::Boost, nullptr);
@@ -394,7 +400,7 @@ void GameController::StartMinigameRun(ElementList elements, bool last) {
 
 engine::Task GameController::MinigameRunSequence(ElementList elements, bool last) {
   // A minigame never starts during a boost.
-  co_await engine::While([] { return GameController::isInBoost; });
+  co_await engine::While([] { return Ride().inBoost; });
   std::function<void()> onCompleted;
   if (last) {
     engine::Ref<GameController> self(this);
@@ -664,7 +670,7 @@ void GameController::ClearGame() {
   if (!_levelID.empty() || _isActivated) engine::EmitEvent("ride_cleared", {{"world", _levelID}});
   auto* e = engine::Engine::Current();
   if (e) e->Tweens().KillAll();
-  isInBoost = false;
+  Ride().inBoost = false;
   _isActivated = false;
   _gameIsMoving = false;
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();

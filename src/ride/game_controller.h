@@ -81,9 +81,11 @@ class GameController : public app::SceneBase {
 
   // The ride's speed factor, 0.5..1: lowered by escaped balloons, recovering by itself. The
   // balloon system scales balloon motion and spawn intervals by it.
-  static float SpeedScale;
+  // Held in the engine's context, so each app starts at 1 even if no controller is ever made.
+  static float SpeedScale();
+  static void SetSpeedScale(float scale);
   // A boost is running.
-  static bool isInBoost;
+  static bool IsInBoost();
 
   // The single instance, or nullptr.
   static GameController* Instance();

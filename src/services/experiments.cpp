@@ -33,7 +33,7 @@ struct ClassState {
   ExperimentsConfig config;
 };
 
-ClassState& Shared() { return engine::PerEngine<ClassState>(); }
+ClassState& Shared() { return engine::Context<ClassState>(); }
 
 engine::KeyValueStore* Store() {
   engine::Engine* e = engine::Engine::Current();

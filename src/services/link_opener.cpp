@@ -18,7 +18,7 @@ struct ClassState {
   LinkAddresses config;
   bool gateOpen = false;
 };
-ClassState& State() { return engine::PerEngine<ClassState>(); }
+ClassState& State() { return engine::Context<ClassState>(); }
 
 bool IsUnreserved(unsigned char c) {
   return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~';

@@ -31,7 +31,7 @@ struct ClassState {
   engine::Ref<ManagerAnalyticsCustom> custom;
   AnalyticsConfig config;
 };
-ClassState& State() { return engine::PerEngine<ClassState>(); }
+ClassState& State() { return engine::Context<ClassState>(); }
 
 // The serial of the engine whose sinks are set up (0: none). Atomic: readiness may be announced
 // from another thread than the one that reads it.

@@ -21,7 +21,7 @@ struct ClassState {
   std::vector<ManagerNotifications::StateCallBack> callBackState;
   std::function<std::unique_ptr<INotificationPublisher>()> factory;
 };
-ClassState& State() { return engine::PerEngine<ClassState>(); }
+ClassState& State() { return engine::Context<ClassState>(); }
 
 }  // namespace
 

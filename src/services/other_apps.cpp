@@ -39,7 +39,7 @@ struct ClassState {
   std::shared_ptr<IAppsLauncher> testLauncher;
 };
 
-ClassState& Shared() { return engine::PerEngine<ClassState>(); }
+ClassState& Shared() { return engine::Context<ClassState>(); }
 
 engine::KeyValueStore* Store() {
   engine::Engine* e = engine::Engine::Current();

@@ -69,7 +69,7 @@ struct BalloonRide : ::testing::Test {
     app->SetAudioBackend(&audio);
     app->SetStore(store.get());
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) { events.push_back(ev); });
-    GameController::SpeedScale = 1;
+    GameController::SetSpeedScale(1);
     root = app->GetWorld().CreateScene("Game")->Root();
     engine::Node* cam = root->CreateChild("Main Camera");
     cam->AddComponent<engine::Camera>();
@@ -118,9 +118,10 @@ struct BalloonRide : ::testing::Test {
   void Frames(int n, float speed = 0) {
     for (int i = 0; i < n; ++i) {
       app->Step(kDt);
-      sys->UpdateFrame(speed * kDt * GameController::SpeedScale);
+      sys->UpdateFrame(speed * kDt * GameController::SpeedScale());
       // The ride recovers its speed while it moves.
-      if (speed > 0) GameController::SpeedScale = std::min(1.0f, GameController::SpeedScale + 0.001f);
+      if (speed > 0)
+        GameController::SetSpeedScale(std::min(1.0f, GameController::SpeedScale() + 0.001f));
     }
   }
   void Seconds(float s, float speed = 0) { Frames(int(s / kDt + 0.5f), speed); }

@@ -94,7 +94,7 @@ TEST_F(BirdEggsTest, NestsGrowInPlaceOneByOneThenEggsUnderThem) {
   // The introduction and the hint hand come after the last egg.
   ASSERT_EQ(Count("fx_tx_sort_by_color"), 1);
   EXPECT_NEAR(Times("fx_tx_sort_by_color")[0] - t0, 2.6, 0.02);
-  EXPECT_TRUE(bool(ChildHelper::CallBackHelpNeeded));
+  EXPECT_TRUE(bool(ChildHelper::CallBackHelpNeeded()));
 }
 
 TEST_F(BirdEggsTest, EggsStandUnderRandomNestsWithRandomPictures) {

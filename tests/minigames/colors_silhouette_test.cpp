@@ -74,7 +74,7 @@ TEST_F(ColorsSilhouetteTest, ShapeAndSilhouetteShareTheirElementsColour) {
     EXPECT_EQ(Shape(g, i)->state, ItemDrag::Ready);
   }
   EXPECT_EQ(Count("fx_tx_match_the_silhouettes"), 0) << "this game has no introduction voice";
-  EXPECT_TRUE(bool(ChildHelper::CallBackHelpNeeded)) << "the hint is armed once all are up";
+  EXPECT_TRUE(bool(ChildHelper::CallBackHelpNeeded())) << "the hint is armed once all are up";
   EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
 }
 

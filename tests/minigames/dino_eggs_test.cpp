@@ -230,7 +230,7 @@ TEST_F(DinoEggsTest, ANestWithoutSpotsStillTakesItsEgg) {
 
 TEST_F(DinoEggsTest, NoHintHandAndNoIntroductionHoweverLongTheChildWaits) {
   int stale = 0;
-  ChildHelper::CallBackHelpNeeded = [&stale] { ++stale; };  // left over by an earlier game
+  ChildHelper::CallBackHelpNeeded() = [&stale] { ++stale; };  // left over by an earlier game
   Minigame_DinoEggs* g = BuildDinoEggs();
   WaitForEggs();
   DragTo(Eggs(g)[0], Nests(g)[1]);

@@ -229,7 +229,7 @@ TEST_F(CodeGameTest, LeavingDuringTheGameOrItsClosingNeverFinishes) {
     engine::Ref<engine::Node> n(game->node());
     game->Hide();
     EXPECT_FALSE(game->Places()[0]->node()->ActiveSelf());
-    EXPECT_EQ(ChildHelper::CallBackHelpNeeded, nullptr);
+    EXPECT_EQ(ChildHelper::CallBackHelpNeeded(), nullptr);
     engine::Destroy(game->node());
     StepSeconds(8);
     EXPECT_EQ(calls, 0) << "left at " << leaveAt;
@@ -352,7 +352,7 @@ class HelperTest : public CodeGameTest {
 // 5 s after the last activity, 10 s after the first hint ends, then 20 s; a grab moves one step.
 TEST_F(HelperTest, WaitsEscalate) {
   ASSERT_EQ(ChildHelper::Instance(), helper);
-  ChildHelper::CallBackHelpNeeded = [this] {
+  ChildHelper::CallBackHelpNeeded() = [this] {
     requests.push_back(Now());
     ChildHelper::Activate({0, 0}, {3, 0});
   };
@@ -379,7 +379,7 @@ TEST_F(HelperTest, WaitsEscalate) {
 }
 
 TEST_F(HelperTest, GrabAdvancesTheWaitAndHidesTheHandAtOnce) {
-  ChildHelper::CallBackHelpNeeded = [this] { requests.push_back(Now()); };
+  ChildHelper::CallBackHelpNeeded() = [this] { requests.push_back(Now()); };
   ChildHelper::Activate({0, 0}, {3, 0});
   StepSeconds(1);
   ASSERT_TRUE(helper->IsHinting());

@@ -192,7 +192,7 @@ TEST_F(VegiBoxTest, CratesDropOneSecondApartThenTheVegetablesGrowIn) {
 
 TEST_F(VegiBoxTest, NoIntroductionVoiceAndNoHintHand) {
   // An earlier game's hint callback left behind must not show a hint here either.
-  ChildHelper::CallBackHelpNeeded = [] { ChildHelper::Activate({0, 0}, {1, 1}); };
+  ChildHelper::CallBackHelpNeeded() = [] { ChildHelper::Activate({0, 0}, {1, 1}); };
   Minigame_VegiBox* g = BuildVegiBox();
   StepSeconds(60);
   EXPECT_FALSE(ChildHelper::Instance()->IsHinting());

@@ -158,7 +158,7 @@ TEST_F(ExitControl, BlinkPulsesTheControlAndShowsTheInstruction) {
 
 TEST_F(ExitControl, HiddenControlIgnoresTouches) {
   exit->Hide();
-  EXPECT_FALSE(ExitSystem2::IsInteractive);
+  EXPECT_FALSE(ExitSystem2::IsInteractive());
   Tap(ButtonPx());
   Tap(ButtonPx());
   EXPECT_EQ(exits, 0);

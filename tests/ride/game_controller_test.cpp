@@ -57,7 +57,7 @@ TEST_F(RideSpeed, CruisingDistanceIsPassedUnchangedToLevelVehicleAndBalloons) {
     EXPECT_NEAR(Level()->speeds[i], 5.6f / 60.f, 1e-6f);
     EXPECT_FLOAT_EQ(Vehicle()->speeds[i], Level()->speeds[i]);
   }
-  EXPECT_FLOAT_EQ(GameController::SpeedScale, 1.0f);
+  EXPECT_FLOAT_EQ(GameController::SpeedScale(), 1.0f);
 }
 
 TEST_F(RideSpeed, SpeedScaleTable) {
@@ -76,12 +76,12 @@ TEST_F(RideSpeed, SpeedScaleTable) {
       {"ten escapes then 800 frames capped at 1", 10, 800, 1.0f},
   };
   for (const Case& c : cases) {
-    GameController::SpeedScale = 1.0f;
+    GameController::SetSpeedScale(1.0f);
     for (int i = 0; i < c.escapes; ++i) GameController::SubTractSpeedScale(0.1f);
     Step(c.movingFrames);
-    EXPECT_NEAR(GameController::SpeedScale, c.expectScale, 2e-3f) << c.what;
+    EXPECT_NEAR(GameController::SpeedScale(), c.expectScale, 2e-3f) << c.what;
     // This frame's distance is the cruising speed times the scale as it stood before recovering.
-    float before = GameController::SpeedScale;
+    float before = GameController::SpeedScale();
     Step();
     EXPECT_NEAR(gc->Speed(), 5.6f * kDt * before, 1e-5f) << c.what;
   }
@@ -92,7 +92,7 @@ TEST_F(RideSpeed, BoostFollowsTheCurveAndEndsAtItsLastKey) {
   const BoostCurve* curve = gc->GetBoostCurve();
   ASSERT_NE(curve, nullptr);
   gc->TryMakeAction(VehicleAction::Boost);
-  EXPECT_TRUE(GameController::isInBoost);
+  EXPECT_TRUE(GameController::IsInBoost());
   ASSERT_EQ(Vehicle()->actions.size(), 1u);
   EXPECT_EQ(Vehicle()->actions[0], VehicleAction::Boost);
   EXPECT_EQ(Level()->boosts, 1);
@@ -100,7 +100,7 @@ TEST_F(RideSpeed, BoostFollowsTheCurveAndEndsAtItsLastKey) {
   float t = 0;
   float top = 0;
   int frames = 0;
-  while (GameController::isInBoost && frames < 300) {
+  while (GameController::IsInBoost() && frames < 300) {
     Step();
     ++frames;
     t = std::min(t + kDt, curve->Duration());
@@ -119,18 +119,18 @@ TEST_F(RideSpeed, NoBoostWhileTheVehicleIsBusyAndNoRecoveryWhileStanding) {
   StartRide();
   Vehicle()->SetDoingAction(true);
   gc->TryMakeAction(VehicleAction::Boost);
-  EXPECT_FALSE(GameController::isInBoost);
+  EXPECT_FALSE(GameController::IsInBoost());
   EXPECT_TRUE(Vehicle()->actions.empty());
   Vehicle()->SetDoingAction(false);
 
   // A minigame stop: the ride stands, the scale does not recover, nothing moves.
-  GameController::SpeedScale = 0.6f;
+  GameController::SetSpeedScale(0.6f);
   gc->OnStatus(SetElements(2), BS_Status::MG_TIME);
   Seconds(2.1f);
   ASSERT_FALSE(gc->GameIsMoving());
-  float scale = GameController::SpeedScale;
+  float scale = GameController::SpeedScale();
   Step(100);
-  EXPECT_FLOAT_EQ(GameController::SpeedScale, scale);
+  EXPECT_FLOAT_EQ(GameController::SpeedScale(), scale);
   EXPECT_FLOAT_EQ(gc->Speed(), 0.0f);
   EXPECT_FLOAT_EQ(Level()->speeds.back(), 0.0f);
 }
@@ -177,7 +177,7 @@ TEST_F(RideLoad, WorldWithoutVehicleTemplateRidesWithoutOne) {
   EXPECT_EQ(gc->GetBalloonMode(), BalloonMode::ANGLE);
   EXPECT_EQ(gc->Vehicle(), nullptr);
   gc->TryMakeAction(VehicleAction::Boost);  // nothing to boost
-  EXPECT_FALSE(GameController::isInBoost);
+  EXPECT_FALSE(GameController::IsInBoost());
   // A stop still happens and ends.
   gc->OnStatus(SetElements(2), BS_Status::MG_TIME);
   Seconds(2.1f);
@@ -249,11 +249,11 @@ TEST_F(RideStatus, ReportDuringABoostWaitsForItsEnd) {
   Seconds(0.5f);
   gc->OnStatus(SetElements(3), BS_Status::MG_TIME);
   Seconds(1.2f);
-  EXPECT_TRUE(GameController::isInBoost);
+  EXPECT_TRUE(GameController::IsInBoost());
   EXPECT_EQ(Vehicle()->stops, 0);
   EXPECT_TRUE(gc->GameIsMoving());
   Seconds(0.4f);  // the boost has ended (2 s)
-  EXPECT_FALSE(GameController::isInBoost);
+  EXPECT_FALSE(GameController::IsInBoost());
   Seconds(1.1f);
   EXPECT_EQ(Vehicle()->stops, 1);
   Seconds(1.0f);
@@ -423,7 +423,7 @@ TEST_F(RideStatus, ActionBalloonsTurnIntoVehicleActions) {
     ASSERT_FALSE(Vehicle()->actions.empty());
     EXPECT_EQ(Vehicle()->actions.back(), c.action) << int(c.type);
   }
-  EXPECT_TRUE(GameController::isInBoost);
+  EXPECT_TRUE(GameController::IsInBoost());
 }
 
 // Once the ride stops for a minigame no trick starts (a dance would carry the vehicle out of the
@@ -540,7 +540,7 @@ TEST_F(RideExit, ClearGameLeavesNothingBehind) {
 
   gc->Hide(0);
   EXPECT_FALSE(gc->IsActivated());
-  EXPECT_FALSE(GameController::isInBoost);
+  EXPECT_FALSE(GameController::IsInBoost());
   EXPECT_FALSE(gc->ExitSystem()->node()->ActiveSelf());
   EXPECT_EQ(gc->Vehicle(), nullptr);
   EXPECT_EQ(gc->LevelID(), "");

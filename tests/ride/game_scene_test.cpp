@@ -74,13 +74,13 @@ TEST_F(GameSceneTest, ClassicLettersRideShowsTheBarAndTheExitAndClearsAway) {
   EXPECT_EQ(bar->Count(), 26);
   EXPECT_NEAR(bar->node()->Position().y, ProgressIndicator::kShownY, 1e-3f);
   EXPECT_TRUE(gc->ExitSystem()->node()->ActiveInHierarchy());
-  EXPECT_TRUE(ExitSystem2::IsInteractive);
+  EXPECT_TRUE(ExitSystem2::IsInteractive());
   EXPECT_EQ(Count("ride_start"), 1u);
 
   gc->Hide(0);
   Seconds(0.5f);
   EXPECT_FALSE(engine.Scenes().IsLoaded("Classic"));
-  EXPECT_FALSE(ExitSystem2::IsInteractive);
+  EXPECT_FALSE(ExitSystem2::IsInteractive());
   EXPECT_FALSE(gc->IsActivated());
   EXPECT_EQ(Count("ride_cleared"), 1u);
 }

@@ -14,7 +14,7 @@ struct InUseState {
   std::weak_ptr<LocalVoice> set;
 };
 
-InUseState& State() { return engine::PerEngine<InUseState>(); }
+InUseState& State() { return engine::Context<InUseState>(); }
 
 }  // namespace
 

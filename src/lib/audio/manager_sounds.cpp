@@ -29,7 +29,7 @@ struct ClassState {
   std::function<void()> callBackChanged;
 };
 
-ClassState& State() { return engine::PerEngine<ClassState>(); }
+ClassState& State() { return engine::Context<ClassState>(); }
 
 engine::KeyValueStore* Store() {
   engine::Engine* e = engine::Engine::Current();

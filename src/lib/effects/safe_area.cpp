@@ -7,17 +7,17 @@ ENGINE_REGISTER_COMPONENT(WumoLibs::SafeArea);
 
 namespace WumoLibs {
 namespace {
+// What the platform reported for the running app; unset until it reports.
 struct Reported {
-  uint64_t engine = 0;
+  bool set = false;
   SafeArea::ScreenInfo info;
 };
-Reported g_reported;
 }  // namespace
 
 SafeArea::ScreenInfo SafeArea::CurrentScreen() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return {};
-  if (g_reported.engine == e->Serial()) return g_reported.info;
+  if (const Reported& r = e->Context<Reported>(); r.set) return r.info;
   const engine::Vec2 s = e->ScreenSize();
   return {{0, 0, s.x, s.y},
           s.x >= s.y ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait};
@@ -25,7 +25,7 @@ SafeArea::ScreenInfo SafeArea::CurrentScreen() {
 
 void SafeArea::SetScreenInfo(const ScreenInfo& info) {
   engine::Engine* e = engine::Engine::Current();
-  if (e) g_reported = {e->Serial(), info};
+  if (e) e->Context<Reported>() = {true, info};
 }
 
 bool SafeArea::AnchorsFor(const engine::Rect& r, ScreenOrientation o, engine::Vec2 screen,

@@ -11,14 +11,12 @@ ENGINE_REGISTER_COMPONENT(WumoLibs::SelfPositionableLocalUI);
 
 namespace WumoLibs {
 namespace {
-// The cache, keyed to the running Engine so a new app never reads an old one's value.
+// The cache lives in the running Engine's context, so a new app never reads an old one's value.
 struct PpuCache {
-  uint64_t engine = 0;
   float ortho = -1;
   int height = -1;
   float ppu = 0;
 };
-PpuCache g_cache;
 }  // namespace
 
 float SelfPositionableUI::PPU() {
@@ -27,10 +25,11 @@ float SelfPositionableUI::PPU() {
   if (!cam) return 0;
   const float ortho = cam->OrthographicSize();
   const int height = int(e->ScreenSize().y);
-  if (g_cache.engine != e->Serial() || g_cache.ortho != ortho || g_cache.height != height) {
-    g_cache = {e->Serial(), ortho, height, height > 0 ? 2 * ortho / float(height) : 0};
+  PpuCache& cache = e->Context<PpuCache>();
+  if (cache.ortho != ortho || cache.height != height) {
+    cache = {ortho, height, height > 0 ? 2 * ortho / float(height) : 0};
   }
-  return g_cache.ppu;
+  return cache.ppu;
 }
 
 void SelfPositionableUI::Fields(engine::FieldVisitor& f) {

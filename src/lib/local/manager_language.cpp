@@ -31,7 +31,7 @@ struct ClassState {
   std::vector<engine::Ref<LocalSprite>> sprites;
 };
 
-ClassState& State() { return engine::PerEngine<ClassState>(); }
+ClassState& State() { return engine::Context<ClassState>(); }
 
 engine::KeyValueStore* Store() {
   engine::Engine* e = engine::Engine::Current();

@@ -1,5 +1,7 @@
 #include "lib/time/common.h"
 
+#include <unordered_map>
+
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 
@@ -7,15 +9,22 @@ namespace WumoLibs {
 
 ScopedRng Common::_rng;
 
+namespace {
+// Each ScopedRng's generator in the running app.
+struct Generators {
+  std::unordered_map<const ScopedRng*, std::mt19937> byOwner;
+};
+}  // namespace
+
 int ScopedRng::Next(int n) {
-  engine::Engine* e = engine::Engine::Current();
-  uint64_t serial = e ? e->Serial() : 0;
-  if (!_made || serial != _engineSerial) {
-    _gen.seed(e ? uint32_t(e->GetRandom().Generator()()) : std::random_device{}());
-    _made = true;
-    _engineSerial = serial;
+  auto& gens = engine::Context<Generators>().byOwner;
+  auto it = gens.find(this);
+  if (it == gens.end()) {
+    engine::Engine* e = engine::Engine::Current();
+    const uint32_t seed = e ? uint32_t(e->GetRandom().Generator()()) : std::random_device{}();
+    it = gens.emplace(this, std::mt19937(seed)).first;
   }
-  return std::uniform_int_distribution<int>(0, n - 1)(_gen);
+  return std::uniform_int_distribution<int>(0, n - 1)(it->second);
 }
 
 double Common::TimeNow_Seconds() {

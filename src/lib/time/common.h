@@ -10,17 +10,12 @@
 namespace WumoLibs {
 
 // A generator owned by one helper class. It is made on first use, seeded from the engine's random
-// source (so a seeded run repeats), and made again for each new Engine, so every app — and every
-// test — starts fresh.
+// source (so a seeded run repeats), and kept in the engine's context, so every app — and every
+// test — starts fresh. The object itself only names which generator.
 class ScopedRng {
  public:
   // Uniform in [0, n); n must be > 0.
   int Next(int n);
-
- private:
-  std::mt19937 _gen;
-  bool _made = false;
-  uint64_t _engineSerial = 0;  // the Engine it was seeded for (0: none was running)
 };
 
 // Fisher-Yates from the end: while n > 1, k = Next(n), --n, swap(k, n). Draws n - 1 numbers, so

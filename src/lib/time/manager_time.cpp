@@ -8,7 +8,6 @@
 
 namespace WumoLibs {
 
-engine::Ref<ManagerTime> ManagerTime::_instance;
 
 namespace {
 
@@ -22,16 +21,16 @@ engine::Task RunDelay(float delayTime, engine::Ref<const engine::Component> boun
 }  // namespace
 
 void ManagerTime::Awake() {
-  ManagerTime* current = _instance.Get();
+  ManagerTime* current = InstanceRef().Get();
   if (current && current != this) {
     engine::Destroy(node());
     return;
   }
-  _instance = this;
+  InstanceRef() = this;
 }
 
 void ManagerTime::OnDestroy() {
-  if (_instance == this) _instance.Reset();
+  if (InstanceRef() == this) InstanceRef().Reset();
 }
 
 DelayHandle ManagerTime::Delay(float delayTime, std::function<void()> action) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "platform/core/engine.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
@@ -22,7 +23,7 @@ using DelayHandle = engine::SequenceHandle;
 class ManagerTime : public engine::Component {
  public:
   // The single instance, or nullptr.
-  static ManagerTime* Instance() { return _instance.Get(); }
+  static ManagerTime* Instance() { return InstanceRef().Get(); }
 
   // Starts one pending delay; returns no handle (and drops the action) without an instance.
   static DelayHandle Delay(float delayTime, std::function<void()> action);
@@ -42,7 +43,7 @@ class ManagerTime : public engine::Component {
 
  private:
   // A Ref: it reads empty once the instance is gone, so nothing survives an Engine.
-  static engine::Ref<ManagerTime> _instance;
+  static engine::Ref<ManagerTime>& InstanceRef() { return engine::SingleInstance<ManagerTime>(); }
 };
 
 }  // namespace WumoLibs

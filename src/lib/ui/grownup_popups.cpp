@@ -44,7 +44,7 @@ struct Hooks {
   std::function<void(const std::string&, float)> bannerShow;
   std::function<void()> bannerHide;
 };
-Hooks& State() { return engine::PerEngine<Hooks>(); }
+Hooks& State() { return engine::Context<Hooks>(); }
 
 void ShowBanner(const std::string& popupID) {
   if (auto cb = State().bannerShow) cb(popupID, OtherAppsBanner::kDelay);
@@ -62,7 +62,6 @@ std::function<void()>& OtherAppsBanner::Hide() { return State().bannerHide; }
 
 // --- PopUp_Settings ------------------------------------------------------------------------------
 
-engine::Ref<PopUp_Settings> PopUp_Settings::_instance;
 
 void PopUp_Settings::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);
@@ -74,7 +73,7 @@ void PopUp_Settings::Fields(engine::FieldVisitor& f) {
   f("GO_Languages", GO_Languages);
 }
 
-PopUp_Settings* PopUp_Settings::Instance() { return _instance.Get(); }
+PopUp_Settings* PopUp_Settings::Instance() { return InstanceRef().Get(); }
 std::string& PopUp_Settings::TermsUrl() { return State().termsUrl; }
 std::function<void(bool)>& PopUp_Settings::KioskChanged() { return State().kioskChanged; }
 
@@ -91,7 +90,7 @@ void PopUp_Settings::Activate(CallBack callBack) {
 
 void PopUp_Settings::Init() {
   PopUpBase::Init();
-  _instance = this;
+  InstanceRef() = this;
   if (RT_ButtonTerms) {
     engine::Vec2 pos = RT_ButtonTerms->AnchoredPosition();
     RT_ButtonTerms->SetAnchoredPosition({0, pos.y});
@@ -99,7 +98,7 @@ void PopUp_Settings::Init() {
 }
 
 void PopUp_Settings::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
 
 void PopUp_Settings::Show(bool anim) {
@@ -187,9 +186,8 @@ bool PopUp_Settings::OnClickMessage(std::string_view method, engine::Component* 
 
 // --- PopUp_Rate ----------------------------------------------------------------------------------
 
-engine::Ref<PopUp_Rate> PopUp_Rate::_instance;
 
-PopUp_Rate* PopUp_Rate::Instance() { return _instance.Get(); }
+PopUp_Rate* PopUp_Rate::Instance() { return InstanceRef().Get(); }
 std::function<void()>& PopUp_Rate::CallBackShown() { return State().rateShown; }
 std::function<void()>& PopUp_Rate::CallBackLeaving() { return State().rateLeaving; }
 
@@ -205,11 +203,11 @@ void PopUp_Rate::Activate() {
 
 void PopUp_Rate::Init() {
   PopUpBase::Init();
-  _instance = this;
+  InstanceRef() = this;
 }
 
 void PopUp_Rate::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
 
 void PopUp_Rate::Show(bool anim) {
@@ -251,14 +249,13 @@ bool PopUp_Rate::OnClickMessage(std::string_view method, engine::Component* send
 
 // --- PopUp_Share ---------------------------------------------------------------------------------
 
-engine::Ref<PopUp_Share> PopUp_Share::_instance;
 
 void PopUp_Share::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);
   f("arrayButtons", arrayButtons);
 }
 
-PopUp_Share* PopUp_Share::Instance() { return _instance.Get(); }
+PopUp_Share* PopUp_Share::Instance() { return InstanceRef().Get(); }
 
 void PopUp_Share::Activate(const std::string& text) {
   PopUp_Share* p = Instance();
@@ -280,7 +277,7 @@ std::string PopUp_Share::TargetId(std::string_view nodeName) {
 
 void PopUp_Share::Init() {
   PopUpBase::Init();
-  _instance = this;
+  InstanceRef() = this;
 }
 
 void PopUp_Share::OnEnable() {
@@ -297,7 +294,7 @@ void PopUp_Share::OnDisable() {
 }
 
 void PopUp_Share::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
 
 void PopUp_Share::Show(bool anim) {

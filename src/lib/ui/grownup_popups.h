@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "lib/ui/popups.h"
 #include "platform/core/app_events.h"
 
@@ -87,7 +88,9 @@ class PopUp_Settings : public PopUpBase {
   CallBack _callBack;
   bool _analyticsPrevMusic = true;
   bool _analyticsPrevEffects = true;
-  static engine::Ref<PopUp_Settings> _instance;
+  static engine::Ref<PopUp_Settings>& InstanceRef() {
+    return engine::SingleInstance<PopUp_Settings>();
+  }
 };
 
 class PopUp_Rate : public PopUpBase {
@@ -113,7 +116,7 @@ class PopUp_Rate : public PopUpBase {
   void OnDestroy() override;
 
  private:
-  static engine::Ref<PopUp_Rate> _instance;
+  static engine::Ref<PopUp_Rate>& InstanceRef() { return engine::SingleInstance<PopUp_Rate>(); }
 };
 
 class PopUp_Share : public PopUpBase, public engine::AppEventListener {
@@ -153,7 +156,7 @@ class PopUp_Share : public PopUpBase, public engine::AppEventListener {
   std::string _shareText;
   bool _shareClicked = false;
   bool _listening = false;
-  static engine::Ref<PopUp_Share> _instance;
+  static engine::Ref<PopUp_Share>& InstanceRef() { return engine::SingleInstance<PopUp_Share>(); }
 };
 
 }  // namespace WumoLibs

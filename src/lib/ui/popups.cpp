@@ -123,19 +123,18 @@ bool PopUpBase::OnClickMessage(std::string_view method, engine::Component*) {
 
 // --- ManagerPopUps -----------------------------------------------------------------------------
 
-engine::Ref<ManagerPopUps> ManagerPopUps::_instance;
 
 void ManagerPopUps::Fields(engine::FieldVisitor& f) { f("arrayPopUps", arrayPopUps); }
 
-ManagerPopUps* ManagerPopUps::Instance() { return _instance.Get(); }
+ManagerPopUps* ManagerPopUps::Instance() { return InstanceRef().Get(); }
 
 void ManagerPopUps::Awake() {
-  if (_instance && _instance.Get() != this) {
+  if (InstanceRef() && InstanceRef().Get() != this) {
     engine::LogWarning("A second ManagerPopUps removes itself");
     engine::Destroy(this);
     return;
   }
-  _instance = this;
+  InstanceRef() = this;
   for (auto& p : arrayPopUps) {
     if (p) {
       p->Init();
@@ -146,19 +145,18 @@ void ManagerPopUps::Awake() {
 }
 
 void ManagerPopUps::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
 
 // --- PopUp_Alert -------------------------------------------------------------------------------
 
-engine::Ref<PopUp_Alert> PopUp_Alert::_instance;
 
 void PopUp_Alert::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);
   f("Text_Message", Text_Message);
 }
 
-PopUp_Alert* PopUp_Alert::Instance() { return _instance.Get(); }
+PopUp_Alert* PopUp_Alert::Instance() { return InstanceRef().Get(); }
 
 void PopUp_Alert::Activate(const std::string& message) {
   PopUp_Alert* a = Instance();
@@ -169,11 +167,11 @@ void PopUp_Alert::Activate(const std::string& message) {
 
 void PopUp_Alert::Init() {
   PopUpBase::Init();
-  _instance = this;
+  InstanceRef() = this;
 }
 
 void PopUp_Alert::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
 
 void PopUp_Alert::SetMessage(const std::string& message) {
@@ -202,7 +200,6 @@ void PopUp_Alert::Trigger_ButtonClick_Close() {
 
 // --- PopUp_Parental ----------------------------------------------------------------------------
 
-engine::Ref<PopUp_Parental> PopUp_Parental::_instance;
 ScopedRng PopUp_Parental::_rng;
 
 void PopUp_Parental::Fields(engine::FieldVisitor& f) {
@@ -221,10 +218,10 @@ void PopUp_Parental::Fields(engine::FieldVisitor& f) {
   f("Text_Question", Text_Question);
 }
 
-PopUp_Parental* PopUp_Parental::Instance() { return _instance.Get(); }
+PopUp_Parental* PopUp_Parental::Instance() { return InstanceRef().Get(); }
 
 void PopUp_Parental::Init() {
-  _instance = this;
+  InstanceRef() = this;
   // The backdrop is the "outside" of the gate: touching it closes the gate.
   if (Image_Back) {
     engine::Ref<PopUp_Parental> self(this);
@@ -235,7 +232,7 @@ void PopUp_Parental::Init() {
 }
 
 void PopUp_Parental::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
 
 void PopUp_Parental::Activate(engine::Vec2 p, CallBack callback, const std::string& correctArrow) {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "lib/time/common.h"
 #include "lib/ui/screen_buttons.h"
 #include "lib/ui/ui_event.h"
@@ -84,7 +85,9 @@ class ManagerPopUps : public engine::Component {
   void OnDestroy() override;
 
  private:
-  static engine::Ref<ManagerPopUps> _instance;
+  static engine::Ref<ManagerPopUps>& InstanceRef() {
+    return engine::SingleInstance<ManagerPopUps>();
+  }
 };
 
 class PopUp_Alert : public PopUpBase {
@@ -110,7 +113,7 @@ class PopUp_Alert : public PopUpBase {
   void OnDestroy() override;
 
  private:
-  static engine::Ref<PopUp_Alert> _instance;
+  static engine::Ref<PopUp_Alert>& InstanceRef() { return engine::SingleInstance<PopUp_Alert>(); }
   engine::SequenceHandle _autoClose;
 };
 
@@ -191,7 +194,9 @@ class PopUp_Parental : public PopUpBase {
   // The arrow slid along the panel's edge to keep pointing at the control, and where it was authored.
   engine::Ref<engine::Node> _slidArrow;
   engine::Vec3 _slidHome{};
-  static engine::Ref<PopUp_Parental> _instance;
+  static engine::Ref<PopUp_Parental>& InstanceRef() {
+    return engine::SingleInstance<PopUp_Parental>();
+  }
   static ScopedRng _rng;
 };
 

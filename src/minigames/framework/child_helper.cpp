@@ -15,15 +15,22 @@ using engine::Vec3;
 
 ENGINE_REGISTER_COMPONENT(popride::ChildHelper);
 
-Ref<ChildHelper> ChildHelper::_instance;
-std::function<void()> ChildHelper::CallBackHelpNeeded;
-
 namespace {
+// The helper's class-wide values, in the running engine's context.
+struct ClassState {
+  Ref<ChildHelper> instance;
+  std::function<void()> callBackHelpNeeded;
+};
+ClassState& State() { return engine::Context<ClassState>(); }
+
 engine::TweenManager* Tweens() {
   auto* e = engine::Engine::Current();
   return e ? &e->Tweens() : nullptr;
 }
 }  // namespace
+
+ChildHelper* ChildHelper::Instance() { return State().instance.Get(); }
+std::function<void()>& ChildHelper::CallBackHelpNeeded() { return State().callBackHelpNeeded; }
 
 ChildHelper::ChildHelper() = default;
 ChildHelper::~ChildHelper() = default;
@@ -39,8 +46,7 @@ void ChildHelper::Fields(engine::FieldVisitor& f) {
 }
 
 void ChildHelper::Awake() {
-  MiniGameBase::EnsureFreshClassState();
-  _instance = this;
+  State().instance = this;
   if (totalTimeToWait.empty()) {
     engine::LogError("ChildHelper: totalTimeToWait is empty; using 5 s");
     totalTimeToWait = {5};
@@ -50,7 +56,7 @@ void ChildHelper::Awake() {
 }
 
 void ChildHelper::OnDestroy() {
-  if (_instance.Get() == this || !_instance) _instance.Reset();
+  if (State().instance.Get() == this || !State().instance) State().instance.Reset();
 }
 
 float ChildHelper::CurrentWait() const {
@@ -111,8 +117,8 @@ void ChildHelper::Update() {
   timeWaitValue -= e->Time().deltaTime;
   if (timeWaitValue <= 0) {
     timeWaitValue = 0;
-    if (CallBackHelpNeeded) {
-      auto cb = CallBackHelpNeeded;  // the hint may replace or clear it
+    if (CallBackHelpNeeded()) {
+      auto cb = CallBackHelpNeeded();  // the hint may replace or clear it
       cb();
     }
   }

@@ -25,7 +25,7 @@ class ChildHelper : public engine::Component {
   ~ChildHelper() override;
   void Fields(engine::FieldVisitor& f) override;
 
-  static ChildHelper* Instance() { return _instance.Get(); }
+  static ChildHelper* Instance();
 
   // Activity: restarts the countdown with the current wait and hides a running hint.
   static void Playing();
@@ -39,8 +39,8 @@ class ChildHelper : public engine::Component {
   static void Activate(engine::Vec2 from);
 
   // Invoked when the idle time runs out; set by the current minigame, cleared when it ends.
-  static std::function<void()> CallBackHelpNeeded;
-  static void ResetClassState() { CallBackHelpNeeded = nullptr; }
+  // Held in the engine's context, so a new app starts without one.
+  static std::function<void()>& CallBackHelpNeeded();
 
   bool IsHinting() const;
   int IndexTime() const { return indexTime; }
@@ -72,8 +72,6 @@ class ChildHelper : public engine::Component {
   engine::TweenHandle _s;
   engine::TweenHandle _ringPulse;
   engine::TweenHandle _handFade;
-
-  static engine::Ref<ChildHelper> _instance;
 };
 
 }  // namespace popride

@@ -22,9 +22,11 @@ using WumoLibs::ManagerSounds;
 
 ENGINE_REGISTER_COMPONENT(popride::ItemDrag);
 
-int ItemDrag::_TryAgainCount = 0;
-
 namespace {
+// The try-again alternation, in the running engine's context: each app starts with the voice.
+struct TryAgainState {
+  int count = 0;
+};
 // Sorting order added while an item is dragged, so it draws above everything of the minigame.
 constexpr int kDragSortingBoost = 200;
 // Result buffer of the drop query: a drop rarely overlaps more than a few places.
@@ -131,10 +133,10 @@ void ItemDrag::StopFloating() {
 }
 
 void ItemDrag::PlayTryAgain() {
-  MiniGameBase::EnsureFreshClassState();
-  if (_TryAgainCount == 0) ManagerSounds::PlayEffect("fx_tx_try_again");
-  ++_TryAgainCount;
-  if (_TryAgainCount > 1) _TryAgainCount = 0;
+  int& count = engine::Context<TryAgainState>().count;
+  if (count == 0) ManagerSounds::PlayEffect("fx_tx_try_again");
+  ++count;
+  if (count > 1) count = 0;
 }
 
 void ItemDrag::FinishReturn() {

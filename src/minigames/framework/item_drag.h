@@ -57,7 +57,6 @@ class ItemDrag : public engine::Component {
 
   // The try-again voice on every other wrong drop of the process.
   static void PlayTryAgain();
-  static void ResetClassState() { _TryAgainCount = 0; }
 
   engine::Collider2D* Collider() const { return colliderProduct.Get(); }
 
@@ -99,8 +98,6 @@ class ItemDrag : public engine::Component {
   engine::Touch _touch = ReleasedTouch();
   engine::Vec3 _previousMousePos;
   engine::TweenHandle _scaleTween;
-
-  static int _TryAgainCount;
 };
 
 }  // namespace popride

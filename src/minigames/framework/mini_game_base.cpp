@@ -34,14 +34,22 @@ const std::vector<std::string> kGoodJobInitial = {"fx_tx_good_job", "fx_tx_great
 // Items closer than this to where they were grabbed count as a tap, not a drag.
 constexpr float kTapDistance = 0.4f;
 
-// Class-wide values start fresh with every app (tests build a new Engine each time).
-uint64_t g_stateSerial = 0;
+// Class-wide values, in the running engine's context: every app (and every test) starts from a
+// fresh process's rotation.
+struct ClassState {
+  Ref<MiniGameBase> instance;
+  std::vector<std::string> arrayGoodJobSounds = kGoodJobInitial;
+  int indexGoodJob = 0;
+};
+ClassState& State() { return engine::Context<ClassState>(); }
 
 }  // namespace
 
-Ref<MiniGameBase> MiniGameBase::_instance;
-std::vector<std::string> MiniGameBase::arrayGoodJobSounds = kGoodJobInitial;
-int MiniGameBase::indexGoodJob = 0;
+MiniGameBase* MiniGameBase::Instance() { return State().instance.Get(); }
+const std::vector<std::string>& MiniGameBase::GoodJobSounds() {
+  return State().arrayGoodJobSounds;
+}
+int MiniGameBase::GoodJobIndex() { return State().indexGoodJob; }
 
 // --- AspectRatio ---------------------------------------------------------------------------------
 
@@ -63,23 +71,7 @@ AspectRatio::AspectRatio(float width, float height) {
                                                                          : Ratio::_16x9;
 }
 
-// --- Class-wide state ----------------------------------------------------------------------------
-
-void MiniGameBase::ResetClassState() {
-  arrayGoodJobSounds = kGoodJobInitial;
-  indexGoodJob = 0;
-  _instance.Reset();
-  ItemDrag::ResetClassState();
-  ChildHelper::ResetClassState();
-  if (auto* e = engine::Engine::Current()) g_stateSerial = e->Serial();
-}
-
-void MiniGameBase::EnsureFreshClassState() {
-  auto* e = engine::Engine::Current();
-  if (e && e->Serial() != g_stateSerial) ResetClassState();
-}
-
-MiniGameBase::MiniGameBase() { EnsureFreshClassState(); }
+MiniGameBase::MiniGameBase() = default;
 MiniGameBase::~MiniGameBase() = default;
 
 void MiniGameBase::Fields(engine::FieldVisitor& f) {
@@ -101,7 +93,6 @@ void MiniGameBase::Fields(engine::FieldVisitor& f) {
 void MiniGameBase::SetData(const Elements& popedBalloons) { _poppedBalloons = popedBalloons; }
 
 void MiniGameBase::Init(bool levelIsAirborne) {
-  EnsureFreshClassState();
   _levelIsAirborne = levelIsAirborne;
   engine::Engine* e = engine::Engine::Current();
   const Vec2 screen = e ? e->ScreenSize() : Vec2{0, 0};
@@ -122,7 +113,7 @@ void MiniGameBase::Init(bool levelIsAirborne) {
     });
   }
   node()->SetActive(false);
-  _instance = this;
+  State().instance = this;
 }
 
 void MiniGameBase::OnPlaceAccepted(const std::string&, ItemPlace*) {
@@ -201,12 +192,12 @@ void MiniGameBase::Hide() {
       p->node()->SetActive(false);
     }
   ChildHelper::Playing();
-  ChildHelper::CallBackHelpNeeded = nullptr;
+  ChildHelper::CallBackHelpNeeded() = nullptr;
 }
 
 void MiniGameBase::Deactivate() {
   ChildHelper::Playing();
-  ChildHelper::CallBackHelpNeeded = nullptr;
+  ChildHelper::CallBackHelpNeeded() = nullptr;
   if (auto* ps = _onLevelDoneParticles.Get()) {
     const float h = WumoLibs::Utils::ScreenBounds2D().extents.y;
     ps->node()->SetPosition({ps->node()->Position().x, -1 - h, 0});
@@ -320,19 +311,19 @@ void MiniGameBase::PlayIntroduction() {
 }
 
 void MiniGameBase::PlayGoodJob() {
-  EnsureFreshClassState();
-  if (arrayGoodJobSounds.empty()) return;
-  ManagerSounds::PlayEffect(arrayGoodJobSounds[size_t(indexGoodJob)]);
-  ++indexGoodJob;
-  if (indexGoodJob >= int(arrayGoodJobSounds.size())) {
-    indexGoodJob = 0;
-    WumoLibs::Utils::Shuffle(arrayGoodJobSounds);
+  ClassState& s = State();
+  if (s.arrayGoodJobSounds.empty()) return;
+  ManagerSounds::PlayEffect(s.arrayGoodJobSounds[size_t(s.indexGoodJob)]);
+  ++s.indexGoodJob;
+  if (s.indexGoodJob >= int(s.arrayGoodJobSounds.size())) {
+    s.indexGoodJob = 0;
+    WumoLibs::Utils::Shuffle(s.arrayGoodJobSounds);
   }
 }
 
 void MiniGameBase::AddCallbackToHelper() {
   Ref<MiniGameBase> self(this);
-  ChildHelper::CallBackHelpNeeded = [self] {
+  ChildHelper::CallBackHelpNeeded() = [self] {
     if (self) self->RunHelper();
   };
 }

@@ -69,17 +69,12 @@ class MiniGameBase : public MinigameManager {
 
   // --- The class-wide minigame -----------------------------------------------------------------
   // The minigame most recently initialised, or nullptr once it is destroyed.
-  static MiniGameBase* Instance() { return _instance.Get(); }
+  static MiniGameBase* Instance();
   // Plays the next praise of the rotation (six in a row without repeats, then a fresh shuffle).
   static void PlayGoodJob();
   // The rotation as it stands and the index of the next praise (for tests and tools).
-  static const std::vector<std::string>& GoodJobSounds() { return arrayGoodJobSounds; }
-  static int GoodJobIndex() { return indexGoodJob; }
-  // Back to a fresh process's rotation, try-again alternation and hint callback.
-  static void ResetClassState();
-  // Calls ResetClassState the first time class-wide state is used under a new app, so every app
-  // (and every test) starts from the values of a fresh process.
-  static void EnsureFreshClassState();
+  static const std::vector<std::string>& GoodJobSounds();
+  static int GoodJobIndex();
 
   // --- Layout ----------------------------------------------------------------------------------
   // Shrinks (never enlarges) the node so its measured width fits boundsWidth.
@@ -170,11 +165,6 @@ class MiniGameBase : public MinigameManager {
   std::array<engine::Collider2D*, 5> _arrayTouchingColliders{};
   engine::ContactFilter _contactFilter;
   bool _closing = false;
-
- private:
-  static engine::Ref<MiniGameBase> _instance;
-  static std::vector<std::string> arrayGoodJobSounds;
-  static int indexGoodJob;
 };
 
 }  // namespace popride

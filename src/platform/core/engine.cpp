@@ -31,6 +31,22 @@ std::vector<std::string> DefaultRoots() { return FindAssetRoots(); }
 
 Engine* Engine::Current() { return g_current; }
 
+Engine::ContextMap& FallbackContext() {
+  static Engine::ContextMap fallback;
+  return fallback;
+}
+
+void Engine::ContextMap::Clear() {
+  // One at a time from the newest: a destructor still reaches the older values, and whatever it
+  // makes is destroyed next.
+  while (!_values.empty()) {
+    const Slot last = _values.back();
+    _values.pop_back();
+    _index.erase(last.key);
+    last.destroy(last.value);
+  }
+}
+
 Engine::Engine(EngineConfig config) : _config(std::move(config)), _serial(++g_lastSerial) {
   if (_config.assetRoots.empty()) _config.assetRoots = DefaultRoots();
   uint64_t seed = _config.seed;
@@ -69,6 +85,9 @@ Engine::~Engine() {
   // Cached templates hold prototype components; free them while every service still exists.
   _resources.reset();
   if (_ownedStore) _ownedStore->Save();  // after the last OnDestroy that may have changed it
+  // Class-wide state goes after the scene tree, whose OnDestroy hooks still read and write it,
+  // and before the services, which a value's destructor may still call.
+  _context.Clear();
   _renderer.reset();
   _ui.reset();
   _physics.reset();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -71,6 +72,11 @@ class Engine {
   // Distinct for every Engine of the process: class-wide caches keyed to it start fresh with each
   // new app, even one built at the address of the last.
   uint64_t Serial() const { return _serial; }
+
+  // Class-wide state of this app: one T per engine, value-initialised on first use and destroyed
+  // with the engine, so a new app (a new test) never sees the last one's values. Main thread only.
+  template <class T>
+  T& Context();
 
   // One frame, in this order: input, delays due, component updates, timed sequences, tweens,
   // particles and animation players, deferred destroys and scene loads, render.
@@ -148,22 +154,70 @@ class Engine {
   IHttpClient* _httpClient = nullptr;
   IShell* _shell = nullptr;
   Engine* _previous = nullptr;
+
+ public:
+  // The type-erased store behind Context<T>(); also the process-wide one used without an engine.
+  class ContextMap {
+   public:
+    ContextMap() = default;
+    ContextMap(const ContextMap&) = delete;
+    ContextMap& operator=(const ContextMap&) = delete;
+    ~ContextMap() { Clear(); }
+
+    template <class T>
+    T& Get() {
+      const void* key = &KeyOf<T>::id;
+      auto it = _index.find(key);
+      if (it != _index.end()) return *static_cast<T*>(_values[it->second].value);
+      // Made before it is indexed: a T whose constructor asks for another value still works.
+      T* made = new T{};
+      _index.emplace(key, _values.size());
+      _values.push_back({key, made, [](void* v) { delete static_cast<T*>(v); }});
+      return *made;
+    }
+    // Destroys the values, newest first (a value may refer to one made before it).
+    void Clear();
+
+   private:
+    template <class T>
+    struct KeyOf {
+      static constexpr char id = 0;
+    };
+    struct Slot {
+      const void* key;
+      void* value;
+      void (*destroy)(void*);
+    };
+    std::unordered_map<const void*, size_t> _index;
+    std::vector<Slot> _values;
+  };
+
+ private:
+  ContextMap _context;
 };
 
-// Class-wide values that start fresh with every Engine (each test builds a new app, and nothing
-// may survive from the last one): the T of the current engine, made anew on first use after the
-// engine changed.
 template <class T>
-T& PerEngine() {
-  static T state;
-  static uint64_t serial = 0;
-  const Engine* e = Engine::Current();
-  const uint64_t now = e ? e->Serial() : 0;
-  if (serial != now) {
-    state = T{};
-    serial = now;
-  }
-  return state;
+T& Engine::Context() {
+  return _context.Get<T>();
+}
+
+// The process-wide values used while no engine runs (tools, code outside an app).
+Engine::ContextMap& FallbackContext();
+
+// Context<T>() of the current engine, or of the process when no engine runs.
+template <class T>
+T& Context() {
+  Engine* e = Engine::Current();
+  return e ? e->Context<T>() : FallbackContext().Get<T>();
+}
+
+// The holder of a single-instance component in the running app: empty in every new app.
+template <class T>
+Ref<T>& SingleInstance() {
+  struct Holder {
+    Ref<T> ref;
+  };
+  return Context<Holder>().ref;
 }
 
 }  // namespace engine

@@ -97,7 +97,7 @@ void Minigame_DinoEggs::Init(bool levelIsAirborne) {
 void Minigame_DinoEggs::Activate(engine::Bounds bounds, std::function<void()> onActivate) {
   MiniGameBase::Activate(bounds, std::move(onActivate));
   // This game has no hint: whatever an earlier game left as the hand's callback goes.
-  ChildHelper::CallBackHelpNeeded = nullptr;
+  ChildHelper::CallBackHelpNeeded() = nullptr;
   Ref<Minigame_DinoEggs> self(this);
   auto eggsNext = [self] {
     if (self) self->SpawnEggs();

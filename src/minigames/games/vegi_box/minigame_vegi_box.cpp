@@ -126,7 +126,7 @@ void Minigame_VegiBox::Init(bool levelIsAirborne) {
 void Minigame_VegiBox::Activate(engine::Bounds bounds, std::function<void()> onActivate) {
   MiniGameBase::Activate(bounds, std::move(onActivate));
   // This game shows no hint, whatever callback an earlier game left behind.
-  ChildHelper::CallBackHelpNeeded = nullptr;
+  ChildHelper::CallBackHelpNeeded() = nullptr;
   if (_spawningBoxes.size() < 2) {
     // Nothing to play (the error is logged): close at once so the ride goes on.
     _closing = true;
