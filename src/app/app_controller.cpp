@@ -4,8 +4,8 @@
 
 #include "app/app_links.h"
 #include "app/grownups.h"
-#include "app/manager_app.h"
 #include "app/loader.h"
+#include "app/manager_app.h"
 #include "app/scene_controller.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
@@ -280,8 +280,7 @@ void AppController::OnLevelReady() {
   engine::Ref<AppController> self(this);
   const uint64_t ride = _rideSerial;
   SetChosen answer = [self, ride](const std::string& balloonID, const std::string& startType) {
-    if (self && self->_inRide && self->_rideSerial == ride)
-      self->OnSetChosen(balloonID, startType);
+    if (self && self->_inRide && self->_rideSerial == ride) self->OnSetChosen(balloonID, startType);
   };
   if (Links().selectSet) {
     Links().selectSet(std::move(answer));

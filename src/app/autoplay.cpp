@@ -142,8 +142,8 @@ void AutoPlayer::Tick(engine::Engine& engine, double time, std::vector<ScriptTou
 
 void AutoPlayer::Decide(engine::Engine& engine, double time) {
   const double at = time + 1.0 / 60.0;
-  if (PlanSelection(at) || PlanMinigame(engine, at) ||
-      PlanRide(engine, at) || PlanLobby(engine, at))
+  if (PlanSelection(at) || PlanMinigame(engine, at) || PlanRide(engine, at) ||
+      PlanLobby(engine, at))
     return;
   _nextDecision = time + 0.25;
 }
@@ -218,9 +218,8 @@ bool AutoPlayer::PlanMinigame(engine::Engine& e, double time) {
   if (drags.empty()) return false;
   if (_goal.exitIn == "minigame" && !_exitDone && PlanExit(e, time)) return true;
   // Only places that still take an item: a filled nest or box keeps its id but not its collider.
-  std::erase_if(places, [](popride::ItemPlace* p) {
-    return !p->Collider() || !p->Collider()->Enabled();
-  });
+  std::erase_if(places,
+                [](popride::ItemPlace* p) { return !p->Collider() || !p->Collider()->Enabled(); });
   popride::ItemDrag* drag = drags[size_t(Below(int(drags.size())))];
   popride::ItemPlace* right = nullptr;
   std::vector<popride::ItemPlace*> wrong;

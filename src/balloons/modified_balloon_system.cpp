@@ -265,7 +265,8 @@ void ModifiedBalloonSystem::Init() {
   }
   SetPointEdge({e.x + 5, e.y});
   // The shell sets the device's balloon scale at start-up; without it, ask the app parameters.
-  if (!Wide().balloonGlobalScaleSet) Wide().balloonGlobalScale = WumoLibs::ManagerApp::BalloonGlobalScale();
+  if (!Wide().balloonGlobalScaleSet)
+    Wide().balloonGlobalScale = WumoLibs::ManagerApp::BalloonGlobalScale();
   _arrayPopedBalloons.clear();
   // Live from the start, so Hide before the first ride finds an empty list.
   _arrayBalloonLive.clear();
@@ -284,24 +285,26 @@ void ModifiedBalloonSystem::Init() {
                  arrayBalloonLibs_PopFun.size() + arrayBalloonLibs_PopSmile.size() +
                  arrayBalloonLibs_VehicleAction.size() + arrayBalloonLibs_Secondary.size();
   _arrayBalloonLive.reserve(total);
-  for (auto* pool : {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers,
-                     &arrayBalloonLibs_PopFun, &arrayBalloonLibs_PopSmile,
-                     &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
+  for (auto* pool :
+       {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers, &arrayBalloonLibs_PopFun,
+        &arrayBalloonLibs_PopSmile, &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
     pool->reserve(total);
   _arrayLastPopedBalloons.reserve(64);
   _arrayPopedBalloons.reserve(64);
   // Pooled balloons wait hidden until a ride takes them. Rain balloons keep their authored
   // look aside, for the worlds where they wear bubbles (taken here, not during a ride).
-  for (auto* pool : {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers,
-                     &arrayBalloonLibs_PopFun, &arrayBalloonLibs_PopSmile,
-                     &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
+  for (auto* pool :
+       {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers, &arrayBalloonLibs_PopFun,
+        &arrayBalloonLibs_PopSmile, &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
     for (auto& b : *pool)
       if (ItemBalloon* ib = b.Get()) {
         ib->Hide();
-        const bool known = std::any_of(_rainLooks.begin(), _rainLooks.end(),
-                                       [ib](const AuthoredLook& l) { return l.balloon.Get() == ib; });
+        const bool known =
+            std::any_of(_rainLooks.begin(), _rainLooks.end(),
+                        [ib](const AuthoredLook& l) { return l.balloon.Get() == ib; });
         if (ib->balloonType == BalloonType::w_rain && !known)
-          _rainLooks.push_back({engine::Ref<ItemBalloon>(ib), ib->IconSprite(), ib->arraySoundClips});
+          _rainLooks.push_back(
+              {engine::Ref<ItemBalloon>(ib), ib->IconSprite(), ib->arraySoundClips});
       }
 }
 
@@ -317,8 +320,8 @@ void ModifiedBalloonSystem::CreateNewLines() {
   if (_balloonMode == BalloonMode::ANGLE) {
     for (auto& r : arrayItemSpawnPoints)
       if (ItemSpawnPoint* s = r.Get())
-        _arraySpawnPoints.push_back(DataSpawnPoint::Create(s->p1, s->speedScaleMin,
-                                                           s->speedScaleMax));
+        _arraySpawnPoints.push_back(
+            DataSpawnPoint::Create(s->p1, s->speedScaleMin, s->speedScaleMax));
   } else {
     double w = ItemSpawnPoint::kRefHalfWidth;
     engine::Camera* cam = _mainCamera.Get();
@@ -331,8 +334,7 @@ void ModifiedBalloonSystem::CreateNewLines() {
     float y = TR_Point1 ? TR_Point1->Position().y : -8.5f;
     int count = s > 0 ? int((2 * w - 2 * s) / s) + 1 : 0;
     for (int k = 0; k < count; ++k)
-      _arraySpawnPoints.push_back(
-          DataSpawnPoint::Create({float(-w + s + k * s), y, 0}, 2, 3));
+      _arraySpawnPoints.push_back(DataSpawnPoint::Create({float(-w + s + k * s), y, 0}, 2, 3));
   }
   _arrayFreeSpawnIndexes.assign(_arraySpawnPoints.size(), -1);
 }
@@ -558,8 +560,7 @@ void ModifiedBalloonSystem::UpdateSparkle() {
       _sparkleSoundIsOn = false;
       if (ps) ps->Stop(true);
       WumoLibs::ManagerSounds::StopSound(_sparkleSfx, 0);
-    } else if ((t.phase == engine::TouchPhase::Ended ||
-                t.phase == engine::TouchPhase::Canceled) &&
+    } else if ((t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) &&
                t.fingerId == _activeFingerID) {
       _activeFingerID = -1;
       _sparkleSoundIsOn = false;
@@ -734,8 +735,7 @@ const DataShape* ModifiedBalloonSystem::GetShape() const {
   if (chosen) return chosen;
   int plain = 0;
   for (auto& s : g->arrayShapes)
-    if (s.shapeType != SavedConent::ShapeType::star &&
-        s.shapeType != SavedConent::ShapeType::heart)
+    if (s.shapeType != SavedConent::ShapeType::star && s.shapeType != SavedConent::ShapeType::heart)
       ++plain;
   if (plain == 0) return &g->arrayShapes.front();
   int k = RandomIndex(plain);
@@ -772,11 +772,10 @@ DataElement* ModifiedBalloonSystem::NextValueElement() {
         _arrayPopedBalloons.end())
       continue;
     if (!first) first = e;
-    const bool inTheAir = std::any_of(_arrayBalloonLive.begin(), _arrayBalloonLive.end(),
-                                      [e](const engine::Ref<ItemBalloon>& r) {
-                                        return r && r->State() == ItemBalloon::kRising &&
-                                               r->dataElement == e;
-                                      });
+    const bool inTheAir = std::any_of(
+        _arrayBalloonLive.begin(), _arrayBalloonLive.end(), [e](const engine::Ref<ItemBalloon>& r) {
+          return r && r->State() == ItemBalloon::kRising && r->dataElement == e;
+        });
     if (!inTheAir) return e;
   }
   return first;
@@ -1042,7 +1041,8 @@ void ModifiedBalloonSystem::PopValue(ItemBalloon* b) {
     if (_indexValue >= int(_arrayElements.size())) _arrayPopedBalloons.clear();
     if (_balloonsID == _letters)
       if (engine::Engine* eng = engine::Engine::Current())
-        if (engine::KeyValueStore* store = eng->Store()) store->SetInt(WumoLibs::LettersIndexKey(), _indexValue);
+        if (engine::KeyValueStore* store = eng->Store())
+          store->SetInt(WumoLibs::LettersIndexKey(), _indexValue);
   }
 
   // The voice and the mark.
@@ -1088,9 +1088,8 @@ void ModifiedBalloonSystem::OnValueLanded(DataElement* element, int slot) {
 void ModifiedBalloonSystem::Report(BS_Status status) {
   const size_t keep = size_t(std::max(0, _minigameMax));
   if (_arrayLastPopedBalloons.size() > keep)
-    _arrayLastPopedBalloons.erase(
-        _arrayLastPopedBalloons.begin(),
-        _arrayLastPopedBalloons.end() - std::ptrdiff_t(keep));
+    _arrayLastPopedBalloons.erase(_arrayLastPopedBalloons.begin(),
+                                  _arrayLastPopedBalloons.end() - std::ptrdiff_t(keep));
   if (EventsOn()) {
     nlohmann::json ids = nlohmann::json::array();
     for (DataElement* e : _arrayLastPopedBalloons) ids.push_back(e->elementID);
@@ -1112,10 +1111,11 @@ void ModifiedBalloonSystem::Report(BS_Status status) {
 void ModifiedBalloonSystem::PopWeather(ItemBalloon* b) {
   if (ItemCorrect* mark = SC_ItemCorrectSecond.Get()) {
     engine::Vec2 edge = PointEdge();
-    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(),
-                    engine::Color::White(), true, [] {});
+    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(), engine::Color::White(),
+                    true, [] {});
   }
-  if (WeatherSystem* w = SC_WeatherSystem.Get()) w->PlayWeather(b->balloonType, b->node()->Position());
+  if (WeatherSystem* w = SC_WeatherSystem.Get())
+    w->PlayWeather(b->balloonType, b->node()->Position());
   if (IsActiveAndEnabled())
     engine::StartSequence(this, WeatherVoices(b->balloonType, b->arraySoundClips));
 }
@@ -1162,8 +1162,8 @@ void ModifiedBalloonSystem::PopVehicleAction(ItemBalloon* b) {
   };
   if (ItemCorrect* mark = SC_ItemCorrectSecond.Get()) {
     engine::Vec2 edge = PointEdge();
-    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(),
-                    engine::Color::White(), true, arrive);
+    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(), engine::Color::White(),
+                    true, arrive);
   } else {
     arrive();
   }
@@ -1172,8 +1172,8 @@ void ModifiedBalloonSystem::PopVehicleAction(ItemBalloon* b) {
 void ModifiedBalloonSystem::PopSecondary(ItemBalloon* b) {
   if (ItemCorrect* mark = SC_ItemCorrectSecond.Get()) {
     engine::Vec2 edge = PointEdge();
-    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(),
-                    engine::Color::White(), true, [] {});
+    mark->Activate2(b->IconPosition(), {edge.x, edge.y, 0}, b->IconSprite(), engine::Color::White(),
+                    true, [] {});
   }
   PlayElementVoice(b->dataElement);
 }

@@ -14,7 +14,6 @@
 
 namespace popride {
 
-
 void PopUp_Select::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);
   f("arrayButtons", arrayButtons);

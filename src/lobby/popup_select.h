@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "lib/ui/popups.h"
 #include "lib/ui/screen_buttons.h"
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 
 namespace WumoLibs {

@@ -67,11 +67,10 @@ class ExitSystem2 : public engine::Component {
   float _defaultAlpha = 0.5f;
   bool _anchorTopLeft = false;
   engine::Vec2 _screenOffset;  // world units from the top-left corner
-  int _state = 0;      // 0 idle, 1 first touch down, 2 first tap done, 3 second touch down
-  int _fadeState = 0;  // 1 while the instruction is shown
+  int _state = 0;              // 0 idle, 1 first touch down, 2 first tap done, 3 second touch down
+  int _fadeState = 0;          // 1 while the instruction is shown
   double _milliseconds = 0;
   engine::Touch _touch;
-
 };
 
 }  // namespace popride

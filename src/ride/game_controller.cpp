@@ -83,7 +83,8 @@ std::string TemplateId(const std::shared_ptr<engine::Template>& t) {
 
 }  // namespace
 
-// --- BoostCurve ------------------------------------------------------------------------------------
+// --- BoostCurve
+// ------------------------------------------------------------------------------------
 
 void BoostCurve::Fields(engine::FieldVisitor& f) { f("curve", curve); }
 
@@ -93,7 +94,8 @@ std::shared_ptr<BoostCurve> BoostCurve::Load() {
   return e->GetResources().Load<BoostCurve>(kPath);
 }
 
-// --- Life ------------------------------------------------------------------------------------------
+// --- Life
+// ------------------------------------------------------------------------------------------
 
 GameController* GameController::Instance() { return Ride().instance.Get(); }
 float GameController::SpeedScale() { return Ride().speedScale; }
@@ -154,7 +156,8 @@ void GameController::Hide(int animType) {
   if (animType != -1) ClearGame();
 }
 
-// --- The frame -------------------------------------------------------------------------------------
+// --- The frame
+// -------------------------------------------------------------------------------------
 
 void GameController::Update() {
   if (!_isActivated) return;
@@ -190,7 +193,8 @@ void GameController::SubTractSpeedScale(float value) {
   Ride().speedScale = std::max(kMinSpeedScale, Ride().speedScale - value);
 }
 
-// --- Loading -----------------------------------------------------------------------------------------
+// --- Loading
+// -----------------------------------------------------------------------------------------
 
 void GameController::LoadLevel(const std::string& levelID,
                                std::shared_ptr<engine::Template> vehicleTemplate,
@@ -204,8 +208,8 @@ void GameController::LoadLevel(const std::string& levelID,
   _indexMiniGame = 0;
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
   _levelID = levelID;
-  engine::StartSequence(this, LoadLevelSequence(levelID, std::move(vehicleTemplate),
-                                                std::move(onComplete)));
+  engine::StartSequence(
+      this, LoadLevelSequence(levelID, std::move(vehicleTemplate), std::move(onComplete)));
 }
 
 engine::Task GameController::LoadLevelSequence(std::string levelID,
@@ -227,8 +231,8 @@ engine::Task GameController::LoadLevelSequence(std::string levelID,
   }
   _currentLevel.Reset(level);
   level->Init();
-  _balloonMode = dynamic_cast<ClassicLevelManager*>(level) ? BalloonMode::VERTICAL
-                                                           : BalloonMode::ANGLE;
+  _balloonMode =
+      dynamic_cast<ClassicLevelManager*>(level) ? BalloonMode::VERTICAL : BalloonMode::ANGLE;
 
   if (_balloonMode == BalloonMode::ANGLE && vehicle) {
     engine::Vec3 point = level->VehiclePoint();
@@ -267,8 +271,9 @@ engine::Task GameController::LoadLevelSequence(std::string levelID,
 
 void GameController::LoadBalloons(const std::string& balloonsID,
                                   const std::string& balloonsSecondaryID) {
-  engine::EmitEvent("ride_start",
-                    {{"world", _levelID}, {"set", balloonsID}, {"secondarySet", balloonsSecondaryID}});
+  engine::EmitEvent(
+      "ride_start",
+      {{"world", _levelID}, {"set", balloonsID}, {"secondarySet", balloonsSecondaryID}});
   _minigameRunning = false;
   _finishReceived = false;
   _finishPending = false;
@@ -308,7 +313,8 @@ void GameController::LoadBalloons(const std::string& balloonsID,
   _isActivated = true;
 }
 
-// --- Vehicle actions -------------------------------------------------------------------------------
+// --- Vehicle actions
+// -------------------------------------------------------------------------------
 
 void GameController::TryMakeAction(VehicleAction vehicleAction) {
   VehicleBase* vb = _itemVehicle.Get();
@@ -347,12 +353,13 @@ void GameController::OnActionBalloonPop(ItemBalloon* balloon) {
   }
 }
 
-// --- Status reports and minigames --------------------------------------------------------------------
+// --- Status reports and minigames
+// --------------------------------------------------------------------
 
 void GameController::OnStatus(const ElementList& elements, BS_Status status) {
-  engine::EmitEvent("ride_status", {{"status", StatusName(status)},
-                                    {"elements", ElementIds(elements)},
-                                    {"world", _levelID}});
+  engine::EmitEvent(
+      "ride_status",
+      {{"status", StatusName(status)}, {"elements", ElementIds(elements)}, {"world", _levelID}});
   const bool classic = _balloonMode == BalloonMode::VERTICAL;
   switch (status) {
     case BS_Status::MG_TIME:
@@ -414,8 +421,8 @@ engine::Task GameController::MinigameRunSequence(ElementList elements, bool last
 void GameController::RunMinigame(ElementList balloonsData,
                                  std::function<void()> onMinigameCompleted) {
   _minigameRunning = true;
-  engine::StartSequence(this,
-                        RunMinigameSequence(std::move(balloonsData), std::move(onMinigameCompleted)));
+  engine::StartSequence(
+      this, RunMinigameSequence(std::move(balloonsData), std::move(onMinigameCompleted)));
 }
 
 engine::Task GameController::RunMinigameSequence(ElementList elements,
@@ -464,8 +471,8 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   LevelManager* level = _currentLevel.Get();
   VehicleBase* vb = _itemVehicle.Get();
   engine::Bounds screen = WumoLibs::Utils::ScreenBounds2D();
-  engine::Vec3 bottom = level ? level->MinigameBottomPoint()
-                              : engine::Vec3{0, -screen.extents.y, 0};
+  engine::Vec3 bottom =
+      level ? level->MinigameBottomPoint() : engine::Vec3{0, -screen.extents.y, 0};
   // Without a vehicle the free area starts half a unit in from the left edge.
   engine::Vec3 front = vb ? vb->FrontPoint() : engine::Vec3{-screen.extents.x + 0.5f, 0, 0};
   engine::Vec3 indicator = bs ? bs->IndicatorPos() : engine::Vec3{0, screen.extents.y, 0};
@@ -501,9 +508,9 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
     co_return;
   }
   engine::EmitEvent("ride_minigame_started", {{"minigame", id},
-                                         {"node", m->node()->Name()},
-                                         {"elements", ElementIds(content)},
-                                         {"world", _levelID}});
+                                              {"node", m->node()->Name()},
+                                              {"elements", ElementIds(content)},
+                                              {"world", _levelID}});
 }
 
 engine::Task GameController::RestartSequence() {
@@ -597,15 +604,15 @@ GameController::ElementList GameController::TopUpElements(const ElementList& ele
   }
   if (int(have.size()) < needed) {
     engine::LogWarning("GameController: only " + std::to_string(have.size()) + " distinct " +
-                       (distinctColors ? "colours" : "elements") +
-                       " for a minigame that needs " + std::to_string(needed));
+                       (distinctColors ? "colours" : "elements") + " for a minigame that needs " +
+                       std::to_string(needed));
   }
   return out;
 }
 
 MinigameManager* GameController::LoadMinigame(const std::shared_ptr<engine::Template>& minigame,
-                                              const ElementList& balloonsData,
-                                              bool levelIsAirborne, const engine::Bounds& bounds,
+                                              const ElementList& balloonsData, bool levelIsAirborne,
+                                              const engine::Bounds& bounds,
                                               std::function<void()> onMinigameFinish) {
   if (!minigame) return nullptr;
   engine::Scene* scene = node()->GetScene();
@@ -645,7 +652,8 @@ void GameController::PlayLetsPlay() {
   WumoLibs::ManagerSounds::PlayEffect(WumoLibs::Utils::GetRandomElement(kPhrases));
 }
 
-// --- Leaving -----------------------------------------------------------------------------------------
+// --- Leaving
+// -----------------------------------------------------------------------------------------
 
 void GameController::OnExit() {
   MinigameManager* m = _loadedMinigame.Get();
@@ -686,7 +694,8 @@ void GameController::ClearGame() {
   if (VehicleBase* vb = _itemVehicle.Get()) engine::Destroy(vb->node());
   _itemVehicle.Reset();
 
-  if (LevelManager* level = _currentLevel.Get()) WumoLibs::ManagerSounds::StopSound(level->BgMusic());
+  if (LevelManager* level = _currentLevel.Get())
+    WumoLibs::ManagerSounds::StopSound(level->BgMusic());
   WumoLibs::ManagerSounds::StopSound(kEngineLoop);
   WumoLibs::ManagerTime::StopAll();
   engine::StopAllSequences(this);

@@ -135,7 +135,8 @@ class GameController : public app::SceneBase {
   void OnStatus(const ElementList& elements, BS_Status status);
   void OnExit();
 
-  // --- State, read-only ---------------------------------------------------------------------------
+  // --- State, read-only
+  // ---------------------------------------------------------------------------
   bool IsActivated() const { return _isActivated; }
   bool GameIsMoving() const { return _gameIsMoving; }
   // This frame's travel distance in world units.

@@ -242,7 +242,8 @@ DeepLink ManagerAnalytics::ParseDeepLink(std::string_view link) {
     std::string value;
     if (!Decode(piece.substr(eq + 1), value) || value.empty() ||
         Utf8Length(value) > kMaxValueChars) {
-      engine::LogWarning("deep link: the value of \"" + std::string(key) + "\" is unusable; ignored");
+      engine::LogWarning("deep link: the value of \"" + std::string(key) +
+                         "\" is unusable; ignored");
       continue;
     }
     (key == "f" ? d.property : d.testID) = std::move(value);
@@ -526,10 +527,10 @@ void ManagerAnalyticsCustom::Analytics_PopupBannerIconClick(std::string_view app
                                                             std::string_view testID,
                                                             bool isInstalled,
                                                             std::string_view popUp) {
-  ManagerAnalytics::SendEvent("p_b_c", Params({{"p", S(popUp)},
-                                               {"aid", S(appID)},
-                                               {"tid", S(testID)},
-                                               {"inst", isInstalled ? 1 : 0}}));
+  ManagerAnalytics::SendEvent(
+      "p_b_c",
+      Params(
+          {{"p", S(popUp)}, {"aid", S(appID)}, {"tid", S(testID)}, {"inst", isInstalled ? 1 : 0}}));
 }
 
 void ManagerAnalyticsCustom::Analytics_InstalledDynamicLink(std::string_view action,

@@ -208,8 +208,9 @@ bool ApplyServerSettings(std::string_view text, DataServerParams& params,
   std::string error;
   std::optional<json> parsed = engine::ParseJson(text, &error);
   if (!parsed || !parsed->is_object()) {
-    engine::LogWarning(!parsed ? "remote settings: not valid JSON (" + error + "); using the defaults"
-                               : "remote settings: not a JSON object; using the defaults");
+    engine::LogWarning(!parsed
+                           ? "remote settings: not valid JSON (" + error + "); using the defaults"
+                           : "remote settings: not a JSON object; using the defaults");
     return false;
   }
   const json& root = *parsed;

@@ -174,13 +174,17 @@ TEST_F(Popping, EveryKindHasItsConsequence) {
       {BalloonType::w_snow, {"fx_tx_its_snowing", "fx_tx_snow"}, 0.55f, specialMark},
       {BalloonType::w_candy, {"fx_tx_candy_rain"}, 0.55f, specialMark},
       {BalloonType::w_rainbow, {"fx_rainbow"}, 0.15f, specialMark},
-      {BalloonType::p_gift, {}, 0.1f,
+      {BalloonType::p_gift,
+       {},
+       0.1f,
        [](BalloonRide& r) {
          int shown = 0;
          for (auto& p : r.sys->arrayPresents) shown += p->node()->ActiveSelf();
          EXPECT_EQ(shown, 1);
        }},
-      {BalloonType::p_anim, {}, 0.1f,
+      {BalloonType::p_anim,
+       {},
+       0.1f,
        [](BalloonRide& r) {
          int shown = 0;
          for (auto& a : r.sys->arrayItemAnims) shown += a->State() != 0;
@@ -189,8 +193,7 @@ TEST_F(Popping, EveryKindHasItsConsequence) {
       {BalloonType::p_party, {"fx_party1"}, 0.05f, none},
       {BalloonType::p_music, {"fx_music1", "fx_music2", "fx_music3", "fx_music4"}, 0.05f, none},
       {BalloonType::p_star, {"fx_pop_star"}, 0.05f, none},
-      {BalloonType::p_smile, {"fx_pop_simple1", "fx_pop_simple2", "fx_pop_simple3"}, 0.05f,
-       none},
+      {BalloonType::p_smile, {"fx_pop_simple1", "fx_pop_simple2", "fx_pop_simple3"}, 0.05f, none},
       {BalloonType::v_boost, {"fx_tx_boost"}, 0.05f, specialMark},
       {BalloonType::v_flip, {"fx_tx_flip"}, 0.05f, specialMark},
       {BalloonType::v_dance, {"fx_tx_dance"}, 0.05f, specialMark},

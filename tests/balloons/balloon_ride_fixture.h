@@ -126,7 +126,9 @@ struct BalloonRide : ::testing::Test {
   }
   void Seconds(float s, float speed = 0) { Frames(int(s / kDt + 0.5f), speed); }
 
-  static engine::Vec2 Screen(engine::Vec2 world) { return {world.x * 100 + 1024, world.y * 100 + 768}; }
+  static engine::Vec2 Screen(engine::Vec2 world) {
+    return {world.x * 100 + 1024, world.y * 100 + 768};
+  }
   void Down(engine::Vec2 w, int finger = 0) {
     engine::Vec2 s = Screen(w);
     app->GetInput().QueueTouchDown(finger, s.x, s.y);
@@ -155,16 +157,24 @@ struct BalloonRide : ::testing::Test {
         size_t before = sys->LiveBalloons().size();
         bool ok = false;
         switch (type) {
-          case BalloonType::value: ok = sys->CreateBalloon_Value(sp); break;
-          case BalloonType::secondary: ok = sys->CreateBalloon_Secondary(sp); break;
+          case BalloonType::value:
+            ok = sys->CreateBalloon_Value(sp);
+            break;
+          case BalloonType::secondary:
+            ok = sys->CreateBalloon_Secondary(sp);
+            break;
           default: {
             // The random pools: keep only this one in reach for the draw.
             std::vector<engine::Ref<ItemBalloon>> rest(pool->begin() + 1, pool->end());
             pool->resize(1);
-            if (pool == &sys->arrayBalloonLibs_Weathers) ok = sys->CreateBalloon_Weather(sp);
-            else if (pool == &sys->arrayBalloonLibs_PopFun) ok = sys->CreateBalloon_PopFun(sp);
-            else if (pool == &sys->arrayBalloonLibs_PopSmile) ok = sys->CreateBalloon_Smiles(sp);
-            else ok = sys->CreateBalloon_VehicleAction(sp);
+            if (pool == &sys->arrayBalloonLibs_Weathers)
+              ok = sys->CreateBalloon_Weather(sp);
+            else if (pool == &sys->arrayBalloonLibs_PopFun)
+              ok = sys->CreateBalloon_PopFun(sp);
+            else if (pool == &sys->arrayBalloonLibs_PopSmile)
+              ok = sys->CreateBalloon_Smiles(sp);
+            else
+              ok = sys->CreateBalloon_VehicleAction(sp);
             pool->insert(pool->end(), rest.begin(), rest.end());
           }
         }

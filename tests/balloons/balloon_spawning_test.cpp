@@ -88,8 +88,7 @@ TEST_F(BalloonRide, TemplateHoldsFullHiddenPoolsAndShortensThePacer) {
       ASSERT_TRUE(b->SR_Icon);
       EXPECT_TRUE(b->SR_Icon->GetSprite()) << int(b->balloonType);
       EXPECT_TRUE(WumoLibs::ManagerSounds::GetAudioClip(b->soundClipTap)) << b->soundClipTap;
-      for (auto& s : b->arraySoundClips)
-        EXPECT_TRUE(WumoLibs::ManagerSounds::GetAudioClip(s)) << s;
+      for (auto& s : b->arraySoundClips) EXPECT_TRUE(WumoLibs::ManagerSounds::GetAudioClip(s)) << s;
     }
   // Init twice (a second ride controller start) does not shorten the pacing again.
   sys->Init();
@@ -247,9 +246,15 @@ TEST_F(BalloonRide, LongRidesRaiseEveryFamilyOfTheirLayout) {
     std::vector<const char*> never;
   };
   const Case cases[] = {
-      {BalloonMode::ANGLE, "letters", "Safari",
-       {"value", "secondary", "p_smile", "d_sun", "d_moon", "p_star"}, {}},
-      {BalloonMode::VERTICAL, "colors", "Classic", {"value", "p_smile"},
+      {BalloonMode::ANGLE,
+       "letters",
+       "Safari",
+       {"value", "secondary", "p_smile", "d_sun", "d_moon", "p_star"},
+       {}},
+      {BalloonMode::VERTICAL,
+       "colors",
+       "Classic",
+       {"value", "p_smile"},
        {"secondary", "v_boost", "v_flip", "v_dance"}},
   };
   for (const Case& c : cases) {
@@ -262,8 +267,7 @@ TEST_F(BalloonRide, LongRidesRaiseEveryFamilyOfTheirLayout) {
       size_t from = events.size();
       Seconds(1, 5.6f);
       for (size_t i = from; i < events.size(); ++i)
-        if (events[i].value("type", "") == "balloon_spawned")
-          ++kinds[events[i].value("kind", "")];
+        if (events[i].value("type", "") == "balloon_spawned") ++kinds[events[i].value("kind", "")];
       ExpectPoolsComplete(total);
       if (HasFailure()) return;
     }
@@ -373,7 +377,8 @@ TEST(ItemSpawnPointTest, FollowsTheScreenShape) {
     int w, h;
     float halfWidth;
   };
-  const Case cases[] = {{2048, 1536, 10.24f}, {2400, 1080, 7.68f * 2400 / 1080}, {1536, 1536, 7.68f}};
+  const Case cases[] = {
+      {2048, 1536, 10.24f}, {2400, 1080, 7.68f * 2400 / 1080}, {1536, 1536, 7.68f}};
   for (const Case& c : cases) {
     engine::EngineConfig cfg;
     cfg.screenWidth = c.w;

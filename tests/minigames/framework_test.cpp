@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "minigame_fixture.h"
 #include "lib/effects/item_particle_system.h"
+#include "minigame_fixture.h"
 #include "platform/core/physics.h"
 #include "platform/core/sprite_renderer.h"
 
@@ -21,8 +21,8 @@ TEST(AspectRatioTest, OnlyTabletResolutionsAreFourByThree) {
     AspectRatio::Ratio expected;
   };
   const Case cases[] = {
-      {2048, 1536, AspectRatio::Ratio::_4x3}, {1536, 2048, AspectRatio::Ratio::_4x3},
-      {1024, 600, AspectRatio::Ratio::_4x3},  {2732, 2048, AspectRatio::Ratio::_4x3},
+      {2048, 1536, AspectRatio::Ratio::_4x3},  {1536, 2048, AspectRatio::Ratio::_4x3},
+      {1024, 600, AspectRatio::Ratio::_4x3},   {2732, 2048, AspectRatio::Ratio::_4x3},
       {2048, 1535, AspectRatio::Ratio::_16x9}, {1920, 1080, AspectRatio::Ratio::_16x9},
       {1200, 1920, AspectRatio::Ratio::_16x9},  // the table's rows are not rotated for it
       {0, 0, AspectRatio::Ratio::_16x9},
@@ -99,9 +99,8 @@ TEST_F(CodeGameTest, ShrinksToFitOnTabletsButNeverEnlarges) {
     float scale;
   };
   const Case cases[] = {
-      {2048, 1536, "Code", 9, 0.75f},      {2048, 1536, "Code", 14, 1},
-      {1920, 1080, "Code", 9, 1},          {2048, 1536, "dinoeggs", 9, 1},
-      {2048, 1536, "BirdEggs", 9, 1},
+      {2048, 1536, "Code", 9, 0.75f}, {2048, 1536, "Code", 14, 1},    {1920, 1080, "Code", 9, 1},
+      {2048, 1536, "dinoeggs", 9, 1}, {2048, 1536, "BirdEggs", 9, 1},
   };
   for (const Case& c : cases) {
     Start(c.w, c.h);
@@ -126,7 +125,7 @@ TEST_F(CodeGameTest, StandsOnTheBottomEdgeOfTheArea) {
 }
 
 TEST_F(CodeGameTest, PraiseRotatesSixInOrderThenReshuffles) {
-  const std::vector<std::string> first = {"fx_tx_good_job", "fx_tx_great",    "fx_tx_nice",
+  const std::vector<std::string> first = {"fx_tx_good_job", "fx_tx_great",     "fx_tx_nice",
                                           "fx_tx_smart",    "fx_tx_well_done", "fx_tx_wow"};
   for (int i = 0; i < 6; ++i) MiniGameBase::PlayGoodJob();
   EXPECT_EQ(Played(), first);

@@ -198,8 +198,8 @@ TEST_F(VegiBoxTest, NoIntroductionVoiceAndNoHintHand) {
   EXPECT_FALSE(ChildHelper::Instance()->IsHinting());
   EXPECT_FALSE(ChildHelper::Instance()->TR_Hand->ActiveSelf());
   EXPECT_TRUE(Events("minigame_hint").empty());
-  for (const char* intro : {"fx_tx_sort_by_color", "fx_tx_sort_by_size",
-                            "fx_tx_match_the_silhouettes"})
+  for (const char* intro :
+       {"fx_tx_sort_by_color", "fx_tx_sort_by_size", "fx_tx_match_the_silhouettes"})
     EXPECT_EQ(Count(intro), 0) << intro;
   // Still nothing after the child has started playing.
   ItemDrag* item = g->SpawningVeggies()[0].Get();

@@ -38,7 +38,8 @@ struct ScreenFixture : ::testing::Test {
   void Seconds(float s) { Step(int(s * 60 + 0.5f)); }
 };
 
-// --- Exit control ------------------------------------------------------------------------------------
+// --- Exit control
+// ------------------------------------------------------------------------------------
 
 struct ExitControl : ScreenFixture {
   ExitSystem2* exit = nullptr;
@@ -168,7 +169,8 @@ TEST_F(ExitControl, HiddenControlIgnoresTouches) {
   EXPECT_EQ(exits, 1);
 }
 
-// --- Progress bar ------------------------------------------------------------------------------------
+// --- Progress bar
+// ------------------------------------------------------------------------------------
 
 struct ProgressBar : ScreenFixture {
   ProgressIndicator* bar = nullptr;

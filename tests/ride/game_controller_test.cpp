@@ -21,7 +21,8 @@ namespace {
 
 constexpr float kDt = 1 / 60.f;
 
-// --- The boost curve asset ---------------------------------------------------------------------------
+// --- The boost curve asset
+// ---------------------------------------------------------------------------
 
 TEST(BoostCurveAsset, LoadsAsRecordAndAsPlainCurveWithTheSameShape) {
   engine::Engine e;
@@ -42,7 +43,8 @@ TEST(BoostCurveAsset, LoadsAsRecordAndAsPlainCurveWithTheSameShape) {
   }
 }
 
-// --- The speed model ---------------------------------------------------------------------------------
+// --- The speed model
+// ---------------------------------------------------------------------------------
 
 using RideSpeed = RideFixture;
 
@@ -108,7 +110,7 @@ TEST_F(RideSpeed, BoostFollowsTheCurveAndEndsAtItsLastKey) {
     EXPECT_NEAR(gc->Speed(), v * kDt * 1.0f, 1e-4f) << "frame " << frames;
     top = std::max(top, gc->Speed() / kDt);
   }
-  EXPECT_NEAR(frames, 120, 1);  // 2 s of boost
+  EXPECT_NEAR(frames, 120, 1);     // 2 s of boost
   EXPECT_NEAR(top, 30.0f, 0.01f);  // full boost: 30 units per second at full scale
   EXPECT_FLOAT_EQ(gc->CurveTime(), curve->Duration());
   Step();
@@ -135,7 +137,8 @@ TEST_F(RideSpeed, NoBoostWhileTheVehicleIsBusyAndNoRecoveryWhileStanding) {
   EXPECT_FLOAT_EQ(Level()->speeds.back(), 0.0f);
 }
 
-// --- Loading -----------------------------------------------------------------------------------------
+// --- Loading
+// -----------------------------------------------------------------------------------------
 
 using RideLoad = RideFixture;
 
@@ -201,7 +204,8 @@ TEST_F(RideLoad, SceneWithoutLevelManagerGoesBackToTheLobby) {
   EXPECT_EQ(gc->Vehicle(), nullptr);
 }
 
-// --- Status reports and minigames --------------------------------------------------------------------
+// --- Status reports and minigames
+// --------------------------------------------------------------------
 
 using RideStatus = RideFixture;
 
@@ -226,8 +230,8 @@ TEST_F(RideStatus, MinigameStopRunsInOrderAndTheRideGoesOn) {
   EXPECT_NE(m->data[2].elementID, m->data[0].elementID);
   EXPECT_NE(m->data[2].elementID, m->data[1].elementID);
   // Free area: from the vehicle's front to 0.5 short of the right edge, floor -5 to the bar.
-  engine::Bounds expected = GameController::GetMinigameBounds(
-      {0, -5, 0}, Vehicle()->FrontPoint(), Balloons()->IndicatorPos());
+  engine::Bounds expected = GameController::GetMinigameBounds({0, -5, 0}, Vehicle()->FrontPoint(),
+                                                              Balloons()->IndicatorPos());
   EXPECT_FLOAT_EQ(m->bounds.center.x, expected.center.x);
   EXPECT_FLOAT_EQ(m->bounds.extents.y, expected.extents.y);
   ASSERT_EQ(EventsOf("ride_minigame_started").size(), 1u);
@@ -457,11 +461,13 @@ TEST_F(RideStatus, EveryReportIsLogged) {
   EXPECT_EQ(reports[0]["elements"].size(), 2u);
 }
 
-// --- Bounds ------------------------------------------------------------------------------------------
+// --- Bounds
+// ------------------------------------------------------------------------------------------
 
 TEST(MinigameBounds, FreeAreaTable) {
   engine::Engine e(TestConfig());
-  auto* cam = e.GetWorld().CreateScene("Main")->Root()->CreateChild("Cam")->AddComponent<engine::Camera>();
+  auto* cam =
+      e.GetWorld().CreateScene("Main")->Root()->CreateChild("Cam")->AddComponent<engine::Camera>();
   cam->SetMain(true);
   e.Step(kDt);
   float right = WumoLibs::Utils::ScreenBounds2D().extents.x - 0.5f;  // 10.24 - 0.5 at 4:3
@@ -471,10 +477,10 @@ TEST(MinigameBounds, FreeAreaTable) {
     float cx, cy, w, h;
   } cases[] = {
       {-2.0f, -5.0f, 6.0f, -2.0f + 11.74f / 2, 0.5f, 11.74f, 11.0f},
-      {9.74f, -5.0f, 6.0f, 9.74f, 0.5f, 0.0f, 11.0f},    // no room in front
-      {12.0f, -5.0f, 6.0f, 13.13f, 0.5f, 0.0f, 11.0f},   // beyond the edge: empty, not negative
-      {0.0f, 6.0f, 6.0f, 4.87f, 6.0f, 9.74f, 0.0f},      // floor at the bar
-      {0.0f, 6.0f, 4.0f, 4.87f, 7.0f, 9.74f, 2.0f},      // bar below the floor
+      {9.74f, -5.0f, 6.0f, 9.74f, 0.5f, 0.0f, 11.0f},   // no room in front
+      {12.0f, -5.0f, 6.0f, 13.13f, 0.5f, 0.0f, 11.0f},  // beyond the edge: empty, not negative
+      {0.0f, 6.0f, 6.0f, 4.87f, 6.0f, 9.74f, 0.0f},     // floor at the bar
+      {0.0f, 6.0f, 4.0f, 4.87f, 7.0f, 9.74f, 2.0f},     // bar below the floor
   };
   for (const Case& c : cases) {
     engine::Bounds b = GameController::GetMinigameBounds({0, c.bottomY, 0}, {c.frontX, 0, 0},
@@ -489,7 +495,8 @@ TEST(MinigameBounds, FreeAreaTable) {
   }
 }
 
-// --- Leaving and clearing ----------------------------------------------------------------------------
+// --- Leaving and clearing
+// ----------------------------------------------------------------------------
 
 using RideExit = RideFixture;
 

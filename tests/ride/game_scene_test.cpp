@@ -2,18 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "balloons/modified_balloon_system.h"
+#include "minigames/framework/minigame_manager.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
+#include "platform/core/resources.h"
 #include "platform/core/scenes.h"
+#include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "ride/exit_system2.h"
 #include "ride/game_controller.h"
 #include "ride/progress_indicator.h"
-#include "minigames/framework/minigame_manager.h"
-#include "platform/core/resources.h"
-#include "platform/core/template.h"
 
 namespace popride {
 namespace {
@@ -26,7 +26,10 @@ struct GameSceneTest : ::testing::Test {
 
   void SetUp() override {
     engine::Sinks().listeners.push_back([this](const nlohmann::json& j) { events.push_back(j); });
-    auto* cam = engine.GetWorld().CreateScene("Main")->Root()->CreateChild("Cam")
+    auto* cam = engine.GetWorld()
+                    .CreateScene("Main")
+                    ->Root()
+                    ->CreateChild("Cam")
                     ->AddComponent<engine::Camera>();
     cam->SetMain(true);
     int errors = engine::LogCount(engine::LogLevel::Error);
@@ -127,7 +130,8 @@ TEST_F(GameSceneTest, SafariJeepRideStopsForSizesAndLeavesThroughTheExit) {
   std::erase_if(left, [](MinigameManager* x) { return x->IsDestroyed(); });
   EXPECT_TRUE(left.empty());
   EXPECT_FALSE(engine.Scenes().IsLoaded("Safari"));
-  EXPECT_EQ(scene->Root()->ChildCount(), 3u);  // GameController, Content and ChildHelper, as authored
+  EXPECT_EQ(scene->Root()->ChildCount(),
+            3u);  // GameController, Content and ChildHelper, as authored
 }
 
 }  // namespace

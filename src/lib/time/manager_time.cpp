@@ -8,7 +8,6 @@
 
 namespace WumoLibs {
 
-
 namespace {
 
 engine::Task RunDelay(float delayTime, engine::Ref<const engine::Component> bound, bool isBound,

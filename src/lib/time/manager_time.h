@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "platform/core/engine.h"
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 

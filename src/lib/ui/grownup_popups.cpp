@@ -62,7 +62,6 @@ std::function<void()>& OtherAppsBanner::Hide() { return State().bannerHide; }
 
 // --- PopUp_Settings ------------------------------------------------------------------------------
 
-
 void PopUp_Settings::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);
   f("RT_ButtonTerms", RT_ButtonTerms);
@@ -186,7 +185,6 @@ bool PopUp_Settings::OnClickMessage(std::string_view method, engine::Component* 
 
 // --- PopUp_Rate ----------------------------------------------------------------------------------
 
-
 PopUp_Rate* PopUp_Rate::Instance() { return InstanceRef().Get(); }
 std::function<void()>& PopUp_Rate::CallBackShown() { return State().rateShown; }
 std::function<void()>& PopUp_Rate::CallBackLeaving() { return State().rateLeaving; }
@@ -248,7 +246,6 @@ bool PopUp_Rate::OnClickMessage(std::string_view method, engine::Component* send
 }
 
 // --- PopUp_Share ---------------------------------------------------------------------------------
-
 
 void PopUp_Share::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);

@@ -9,11 +9,12 @@
 // Links leave the game only through LinkOpener (services/link_opener.h), which the popups keep
 // open for as long as they are shown (the gate passed before they opened).
 //
-// Click calls: every popup "Trigger_ButtonClick_Close"; settings "Trigger_ButtonClick_SoundEffects",
-// "Trigger_ButtonClick_BackgroundMusic", "Trigger_ButtonClick_Statistics",
-// "Trigger_ButtonClick_Kiosk", "Trigger_ButtonClick_TermsAndConditions"; rate
-// "Trigger_ButtonClick_Rate"; share "Trigger_ButtonClick_Share" (from a button whose node is
-// named word + "_" + target id: "share_copy", "share_email").
+// Click calls: every popup "Trigger_ButtonClick_Close"; settings
+// "Trigger_ButtonClick_SoundEffects", "Trigger_ButtonClick_BackgroundMusic",
+// "Trigger_ButtonClick_Statistics", "Trigger_ButtonClick_Kiosk",
+// "Trigger_ButtonClick_TermsAndConditions"; rate "Trigger_ButtonClick_Rate"; share
+// "Trigger_ButtonClick_Share" (from a button whose node is named word + "_" + target id:
+// "share_copy", "share_email").
 #pragma once
 
 #include <functional>
@@ -21,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "lib/ui/popups.h"
 #include "platform/core/app_events.h"
+#include "platform/core/engine.h"
 
 namespace WumoLibs {
 
@@ -31,7 +32,8 @@ class ButtonScale;
 
 // The strings the popups' code shows (the templates hold the popups' own labels), by key.
 namespace GrownUpTexts {
-inline constexpr const char* kShareCopied = "The text is on the clipboard:\npaste it where you like.";
+inline constexpr const char* kShareCopied =
+    "The text is on the clipboard:\npaste it where you like.";
 inline constexpr const char* kShareCopyFailed = "The text could not be copied.";
 inline constexpr const char* kShareMailSubject = "Pop Ride";
 inline constexpr const char* kLinkFailed = "That page could not be opened.";

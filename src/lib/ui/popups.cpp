@@ -123,7 +123,6 @@ bool PopUpBase::OnClickMessage(std::string_view method, engine::Component*) {
 
 // --- ManagerPopUps -----------------------------------------------------------------------------
 
-
 void ManagerPopUps::Fields(engine::FieldVisitor& f) { f("arrayPopUps", arrayPopUps); }
 
 ManagerPopUps* ManagerPopUps::Instance() { return InstanceRef().Get(); }
@@ -149,7 +148,6 @@ void ManagerPopUps::OnDestroy() {
 }
 
 // --- PopUp_Alert -------------------------------------------------------------------------------
-
 
 void PopUp_Alert::Fields(engine::FieldVisitor& f) {
   PopUpBase::Fields(f);

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "lib/time/common.h"
 #include "lib/ui/screen_buttons.h"
 #include "lib/ui/ui_event.h"
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
@@ -191,7 +191,8 @@ class PopUp_Parental : public PopUpBase {
   bool _open = false;
   engine::SequenceHandle _closeTimer;
   engine::SequenceHandle _flash;
-  // The arrow slid along the panel's edge to keep pointing at the control, and where it was authored.
+  // The arrow slid along the panel's edge to keep pointing at the control, and where it was
+  // authored.
   engine::Ref<engine::Node> _slidArrow;
   engine::Vec3 _slidHome{};
   static engine::Ref<PopUp_Parental>& InstanceRef() {

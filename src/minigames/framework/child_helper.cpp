@@ -93,8 +93,8 @@ void ChildHelper::DoUpgrade() {
 
 void ChildHelper::DoStop() {
   auto* tw = Tweens();
-  const bool shown = (TR_Hand && TR_Hand->ActiveSelf()) ||
-                     (TR_Selection && TR_Selection->ActiveSelf());
+  const bool shown =
+      (TR_Hand && TR_Hand->ActiveSelf()) || (TR_Selection && TR_Selection->ActiveSelf());
   if (!shown) return;
   if (tw) {
     if (TR_Hand) tw->Kill(TR_Hand.Get());

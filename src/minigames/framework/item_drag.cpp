@@ -205,8 +205,8 @@ void ItemDrag::Update() {
         CheckConditions();
       } else {
         const Vec3 p = node()->Position();
-        node()->SetPosition({p.x + (w.x - _previousMousePos.x), p.y + (w.y - _previousMousePos.y),
-                             p.z});
+        node()->SetPosition(
+            {p.x + (w.x - _previousMousePos.x), p.y + (w.y - _previousMousePos.y), p.z});
         _previousMousePos = w;
         const Vec3 q = node()->Position();
         MiniGameBase::TouchMoveProduct({q.x, q.y}, this);
@@ -233,9 +233,9 @@ void ItemDrag::CheckConditions() {
   if (auto* e = engine::Engine::Current(); e && colliderProduct) {
     const engine::Bounds b = colliderProduct->GetBounds();
     engine::Collider2D* hits[kDropQueryCapacity];
-    const int n = e->Physics().OverlapArea({b.Min().x, b.Min().y}, {b.Max().x, b.Max().y},
-                                           engine::ContactFilter::NoFilter(), hits,
-                                           kDropQueryCapacity);
+    const int n =
+        e->Physics().OverlapArea({b.Min().x, b.Min().y}, {b.Max().x, b.Max().y},
+                                 engine::ContactFilter::NoFilter(), hits, kDropQueryCapacity);
     for (int i = 0; i < n; ++i) {
       auto* place = hits[i]->node()->GetComponent<ItemPlace>();
       if (!place) continue;

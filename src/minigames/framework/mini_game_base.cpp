@@ -27,9 +27,8 @@ using WumoLibs::ManagerSounds;
 
 namespace {
 
-const std::vector<std::string> kGoodJobInitial = {"fx_tx_good_job", "fx_tx_great",
-                                                  "fx_tx_nice",     "fx_tx_smart",
-                                                  "fx_tx_well_done", "fx_tx_wow"};
+const std::vector<std::string> kGoodJobInitial = {"fx_tx_good_job", "fx_tx_great",     "fx_tx_nice",
+                                                  "fx_tx_smart",    "fx_tx_well_done", "fx_tx_wow"};
 
 // Items closer than this to where they were grabbed count as a tap, not a drag.
 constexpr float kTapDistance = 0.4f;
@@ -46,9 +45,7 @@ ClassState& State() { return engine::Context<ClassState>(); }
 }  // namespace
 
 MiniGameBase* MiniGameBase::Instance() { return State().instance.Get(); }
-const std::vector<std::string>& MiniGameBase::GoodJobSounds() {
-  return State().arrayGoodJobSounds;
-}
+const std::vector<std::string>& MiniGameBase::GoodJobSounds() { return State().arrayGoodJobSounds; }
 int MiniGameBase::GoodJobIndex() { return State().indexGoodJob; }
 
 // --- AspectRatio ---------------------------------------------------------------------------------
@@ -67,8 +64,8 @@ AspectRatio::TabletResolutions() {
 AspectRatio::AspectRatio(float width, float height) {
   const ScreenResolution screen{width, height};
   const auto& table = TabletResolutions();
-  _ratio = std::find(table.begin(), table.end(), screen) != table.end() ? Ratio::_4x3
-                                                                         : Ratio::_16x9;
+  _ratio =
+      std::find(table.begin(), table.end(), screen) != table.end() ? Ratio::_4x3 : Ratio::_16x9;
 }
 
 MiniGameBase::MiniGameBase() = default;
@@ -345,27 +342,39 @@ void MiniGameBase::RunHelper() {
       break;
     }
   if (!item) return;
-  engine::EmitEvent("minigame_hint", {{"minigame", minigameID},
-                                      {"item", item->objectID},
-                                      {"place", place->placeID}});
+  engine::EmitEvent(
+      "minigame_hint",
+      {{"minigame", minigameID}, {"item", item->objectID}, {"place", place->placeID}});
   ChildHelper::Activate(item->HelpPoint(), place->HelpPoint());
 }
 
 engine::Color MiniGameBase::GetFromColorType(SavedConent::ColorType type) {
   // One fixed computation per entry: minigames compare these colours for equality.
   switch (type) {
-    case SavedConent::ColorType::purple: return {0.5019f, 0, 0.5019f, 1};
-    case SavedConent::ColorType::red: return {1, 0, 0, 1};
-    case SavedConent::ColorType::cyan: return {0, 1, 1, 1};
-    case SavedConent::ColorType::yellow: return {1, 0.92156863f, 0.015686275f, 1};
-    case SavedConent::ColorType::green: return {0, 1, 0, 1};
-    case SavedConent::ColorType::orange: return {1, 0.498f, 0, 1};
-    case SavedConent::ColorType::brown: return {0.5882f, 0.2941f, 0, 1};
-    case SavedConent::ColorType::blue: return {0, 0, 1, 1};
-    case SavedConent::ColorType::pink: return {1, 0.07843138f, 0.5764706f, 1};
-    case SavedConent::ColorType::grey: return {0.5f, 0.5f, 0.5f, 1};
-    case SavedConent::ColorType::white: return {1, 1, 1, 1};
-    case SavedConent::ColorType::black: return {31.f / 255.f, 31.f / 255.f, 31.f / 255.f, 1};
+    case SavedConent::ColorType::purple:
+      return {0.5019f, 0, 0.5019f, 1};
+    case SavedConent::ColorType::red:
+      return {1, 0, 0, 1};
+    case SavedConent::ColorType::cyan:
+      return {0, 1, 1, 1};
+    case SavedConent::ColorType::yellow:
+      return {1, 0.92156863f, 0.015686275f, 1};
+    case SavedConent::ColorType::green:
+      return {0, 1, 0, 1};
+    case SavedConent::ColorType::orange:
+      return {1, 0.498f, 0, 1};
+    case SavedConent::ColorType::brown:
+      return {0.5882f, 0.2941f, 0, 1};
+    case SavedConent::ColorType::blue:
+      return {0, 0, 1, 1};
+    case SavedConent::ColorType::pink:
+      return {1, 0.07843138f, 0.5764706f, 1};
+    case SavedConent::ColorType::grey:
+      return {0.5f, 0.5f, 0.5f, 1};
+    case SavedConent::ColorType::white:
+      return {1, 1, 1, 1};
+    case SavedConent::ColorType::black:
+      return {31.f / 255.f, 31.f / 255.f, 31.f / 255.f, 1};
   }
   engine::LogError("undefined color passed as argument");
   return {1, 1, 1, 1};

@@ -125,16 +125,16 @@ class MiniGameBase : public MinigameManager {
 
   // The times and switches of a closing sequence; the defaults are the standard closing.
   struct ClosingPlan {
-    float hideAt = 2.0f;       // the base Deactivate, then items and places hidden
-    float celebrateAt = 3.0f;  // level-done sound, particles detached and played
-    float talkAt = 3.25f;      // the second voice
-    float finishAt = 3.75f;    // RemoveGame and the finish callback
-    float destroyAt = 4.75f;   // the node destroyed; equal to finishAt: right after the finish
+    float hideAt = 2.0f;        // the base Deactivate, then items and places hidden
+    float celebrateAt = 3.0f;   // level-done sound, particles detached and played
+    float talkAt = 3.25f;       // the second voice
+    float finishAt = 3.75f;     // RemoveGame and the finish callback
+    float destroyAt = 4.75f;    // the node destroyed; equal to finishAt: right after the finish
     float particlesAt = 6.75f;  // detached particles destroyed
-    bool baseDeactivateAtHide = true;  // false when the game ran it as the closing began
-    bool animateHide = true;           // Hide() them, or deactivate their nodes at once
-    bool finishBeforeRemove = false;   // the finish callback runs before RemoveGame
-    std::function<void()> hide;        // replaces the default hide of items and places
+    bool baseDeactivateAtHide = true;    // false when the game ran it as the closing began
+    bool animateHide = true;             // Hide() them, or deactivate their nodes at once
+    bool finishBeforeRemove = false;     // the finish callback runs before RemoveGame
+    std::function<void()> hide;          // replaces the default hide of items and places
     std::function<void()> beforeFinish;  // runs first in the finish step
   };
 

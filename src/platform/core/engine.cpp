@@ -115,14 +115,14 @@ void Engine::Step(float dt) {
   dt = std::clamp(dt, 0.0f, _config.maxDeltaTime);
   _time.deltaTime = dt;
   _time.time += dt;
-  _input->BeginFrame();                            // 1
-  _sequences->Resume(SequencePhase::Delays);       // 2
-  _world->UpdateComponents();                      // 3
-  _sequences->Resume(SequencePhase::Sequences);    // 4
-  _tweens->Step(dt);                               // 5
-  _particles->Step(dt);                            // 6
+  _input->BeginFrame();                          // 1
+  _sequences->Resume(SequencePhase::Delays);     // 2
+  _world->UpdateComponents();                    // 3
+  _sequences->Resume(SequencePhase::Sequences);  // 4
+  _tweens->Step(dt);                             // 5
+  _particles->Step(dt);                          // 6
   _animation->Step(dt);
-  _world->FlushDestroyed();                        // 7
+  _world->FlushDestroyed();  // 7
   _sequences->Resume(SequencePhase::EndOfFrame);
   _scenes->CompletePending();
   ++_time.frame;

@@ -64,9 +64,7 @@ Vec3 ItemDinoNest::TakePoint() const {
 
 void ItemDinoNest::Spawn(Vec3 pos, std::function<void()> onComplete) {
   DropIn(pos, 15, true, nullptr, 0, [this, onComplete] {
-    Squash(node()->LocalScale().y * 0.87f, [this, onComplete] {
-      FinishSpawn(onComplete);
-    });
+    Squash(node()->LocalScale().y * 0.87f, [this, onComplete] { FinishSpawn(onComplete); });
   });
 }
 

@@ -35,7 +35,8 @@ constexpr float kShadowStartScale = 0.3f;
 
 }  // namespace
 
-// --- ItemVegiBox -----------------------------------------------------------------------------------
+// --- ItemVegiBox
+// -----------------------------------------------------------------------------------
 
 void ItemVegiBox::Fields(engine::FieldVisitor& f) {
   ItemPlace::Fields(f);
@@ -65,9 +66,7 @@ void ItemVegiBox::Spawn(Vec3 pos, std::function<void()> onComplete) {
   // crate at that moment, must not wobble with it.
   engine::Node* body = _visualBody ? _visualBody.Get() : node();
   s.Insert(0.9f, engine::tw::Manager().ShakeScale(body, 0.2f, 0.3f, 3, 35, true));
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-  });
+  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] { FinishSpawn(onComplete); });
 }
 
 void ItemVegiBox::Take(ItemDrag* product) {
@@ -93,7 +92,8 @@ void ItemVegiBox::Take(ItemDrag* product) {
   });
 }
 
-// --- Minigame_VegiBox ------------------------------------------------------------------------------
+// --- Minigame_VegiBox
+// ------------------------------------------------------------------------------
 
 void Minigame_VegiBox::Init(bool levelIsAirborne) {
   MiniGameBase::Init(levelIsAirborne);
@@ -106,10 +106,9 @@ void Minigame_VegiBox::Init(bool levelIsAirborne) {
   }
   for (auto& d : _dragables) {
     if (!d) continue;
-    const bool belongs = std::any_of(_spawningBoxes.begin(), _spawningBoxes.end(),
-                                     [&](const Ref<ItemPlace>& b) {
-                                       return b && b->placeID == d->objectID;
-                                     });
+    const bool belongs =
+        std::any_of(_spawningBoxes.begin(), _spawningBoxes.end(),
+                    [&](const Ref<ItemPlace>& b) { return b && b->placeID == d->objectID; });
     if (belongs) _spawningVeggies.push_back(d);
   }
   for (auto& b : _spawningBoxes) {
@@ -164,7 +163,8 @@ engine::Task Minigame_VegiBox::SpawnVeggies() {
   for (size_t i = 0; i < _spawningBoxes.size() && i < _spawningVeggies.size(); ++i) {
     const ItemPlace* box = _spawningBoxes[i].Get();
     const ItemDrag* veggie = _spawningVeggies[i].Get();
-    if (box && veggie) points.push_back({box->node()->Position().x, veggie->node()->Position().y, 0});
+    if (box && veggie)
+      points.push_back({box->node()->Position().x, veggie->node()->Position().y, 0});
   }
   Utils::Shuffle(_spawningVeggies);
   // A crate with more than one vegetable (logged at Init) leaves the extra ones unspawned.
