@@ -55,15 +55,28 @@ struct Rig {
     engine::Random& r = app->GetRandom();
     int risen = 0;
     for (int tries = 0; sys->LiveBalloons().size() < 30 && tries < 12; ++tries) {
-      DataSpawnPoint p = DataSpawnPoint::Create({r.Range(-9.0f, 9.0f), r.Range(-7.0f, 5.0f), 0}, 0.2f, 0.4f);
+      DataSpawnPoint p =
+          DataSpawnPoint::Create({r.Range(-9.0f, 9.0f), r.Range(-7.0f, 5.0f), 0}, 0.2f, 0.4f);
       bool ok = false;
       switch (tries % 6) {
-        case 0: ok = sys->CreateBalloon_Smiles(p); break;
-        case 1: ok = sys->CreateBalloon_Value(p); break;
-        case 2: ok = sys->CreateBalloon_PopFun(p); break;
-        case 3: ok = sys->CreateBalloon_Weather(p); break;
-        case 4: ok = sys->CreateBalloon_VehicleAction(p); break;
-        default: ok = sys->CreateBalloon_Secondary(p); break;
+        case 0:
+          ok = sys->CreateBalloon_Smiles(p);
+          break;
+        case 1:
+          ok = sys->CreateBalloon_Value(p);
+          break;
+        case 2:
+          ok = sys->CreateBalloon_PopFun(p);
+          break;
+        case 3:
+          ok = sys->CreateBalloon_Weather(p);
+          break;
+        case 4:
+          ok = sys->CreateBalloon_VehicleAction(p);
+          break;
+        default:
+          ok = sys->CreateBalloon_Secondary(p);
+          break;
       }
       risen += ok;
     }
@@ -96,7 +109,7 @@ void BM_BalloonFrame(benchmark::State& state) {
       risingBefore += b->State() == popride::ItemBalloon::kRising;
     rig.app->Step(kDt);
     const long long a1 = bench::Allocations();
-    rig.sys->UpdateFrame(5.6f * kDt * popride::GameController::SpeedScale * 0.1f);
+    rig.sys->UpdateFrame(5.6f * kDt * popride::GameController::SpeedScale() * 0.1f);
     updateAllocs += bench::Allocations() - a1;
     const size_t after = rig.sys->LiveBalloons().size();
     int rising = 0;
@@ -111,7 +124,7 @@ void BM_BalloonFrame(benchmark::State& state) {
     ++frames;
     state.PauseTiming();
     rig.Fill();
-    popride::GameController::SpeedScale = 1;
+    popride::GameController::SetSpeedScale(1);
     state.ResumeTiming();
   }
   // Of those, made inside the balloon system's UpdateFrame (the rest: engine step, sounds, marks).
