@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/store.h"
+#include "services/remote_package.h"
 
 ENGINE_REGISTER_COMPONENT(WumoLibs::ManagerAnalytics);
 ENGINE_REGISTER_COMPONENT(WumoLibs::ManagerAnalyticsCustom);
@@ -42,28 +43,9 @@ engine::KeyValueStore* Store() {
   return e ? e->Store() : nullptr;
 }
 
-bool IsLoopbackHost(std::string_view url) {
-  size_t start = url.find("://");
-  if (start == std::string_view::npos) return false;
-  std::string_view rest = url.substr(start + 3);
-  for (std::string_view host : {"127.0.0.1", "localhost", "[::1]"})
-    if (rest.substr(0, host.size()) == host &&
-        (rest.size() == host.size() || rest[host.size()] == ':' || rest[host.size()] == '/'))
-      return true;
-  return false;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower((unsigned char)s[i]) != prefix[i]) return false;
-  return true;
-}
-
 // Statistics leave the machine only encrypted (the loopback host aside).
 bool IsUsableCollector(std::string_view url) {
-  if (!engine::IsAllowedHttpUrl(url)) return false;
-  return StartsWithNoCase(url, "https://") || IsLoopbackHost(url);
+  return engine::IsAllowedHttpUrl(url) && IsSecureOrLoopbackUrl(url);
 }
 
 int HexValue(char c) {
@@ -110,20 +92,7 @@ std::string Printable(std::string_view s) {
   return out;
 }
 
-std::string Encode(std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string Encode(std::string_view s) { return PercentEncode(s); }
 
 }  // namespace
 

@@ -71,7 +71,7 @@ class DesktopAppsLauncher final : public IAppsLauncher {
   void LaunchApp(std::string_view appPackage) override;
 
   // The entry's file, or "" when the id is not a plain desktop file id or no folder has it.
-  // A desktop file id maps "-" to sub-folders as the XDG specification says.
+  // A desktop file id may stand for a file in sub-folders: each "-" may be a "/".
   std::string FindEntry(std::string_view appPackage) const;
   // The Exec line of an entry's [Desktop Entry] group split into arguments (quoting as the
   // desktop entry format says, field codes such as %u dropped); empty when there is none or the

@@ -18,42 +18,18 @@
 #include "platform/sdl/http_curl.h"
 #include "services/loopback_server.h"
 #include "services/manager_analytics.h"
+#include "services/package_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing_support::LoopbackServer;
+using testing_support::MakeZip;
+using testing_support::PngHeader;
 using testing_support::Reply;
+using testing_support::ZipEntry;
 using namespace WumoLibs;
-
-std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
-  zip_source_keep(out);
-  zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
-  for (auto& [name, bytes] : entries)
-    zip_file_add(z, name.c_str(), zip_source_buffer(z, bytes.data(), bytes.size(), 0),
-                 ZIP_FL_ENC_RAW);
-  zip_close(z);
-  zip_source_open(out);
-  zip_source_seek(out, 0, SEEK_END);
-  std::string b(size_t(zip_source_tell(out)), '\0');
-  zip_source_seek(out, 0, SEEK_SET);
-  zip_source_read(out, b.data(), b.size());
-  zip_source_close(out);
-  zip_source_free(out);
-  zip_error_fini(&err);
-  return b;
-}
-
-std::string PngOf(uint32_t w, uint32_t h) {
-  std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (uint32_t v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) s += char((v >> shift) & 0xff);
-  return s + std::string(5, '\0');
-}
 
 json Item(const std::string& name, bool withChar = false) {
   json item = {{"name", name},
@@ -229,17 +205,17 @@ TEST_F(ExperimentsTest, ASingleAnswerIsNeverShown) {
 TEST_F(ExperimentsTest, APackageFromTheServerBuildsThePopupAndAHostileOneDoesNot) {
   LoopbackServer server;
   ASSERT_TRUE(server.Ok());
-  std::vector<std::pair<std::string, std::string>> files = {{"exp1.json", Template(3).dump()}};
+  std::vector<ZipEntry> files = {{"exp1.json", Template(3).dump()}};
   for (int i = 0; i < 3; ++i)
-    files.push_back({"pics/ans_v" + std::to_string(i) + ".png", PngOf(8, 8)});
+    files.push_back({"pics/ans_v" + std::to_string(i) + ".png", PngHeader(8, 8)});
   server.Set("/static/t/exp1_android.zip", Reply(200, MakeZip(files)));
   json evil = Template(3);
   evil["children"][0]["components"].push_back({{"type", "ManagerApp"}});
-  std::vector<std::pair<std::string, std::string>> evilFiles = files;
+  std::vector<ZipEntry> evilFiles = files;
   evilFiles[0] = {"exp2.json", evil.dump()};
   server.Set("/static/t/exp2_android.zip", Reply(200, MakeZip(evilFiles)));
   server.Set("/static/t/exp3_android.zip",
-             Reply(200, MakeZip({{"exp3.json", "{}"}, {"big.png", PngOf(5000, 10)}})));
+             Reply(200, MakeZip({{"exp3.json", "{}"}, {"big.png", PngHeader(5000, 10)}})));
   for (auto [id, loads] : std::vector<std::pair<const char*, bool>>{
            {"exp1", true}, {"exp2", false}, {"exp3", false}, {"missing", false}}) {
     SCOPED_TRACE(id);
