@@ -9,17 +9,17 @@
 // the measured ride frames, POPRIDE_BENCH_TEXTURES=1 lists the live textures by size and
 // POPRIDE_BENCH_SMAPS=1 splits the resident memory by mapping (BM_Memory).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <map>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,11 +28,12 @@
 #include "app/autoplay.h"
 #include "app/runner.h"
 #include "lib/ui/popups.h"
+#include "platform/core/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/render_types.h"
-#include "platform/core/audio.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_render_backend.h"
 #include "ride/exit_system2.h"
 
 namespace {

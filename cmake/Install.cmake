@@ -15,7 +15,7 @@
 set(POPRIDE_APP_ID "io.github.popride.PopRide")
 set(POPRIDE_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
 
-set(_popride_libs popride_platform_core popride_platform_sdl popride_platform_headless popride_game)
+set(_popride_libs ${POPRIDE_LIBRARIES})
 # Each library finds the others beside it.
 set_target_properties(${_popride_libs} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS popride RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")

@@ -2,11 +2,10 @@
 
 #include <utility>
 
-#include "app/app_links.h"
 #include "app/grownups.h"
 #include "app/loader.h"
-#include "app/manager_app.h"
 #include "app/scene_controller.h"
+#include "content/app_links.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
 #include "lib/local/manager_language.h"
@@ -22,6 +21,7 @@
 #include "platform/core/world.h"
 #include "services/link_opener.h"
 #include "services/manager_analytics.h"
+#include "services/manager_app.h"
 #include "services/manager_notifications.h"
 
 ENGINE_REGISTER_COMPONENT(app::AppController);

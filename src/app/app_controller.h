@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "app/data_game.h"
-#include "app/ride_port.h"
-#include "app/scene_base.h"
+#include "content/data_game.h"
+#include "content/ride_port.h"
+#include "lib/ui/scene_base.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"

@@ -1,7 +1,7 @@
 // The app controller's link to the ride controller of "GameScene" (popride::GameController).
 #include <memory>
 
-#include "app/app_links.h"
+#include "content/app_links.h"
 #include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "ride/game_controller.h"

@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/app_links.h"
 #include "app/kiosk.h"
-#include "app/manager_app.h"
+#include "content/app_links.h"
 #include "lib/local/manager_language.h"
 #include "lib/time/common.h"
 #include "lib/ui/grownup_popups.h"
@@ -13,6 +12,7 @@
 #include "platform/core/log.h"
 #include "services/link_opener.h"
 #include "services/manager_analytics.h"
+#include "services/manager_app.h"
 
 namespace app {
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // The app controller's links to the world map (popride::SceneLobby) and to the balloon-set
 // popup (popride::PopUp_Select).
-#include "app/app_links.h"
+#include "content/app_links.h"
 #include "lobby/item_map.h"
 #include "lobby/popup_select.h"
 #include "lobby/scene_lobby.h"
@@ -14,7 +14,7 @@ namespace {
     auto* map = dynamic_cast<popride::SceneLobby*>(&lobby);
     if (!map) return false;
     map->CallBack_Lobby = [handler = std::move(handler)](const std::string& message,
-                                                          popride::ItemMap* item) {
+                                                         popride::ItemMap* item) {
       handler(message, item ? &item->dataGame : nullptr);
     };
     map->InitItems();

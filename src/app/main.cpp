@@ -1,7 +1,5 @@
 // popride: the game window, or with --headless a run with no window (see app/runner.h).
 // This file only wires the platform backends to the runner; everything else lives above them.
-#include <SDL.h>
-
 #include <csignal>
 #include <memory>
 #include <string>
@@ -52,7 +50,7 @@ int main(int argc, char** argv) {
     return std::make_unique<engine::SdlShell>();
   };
   int status = app::RunnerMain("popride", args, hooks);
-  SDL_Quit();
+  engine::SdlQuit();
   if (int sig = app::StopSignal()) {
     std::signal(sig, SIG_DFL);
     std::raise(sig);

@@ -1,7 +1,6 @@
 #include "app/quick_ride.h"
 
 #include "app/app_controller.h"
-#include "app/manager_app.h"
 #include "app/runner.h"
 #include "app/scene_controller.h"
 #include "lib/ui/screen_buttons.h"
@@ -12,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "services/manager_app.h"
 
 namespace app {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/scene_base.h"
+#include "lib/ui/scene_base.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_links.h"
-#include "app/data_game.h"
-#include "app/scene_base.h"
+#include "content/app_links.h"
+#include "content/data_game.h"
+#include "lib/ui/scene_base.h"
 #include "platform/core/object.h"
 
 namespace app {

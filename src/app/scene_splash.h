@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/scene_base.h"
+#include "lib/ui/scene_base.h"
 #include "platform/core/animation.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"

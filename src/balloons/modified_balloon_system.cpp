@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/manager_app.h"
 #include "balloons/item_anim.h"
 #include "balloons/item_balloon.h"
 #include "balloons/item_correct.h"
@@ -27,6 +26,7 @@
 #include "platform/core/sprite_renderer.h"
 #include "platform/core/store.h"
 #include "ride/progress_indicator.h"
+#include "services/manager_app.h"
 
 namespace popride {
 

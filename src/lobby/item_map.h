@@ -7,7 +7,7 @@
 // ButtonPhysics fields ("TR_Content", "_buttonCollider2D", "doScale", "freeOfUI", "onClick").
 #pragma once
 
-#include "app/data_game.h"
+#include "content/data_game.h"
 #include "lib/time/manager_time.h"
 #include "lib/ui/scene_buttons.h"
 #include "platform/core/object.h"

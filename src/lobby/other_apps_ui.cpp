@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/local/manager_language.h"
 #include "lib/time/common.h"
@@ -18,6 +17,7 @@
 #include "platform/core/ui.h"
 #include "services/link_opener.h"
 #include "services/manager_analytics.h"
+#include "services/manager_app.h"
 #include "services/other_apps.h"
 
 namespace WumoLibs {

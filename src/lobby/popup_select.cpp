@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/manager_app.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
 #include "lib/ui/ui_burst.h"
@@ -11,6 +10,7 @@
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/store.h"
+#include "services/manager_app.h"
 
 namespace popride {
 

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_controller.h"
-#include "app/app_links.h"
-#include "app/kiosk.h"
-#include "app/manager_app.h"
+#include "content/app_links.h"
 #include "lib/audio/manager_sounds.h"
+#include "lib/ui/kiosk_mode.h"
 #include "lib/ui/popups.h"
 #include "lobby/popup_select.h"
 #include "platform/core/camera.h"
@@ -20,6 +18,7 @@
 #include "platform/core/tween.h"
 #include "services/experiments.h"
 #include "services/link_opener.h"
+#include "services/manager_app.h"
 #include "services/other_apps.h"
 
 namespace popride {
@@ -434,38 +433,27 @@ void SceneLobby::StopShows() {
 // --- Grown-up buttons ----------------------------------------------------------------------------
 
 void SceneLobby::Gated(engine::Node* button, std::function<void()> app::AppLinks::*slot) {
-  // Without the app controller (the lobby's own test scene) the lobby opens the gate itself.
   engine::Vec2 p = button ? button->Position().xy() : engine::Vec2{};
   WumoLibs::PopUp_Parental::Activate(p, [slot](WumoLibs::PopUpAction a) {
     if (a != WumoLibs::PopUpAction::PASSED) return;
-    const auto& open = app::Links().*slot;
-    if (!open) return;
+    // Links may leave the game while the popup opened now is up (it closes the opener again).
     WumoLibs::LinkOpener::GateOpened();
-    open();
+    if (const auto& open = app::Links().*slot)
+      open();
+    else
+      WumoLibs::LinkOpener::GateClosed();  // nothing opened that would close it
   });
 }
 
 void SceneLobby::Trigger_ButtonClick_Settings(engine::Node* button) {
-  if (auto* app = app::AppController::Instance()) {
-    app->Trigger_ButtonClick_Settings(button);
-    return;
-  }
   Gated(button, &app::AppLinks::openSettings);
 }
 
 void SceneLobby::Trigger_ButtonClick_Rate(engine::Node* button) {
-  if (auto* app = app::AppController::Instance()) {
-    app->Trigger_ButtonClick_Rate(button);
-    return;
-  }
   Gated(button, &app::AppLinks::openRate);
 }
 
 void SceneLobby::Trigger_ButtonClick_Share(engine::Node* button) {
-  if (auto* app = app::AppController::Instance()) {
-    app->Trigger_ButtonClick_Share(button);
-    return;
-  }
   Gated(button, &app::AppLinks::openShare);
 }
 

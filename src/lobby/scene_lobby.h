@@ -5,8 +5,8 @@
 // shown, a random world swings its balloon every 2 to 4 s (the "shows" loop).
 //
 // The top panel holds the settings, rate and share buttons; each opens the parental gate and
-// only a PASSED answer goes on. In the toddler-safe window (app/kiosk.h) a small exit button
-// beside the settings is the way out: past the gate, it ends the program.
+// only a PASSED answer goes on. In the toddler-safe window (lib/ui/kiosk_mode.h) a small exit
+// button beside the settings is the way out: past the gate, it ends the program.
 //
 // Authored fields: "arrayItems" (ItemMap, authored order), "SC_BallLine",
 // "TR_MapItemsContainer" (the node that scrolls), "SR_TopPanelBack", plus SceneBase's.
@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_links.h"
-#include "app/scene_base.h"
+#include "content/app_links.h"
 #include "lib/time/manager_time.h"
+#include "lib/ui/scene_base.h"
 #include "lib/ui/ui_event.h"
 #include "lobby/ball_line.h"
 #include "lobby/item_map.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_base.h"
 #include "content/data_level.h"
+#include "lib/ui/scene_base.h"
 #include "platform/core/component.h"
 #include "platform/core/curve.h"
 #include "platform/core/fields.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/persisted_keys.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
 #include "lib/effects/self_positionable.h"
+#include "lib/persisted_keys.h"
 #include "lib/time/manager_time.h"
 #include "lib/ui/scene_buttons.h"
 #include "platform/core/engine.h"

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/manager_app.h"
-#include "app/persisted_keys.h"
+#include "lib/persisted_keys.h"
 #include "lib/time/common.h"
 #include "platform/core/engine.h"
 #include "platform/core/http.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/store.h"
+#include "services/manager_app.h"
 #include "services/remote_package.h"
 
 ENGINE_REGISTER_COMPONENT(WumoLibs::ManagerAnalytics);

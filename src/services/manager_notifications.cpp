@@ -3,13 +3,13 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/manager_app.h"
 #include "lib/time/common.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
+#include "services/manager_app.h"
 
 ENGINE_REGISTER_COMPONENT(WumoLibs::ManagerNotifications);
 

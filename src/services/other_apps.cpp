@@ -11,8 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/manager_app.h"
-#include "app/persisted_keys.h"
+#include "lib/persisted_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/http.h"
 #include "platform/core/log.h"
@@ -22,6 +21,7 @@
 #include "platform/core/store.h"
 #include "services/link_opener.h"
 #include "services/manager_analytics.h"
+#include "services/manager_app.h"
 #include "services/server_settings.h"
 
 extern char** environ;

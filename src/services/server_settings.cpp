@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/manager_app.h"
-#include "app/persisted_keys.h"
+#include "lib/persisted_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "services/manager_app.h"
 
 #ifndef POPRIDE_SETTINGS_URL
 #define POPRIDE_SETTINGS_URL ""

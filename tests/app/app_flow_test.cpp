@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/app_controller.h"
-#include "app/app_links.h"
 #include "app/loader.h"
-#include "app/ride_port.h"
 #include "app/scene_controller.h"
 #include "app/scene_splash.h"
+#include "content/app_links.h"
+#include "content/ride_port.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/ui/popups.h"
 #include "lib/ui/screen_buttons.h"
@@ -140,7 +140,8 @@ struct AppRun {
   std::string ErrorText() const {
     std::string s;
     for (auto& ev : events)
-      if (ev["type"] == "log" && ev["level"] == "error") s += ev["message"].get<std::string>() + "\n";
+      if (ev["type"] == "log" && ev["level"] == "error")
+        s += ev["message"].get<std::string>() + "\n";
     return s;
   }
   // The scene switches so far, as "+LOBBY" / "-SPLASH".
@@ -167,7 +168,8 @@ DataGame World(std::string id, std::string title, std::string vehicle) {
 }
 DataGame Safari() { return World("Safari", "Safari", "jeep"); }
 
-// --- Start-up and the splash -----------------------------------------------------------------------
+// --- Start-up and the splash
+// -----------------------------------------------------------------------
 
 TEST(AppFlow, SplashBurstsItsBalloonsAndHandsOverToTheLobbyForGood) {
   AppRun run("stub");
@@ -218,7 +220,8 @@ TEST(AppFlow, AStartIsCountedAndLoggedWithTheAppParameters) {
   EXPECT_EQ(params[0]["sessionCount"], 1);
 }
 
-// --- Roads into a ride and back ----------------------------------------------------------------------
+// --- Roads into a ride and back
+// ----------------------------------------------------------------------
 
 TEST(AppFlow, AWorldChosenBeforeGameSceneIsInIsDroppedAndTheLobbyStaysUsable) {
   AppRun run("stub");
@@ -356,7 +359,8 @@ TEST_F(InLobby, EveryWayBackFromARideBringsTheLobbyMusicAtItsLevel) {
   const std::vector<std::pair<const char*, std::function<void()>>> ways = {
       {"set popup closed", [&] { popride::PopUp_Select::Instance()->Trigger_ButtonClick_Close(); }},
       {"exit control", [&] { stub->exit(1, ""); }},
-      {"finish", [&] {
+      {"finish",
+       [&] {
          popride::PopUp_Select::Instance()->Trigger_ButtonClick_Play();
          run.Step(0.5f);
          stub->finish(0);
@@ -430,7 +434,8 @@ TEST_F(InLobby, GrownUpButtonsOpenOnlyBehindAPassedGate) {
   links.openSettings = saved;
 }
 
-// --- A game scene that cannot serve ------------------------------------------------------------------
+// --- A game scene that cannot serve
+// ------------------------------------------------------------------
 
 TEST(AppFlow, AGameSceneThatCannotBeLoadedIsLoggedAndTheLobbyStillWorks) {
   for (const char* root : {"broken", "empty"}) {
@@ -449,7 +454,8 @@ TEST(AppFlow, AGameSceneThatCannotBeLoadedIsLoggedAndTheLobbyStillWorks) {
   }
 }
 
-// --- The real ride controller --------------------------------------------------------------------------
+// --- The real ride controller
+// --------------------------------------------------------------------------
 
 TEST(AppFlow, TheRealRideLoadsAWorldAsksForASetAndClosingGoesBack) {
   AppRun run;

@@ -3,13 +3,13 @@
 
 #include "app/app_controller.h"
 #include "app/grownups.h"
-#include "app/manager_app.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "services/link_opener.h"
 #include "services/manager_analytics.h"
+#include "services/manager_app.h"
 #include "services/manager_notifications.h"
 
 namespace {

@@ -1,12 +1,11 @@
-#include "app/manager_app.h"
-#include "services/manager_analytics.h"
+#include "services/manager_app.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
-#include "app/persisted_keys.h"
+#include "lib/persisted_keys.h"
 #include "lib/time/common.h"
 #include "platform/core/app_events.h"
 #include "platform/core/camera.h"
@@ -15,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "services/manager_analytics.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/data_game.h"
 #include "app/loader.h"
 #include "app/scene_controller.h"
 #include "app/scene_splash.h"
+#include "content/data_game.h"
 #include "lib/effects/item_blower.h"
 #include "lib/effects/item_particle_system.h"
 #include "platform/core/camera.h"

@@ -2,11 +2,11 @@
 // here is a fixture of 33 letters (tests/balloons/data).
 #include <gtest/gtest.h>
 
-#include "app/persisted_keys.h"
 #include "balloon_ride_fixture.h"
 #include "content/data_level.h"
 #include "lib/local/local_letters.h"
 #include "lib/local/manager_language.h"
+#include "lib/persisted_keys.h"
 
 namespace popride::testing {
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/core/render_types.h"
 #include "platform/core/resources.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_render_backend.h"
 
 namespace SavedConent {
 namespace {
@@ -72,8 +73,7 @@ TEST_F(ContentCheck, TheLibraryListsEverySetAndHasItsParts) {
   }
   for (const DataBalloon& b : guid->arrayBalloons)
     EXPECT_FALSE(b.arrayBalloonColors.empty())
-        << "balloon kind " << int(b.balloonType)
-        << " has no colours";
+        << "balloon kind " << int(b.balloonType) << " has no colours";
   EXPECT_EQ(guid->arrayGifts.size(), 4u);
   EXPECT_EQ(guid->arraySmileFaces.size(), 6u);
   EXPECT_EQ(guid->arraySimplePopSounds.size(), 3u);

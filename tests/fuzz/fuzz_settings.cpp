@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/manager_app.h"
 #include "platform/core/log.h"
+#include "services/manager_app.h"
 #include "services/server_settings.h"
 
 namespace {

@@ -19,7 +19,7 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
-for f in bin/popride lib/popride/libpopride_game.so "share/applications/$id.desktop" \
+for f in bin/popride lib/popride/libpopride_app.so "share/applications/$id.desktop" \
   "share/metainfo/$id.metainfo.xml" "share/icons/hicolor/scalable/apps/$id.svg" \
   share/popride/assets/scenes/Main.json share/popride/assets/bake.json \
   share/popride/assets/sprites/lobby/btn_exit.png share/popride/assets/fonts/Andika-Regular.ttf \

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/manager_app.h"
 #include "lib/audio/data_sound.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/time/manager_time.h"
@@ -29,6 +28,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/template.h"
 #include "platform/core/world.h"
+#include "services/manager_app.h"
 
 namespace popride::testing {
 

@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/kiosk.h"
-#include "app/manager_app.h"
 #include "lib/local/manager_language.h"
 #include "lib/ui/grownup_popups.h"
+#include "lib/ui/kiosk_mode.h"
 #include "lib/ui/popups.h"
 #include "lobby_fixture.h"
 #include "platform/core/app_events.h"
 #include "platform/core/ui.h"
+#include "services/manager_app.h"
 
 namespace popride {
 namespace {

@@ -1,6 +1,8 @@
 // The minigame test scene (assets/scenes/MinigameTest.json) as a grown-up uses it: taps on the
 // menu's buttons, a minigame solved by drags, the back button, and the straight start the
 // command line asks for.
+#include "dev/minigame_preview.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include "minigames/framework/item_place.h"
 #include "minigames/framework/mini_game_base.h"
 #include "minigames/minigame_catalog.h"
-#include "minigames/minigame_preview.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_store.h"
@@ -186,8 +187,8 @@ TEST_F(MinigamePreviewTest, MenuHasAButtonPerMinigameWorldAndSetAndOnlyPresentOn
     EXPECT_GE(r.y, 0) << b->node()->Name();
     EXPECT_LE(r.y + r.h, 1536) << b->node()->Name();
     for (const auto& o : rects) {
-      const bool apart = r.x >= o.x + o.w || o.x >= r.x + r.w || r.y >= o.y + o.h ||
-                         o.y >= r.y + r.h;
+      const bool apart =
+          r.x >= o.x + o.w || o.x >= r.x + r.w || r.y >= o.y + o.h || o.y >= r.y + r.h;
       EXPECT_TRUE(apart) << b->node()->Name() << " overlaps another button";
     }
     rects.push_back(r);

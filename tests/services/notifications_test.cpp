@@ -1,14 +1,13 @@
-#include "services/manager_notifications.h"
-
 #include <gtest/gtest.h>
 
-#include "app/manager_app.h"
 #include "lib/time/common.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "services/manager_app.h"
+#include "services/manager_notifications.h"
 
 namespace {
 
@@ -87,7 +86,8 @@ TEST_F(Reminders, TwoRemindersAt22And94HoursWithTheAuthoredTitleTextsAndData) {
   EXPECT_DOUBLE_EQ(published[1].when, now + 94 * 3600);
   for (const Published& p : published) {
     EXPECT_EQ(p.title, "Pop Ride");
-    EXPECT_TRUE(p.content == app->notification_messages[0] || p.content == app->notification_messages[1]);
+    EXPECT_TRUE(p.content == app->notification_messages[0] ||
+                p.content == app->notification_messages[1]);
     EXPECT_EQ(p.data, "reminder");
     EXPECT_EQ(p.smallIcon, "notification_small");
     EXPECT_EQ(p.largeIcon, "notification_large");

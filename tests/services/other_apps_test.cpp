@@ -9,7 +9,6 @@
 #include <fstream>
 #include <thread>
 
-#include "app/manager_app.h"
 #include "lib/time/manager_time.h"
 #include "lib/ui/grownup_popups.h"
 #include "lib/ui/popups.h"
@@ -26,6 +25,7 @@
 #include "platform/sdl/http_curl.h"
 #include "services/loopback_server.h"
 #include "services/manager_analytics.h"
+#include "services/manager_app.h"
 #include "services/package_fixture.h"
 #include "services/remote_package.h"
 

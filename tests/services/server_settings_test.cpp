@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "app/manager_app.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_store.h"
 #include "platform/core/log.h"
@@ -13,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/sdl/http_curl.h"
 #include "services/loopback_server.h"
+#include "services/manager_app.h"
 
 namespace {
 

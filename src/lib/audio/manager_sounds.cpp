@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/persisted_keys.h"
 #include "lib/audio/local_voice.h"
+#include "lib/persisted_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"

@@ -1,7 +1,7 @@
 #include "lib/local/local_letters.h"
 
-#include "app/persisted_keys.h"
 #include "lib/local/manager_language.h"
+#include "lib/persisted_keys.h"
 
 namespace WumoLibs {
 namespace Keys = PersistedKeys;

@@ -1,9 +1,10 @@
 #include "lib/ui/grownup_popups.h"
 
-#include "app/persisted_keys.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/local/manager_language.h"
+#include "lib/persisted_keys.h"
 #include "lib/ui/screen_buttons.h"
+#include "lib/ui/ui_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
@@ -11,8 +12,6 @@
 #include "platform/core/registry.h"
 #include "platform/core/store.h"
 #include "platform/core/ui.h"
-#include "services/link_opener.h"
-#include "services/manager_analytics.h"
 
 ENGINE_REGISTER_COMPONENT(WumoLibs::PopUp_Settings);
 ENGINE_REGISTER_COMPONENT(WumoLibs::PopUp_Rate);
@@ -80,7 +79,7 @@ void PopUp_Settings::Activate(CallBack callBack) {
   PopUp_Settings* p = Instance();
   if (!p) {
     engine::LogWarning("the settings popup is missing");
-    LinkOpener::GateClosed();
+    UiServices().GateClosed();
     return;
   }
   p->Show(true);
@@ -101,8 +100,8 @@ void PopUp_Settings::OnDestroy() {
 }
 
 void PopUp_Settings::Show(bool anim) {
-  ManagerAnalytics::Analytics_SetScene("p_set", "MainClass");
-  ManagerAnalytics::Analytics_SimpleEvent("p_set_s");
+  UiServices().SetScene("p_set");
+  UiServices().Event("p_set_s");
   _analyticsPrevMusic = ManagerSounds::SoundOnBackgrounds();
   _analyticsPrevEffects = ManagerSounds::SoundOnEffects();
   PopUpBase::Show(anim);
@@ -114,7 +113,7 @@ void PopUp_Settings::Show(bool anim) {
 void PopUp_Settings::ShowMarks() {
   ShowMark(Toggle_Effects.Get(), ManagerSounds::SoundOnEffects());
   ShowMark(Toggle_Music.Get(), ManagerSounds::SoundOnBackgrounds());
-  ShowMark(Toggle_Stats.Get(), ManagerAnalytics::ShareStats());
+  ShowMark(Toggle_Stats.Get(), UiServices().ShareStats());
   ShowMark(Toggle_Kiosk.Get(), Kiosk());
 }
 
@@ -123,7 +122,7 @@ void PopUp_Settings::Hide(bool anim) {
   if (auto cb = std::exchange(_callBack, {})) cb(0);
   HideBanner();
   PopUpBase::Hide(anim);
-  LinkOpener::GateClosed();
+  UiServices().GateClosed();
 }
 
 void PopUp_Settings::Trigger_ButtonClick_Close() {
@@ -131,8 +130,8 @@ void PopUp_Settings::Trigger_ButtonClick_Close() {
   const bool music = ManagerSounds::SoundOnBackgrounds();
   const bool effects = ManagerSounds::SoundOnEffects();
   if (music != _analyticsPrevMusic || effects != _analyticsPrevEffects)
-    ManagerAnalytics::Analytics_SimpleEvent(
-        "p_set_cl", "s", std::string(music ? "1" : "0") + "_" + (effects ? "1" : "0"));
+    UiServices().Event("p_set_cl", "s",
+                       std::string(music ? "1" : "0") + "_" + (effects ? "1" : "0"));
   Hide(false);
 }
 
@@ -147,7 +146,7 @@ void PopUp_Settings::Trigger_ButtonClick_BackgroundMusic() {
 }
 
 void PopUp_Settings::Trigger_ButtonClick_Statistics() {
-  ManagerAnalytics::SetShareStats(!ManagerAnalytics::ShareStats());
+  UiServices().SetShareStats(!UiServices().ShareStats());
   ShowMarks();
 }
 
@@ -162,7 +161,7 @@ void PopUp_Settings::Trigger_ButtonClick_Kiosk() {
 
 void PopUp_Settings::Trigger_ButtonClick_TermsAndConditions() {
   ManagerSounds::PlayEffect("fx_page17");
-  if (TermsUrl().empty() || !LinkOpener::Open(TermsUrl()))
+  if (TermsUrl().empty() || !UiServices().Open(TermsUrl()))
     PopUp_Alert::Activate(ManagerLanguage::TextOr("link_failed", GrownUpTexts::kLinkFailed));
 }
 
@@ -193,7 +192,7 @@ void PopUp_Rate::Activate() {
   PopUp_Rate* p = Instance();
   if (!p) {
     engine::LogWarning("the rate popup is missing");
-    LinkOpener::GateClosed();
+    UiServices().GateClosed();
     return;
   }
   p->Show(true);
@@ -211,8 +210,8 @@ void PopUp_Rate::OnDestroy() {
 void PopUp_Rate::Show(bool anim) {
   if (auto cb = CallBackShown()) cb();
   PopUpBase::Show(anim);
-  ManagerAnalytics::Analytics_SetScene("p_r", "MainClass");
-  ManagerAnalytics::Analytics_SimpleEvent("p_r_s");
+  UiServices().SetScene("p_r");
+  UiServices().Event("p_r_s");
   ManagerSounds::PlayEffect("fx_page16");
   ShowBanner(popupID);
 }
@@ -220,7 +219,7 @@ void PopUp_Rate::Show(bool anim) {
 void PopUp_Rate::Hide(bool anim) {
   HideBanner();
   PopUpBase::Hide(anim);
-  LinkOpener::GateClosed();
+  UiServices().GateClosed();
 }
 
 void PopUp_Rate::Trigger_ButtonClick_Close() {
@@ -230,8 +229,8 @@ void PopUp_Rate::Trigger_ButtonClick_Close() {
 
 void PopUp_Rate::Trigger_ButtonClick_Rate() {
   if (auto cb = CallBackLeaving()) cb();
-  ManagerAnalytics::Analytics_SimpleEvent("p_r_c");
-  const bool opened = LinkOpener::Open(LinkOpener::StoreUrl());
+  UiServices().Event("p_r_c");
+  const bool opened = UiServices().Open(UiServices().StoreUrl());
   Hide(false);
   if (!opened)
     PopUp_Alert::Activate(ManagerLanguage::TextOr("link_failed", GrownUpTexts::kLinkFailed));
@@ -258,7 +257,7 @@ void PopUp_Share::Activate(const std::string& text) {
   PopUp_Share* p = Instance();
   if (!p) {
     engine::LogWarning("the share popup is missing");
-    LinkOpener::GateClosed();
+    UiServices().GateClosed();
     return;
   }
   p->_shareText = text;
@@ -295,8 +294,8 @@ void PopUp_Share::OnDestroy() {
 }
 
 void PopUp_Share::Show(bool anim) {
-  ManagerAnalytics::Analytics_SetScene("p_s", "MainClass");
-  ManagerAnalytics::Analytics_SimpleEvent("p_s_s");
+  UiServices().SetScene("p_s");
+  UiServices().Event("p_s_s");
   PopUpBase::Show(anim);
   _shareClicked = false;
   EnableButtons(true);
@@ -308,7 +307,7 @@ void PopUp_Share::Hide(bool anim) {
   _shareClicked = false;
   HideBanner();
   PopUpBase::Hide(anim);
-  LinkOpener::GateClosed();
+  UiServices().GateClosed();
 }
 
 void PopUp_Share::Trigger_ButtonClick_Close() {
@@ -324,19 +323,19 @@ void PopUp_Share::EnableButtons(bool bl) {
 void PopUp_Share::Trigger_ButtonClick_Share(engine::Node* go) {
   if (!go || _shareClicked) return;
   const std::string id = TargetId(go->Name());
-  ManagerAnalytics::Analytics_SimpleEvent("p_s_c", "id", id);
+  UiServices().Event("p_s_c", "id", id);
   EnableButtons(false);
   _shareClicked = true;
   if (id == "copy") {
     // The clipboard is not another program: nothing takes the focus, so the popup closes now.
-    const bool copied = LinkOpener::CopyText(_shareText);
+    const bool copied = UiServices().CopyText(_shareText);
     Hide(false);
     PopUp_Alert::Activate(
         copied ? ManagerLanguage::TextOr("share_copied", GrownUpTexts::kShareCopied)
                : ManagerLanguage::TextOr("share_copy_failed", GrownUpTexts::kShareCopyFailed));
   } else if (id == "email") {
     // Waits for the mail program to hand the focus back.
-    if (!LinkOpener::Open(LinkOpener::MailtoUrl(GrownUpTexts::kShareMailSubject, _shareText))) {
+    if (!UiServices().Open(UiServices().MailtoUrl(GrownUpTexts::kShareMailSubject, _shareText))) {
       Hide(false);
       PopUp_Alert::Activate(ManagerLanguage::TextOr("link_failed", GrownUpTexts::kLinkFailed));
     }

@@ -6,8 +6,9 @@
 //   PopUp_Rate      sends the grown-up to the app's page in the software centre
 //   PopUp_Share     shares a short text: copied to the clipboard, or in a new mail
 //
-// Links leave the game only through LinkOpener (services/link_opener.h), which the popups keep
-// open for as long as they are shown (the gate passed before they opened).
+// Links leave the game only through LinkOpener (services/link_opener.h, reached through
+// lib/ui/ui_services.h), which the popups keep open for as long as they are shown (the gate
+// passed before they opened).
 //
 // Click calls: every popup "Trigger_ButtonClick_Close"; settings
 // "Trigger_ButtonClick_SoundEffects", "Trigger_ButtonClick_BackgroundMusic",

@@ -9,6 +9,7 @@
 #include "lib/effects/item_particle_system.h"
 #include "lib/local/manager_language.h"
 #include "lib/ui/ui_burst.h"
+#include "lib/ui/ui_services.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
@@ -18,7 +19,6 @@
 #include "platform/core/render_types.h"
 #include "platform/core/resources.h"
 #include "platform/core/tween.h"
-#include "services/manager_analytics.h"
 
 namespace WumoLibs {
 
@@ -258,7 +258,7 @@ void PopUp_Parental::Show(bool) {
 void PopUp_Parental::Hide(bool) { Hide(); }
 
 void PopUp_Parental::Show(engine::Vec2 p, const std::string&) {
-  ManagerAnalytics::Analytics_SetScene("p_p", "MainClass");
+  UiServices().SetScene("p_p");
   engine::TweenManager* tw = Tweens();
   _open = true;
   node()->SetActive(true);

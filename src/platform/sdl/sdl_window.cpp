@@ -434,4 +434,6 @@ std::string SdlPrefPath(const char* org, const char* app) {
   return s;
 }
 
+void SdlQuit() { SDL_Quit(); }
+
 }  // namespace engine

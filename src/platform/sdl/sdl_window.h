@@ -96,5 +96,7 @@ class SdlWindowPlatform : public IPlatform {
 
 // SDL's per-user folder for this app (created if missing), or "" when SDL has none.
 std::string SdlPrefPath(const char* org, const char* app);
+// Shuts SDL down (every subsystem, the headless platform's too) as the program ends.
+void SdlQuit();
 
 }  // namespace engine

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/persisted_keys.h"
 #include "lib/audio/animator_sounds.h"
 #include "lib/audio/local_voice.h"
+#include "lib/persisted_keys.h"
 #include "sounds_fixture.h"
 
 namespace WumoLibs::testing {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/persisted_keys.h"
 #include "lib/audio/manager_sounds.h"
+#include "lib/persisted_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_store.h"
 #include "platform/core/log.h"

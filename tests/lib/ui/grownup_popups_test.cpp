@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/persisted_keys.h"
 #include "lib/local/manager_language.h"
+#include "lib/persisted_keys.h"
 #include "lib/ui/screen_buttons.h"
 #include "lobby/lobby_fixture.h"
 #include "services/link_opener.h"

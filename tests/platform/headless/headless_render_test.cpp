@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_render_backend.h"
 
 namespace engine {
 namespace {
@@ -177,7 +178,7 @@ std::string PngHeader(uint32_t width, uint32_t height) {
   for (uint32_t v : {width, height})
     for (int shift = 24; shift >= 0; shift -= 8) h += char((v >> shift) & 0xff);
   h += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
-  h += std::string(4, '\0');                 // the checksum is never reached
+  h += std::string(4, '\0');              // the checksum is never reached
   return h;
 }
 

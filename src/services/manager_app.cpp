@@ -1,11 +1,11 @@
-#include "app/manager_app.h"
+#include "services/manager_app.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "app/persisted_keys.h"
 #include "lib/local/manager_language.h"
+#include "lib/persisted_keys.h"
 #include "lib/time/common.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"

@@ -1,4 +1,4 @@
-#include "minigames/minigame_preview.h"
+#include "dev/minigame_preview.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/scene_base.h"
+#include "lib/ui/scene_base.h"
 
 #include "platform/core/node.h"
 

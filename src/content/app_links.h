@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ride_port.h"
+#include "content/ride_port.h"
 
 namespace app {
 

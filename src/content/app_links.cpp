@@ -1,4 +1,4 @@
-#include "app/app_links.h"
+#include "content/app_links.h"
 
 #include "platform/core/component.h"
 #include "platform/core/scenes.h"

@@ -73,11 +73,10 @@ inline std::string TryKey(std::string_view appID) {
 
 // The keys of fixed name.
 inline constexpr std::string_view kFixedKeys[] = {
-    kSessionCount,       kContentID,    kCustomDone,   kFinishGameCount,
-    kIndexLetters,       kLangID,       kSoundOn,      kSoundOnEffects,
-    kSoundOnBackgrounds, kIsFirstTime1, kIsFirstTime2, kInstStats,
-    kKiosk,              kShareStats,
-    kIndexLettersSp,     kIndexLettersDe, kIndexLettersRu,
+    kSessionCount,   kContentID,      kCustomDone,     kFinishGameCount,    kIndexLetters,
+    kLangID,         kSoundOn,        kSoundOnEffects, kSoundOnBackgrounds, kIsFirstTime1,
+    kIsFirstTime2,   kInstStats,      kKiosk,          kShareStats,         kIndexLettersSp,
+    kIndexLettersDe, kIndexLettersRu,
 };
 
 // True when `id` is one of the fixed keys or has the shape of a built key ("TestDone…",

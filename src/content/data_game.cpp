@@ -1,4 +1,4 @@
-#include "app/data_game.h"
+#include "content/data_game.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
