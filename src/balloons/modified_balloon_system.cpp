@@ -8,6 +8,7 @@
 #include "balloons/item_balloon.h"
 #include "balloons/item_correct.h"
 #include "balloons/item_present.h"
+#include "balloons/progress_indicator.h"
 #include "balloons/weather_system.h"
 #include "balloons/world_weather.h"
 #include "content/data_guid.h"
@@ -26,7 +27,6 @@
 #include "platform/core/registry.h"
 #include "platform/core/sprite_renderer.h"
 #include "platform/core/store.h"
-#include "ride/progress_indicator.h"
 
 namespace popride {
 
@@ -367,7 +367,7 @@ void ModifiedBalloonSystem::Activate(const std::string& balloonsID,
       engine::LogError("No balloon set to ride with, not even 'letters': back to the lobby");
       _dataLevel.reset();
       _state = 0;
-      if (GameController* gc = GameController::Instance()) gc->OnExit();
+      if (_ride) _ride->OnExit();
       return;
     }
   }
@@ -461,6 +461,8 @@ DataTimer* ModifiedBalloonSystem::FindTimer(std::string_view id) {
 
 // --- Frame ------------------------------------------------------------------------------------
 
+float ModifiedBalloonSystem::RideSpeedScale() const { return _ride ? _ride->SpeedScale() : 1.0f; }
+
 void ModifiedBalloonSystem::UpdateFrame(float speedX) {
   if (_state <= 0) return;
   engine::Engine* eng = engine::Engine::Current();
@@ -495,12 +497,12 @@ void ModifiedBalloonSystem::UpdateFrame(float speedX) {
       _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
       continue;
     }
-    b->EnterFrame(GameController::SpeedScale(), -speedX);
+    b->EnterFrame(RideSpeedScale(), -speedX);
     if (b->State() == ItemBalloon::kBurstDone) {
       _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
       BalloonBack(b);
     } else if (b->State() == ItemBalloon::kEscaped) {
-      GameController::SubTractSpeedScale(0.1f);
+      if (_ride) _ride->SubtractSpeedScale(0.1f);
       EmitBalloon("balloon_escaped", b);
       _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
       BalloonBack(b);
@@ -518,7 +520,7 @@ void ModifiedBalloonSystem::UpdateFrame(float speedX) {
     dataSpawnTimer.timeValue = refillTime;
   if (!dataSpawnTimer.Done() || _freeIndex == -1) return;
   DataTimer* timer = GetNextTimer();
-  const float speedScale = GameController::SpeedScale() > 0 ? GameController::SpeedScale() : 1.0f;
+  const float speedScale = RideSpeedScale() > 0 ? RideSpeedScale() : 1.0f;
   const float scale = 1.0f / speedScale;
   const DataSpawnPoint point = _arraySpawnPoints[size_t(_freeIndex)];
   if (timer) {
@@ -1099,13 +1101,12 @@ void ModifiedBalloonSystem::Report(BS_Status status) {
                        {"index", _indexValue},
                        {"pops", _popCount}});
   }
-  if (!callBack_Status) return;
+  if (!_ride) return;
   // A copy: later pops keep appending to the system's own list.
   ElementList copy;
   copy.reserve(_arrayLastPopedBalloons.size());
   for (DataElement* e : _arrayLastPopedBalloons) copy.push_back(*e);
-  StatusCallback cb = callBack_Status;
-  cb(copy, status);
+  _ride->OnStatus(copy, status);
 }
 
 void ModifiedBalloonSystem::PopWeather(ItemBalloon* b) {
@@ -1153,12 +1154,11 @@ void ModifiedBalloonSystem::PopVehicleAction(ItemBalloon* b) {
   engine::Ref<ModifiedBalloonSystem> self(this);
   engine::Ref<ItemBalloon> balloon(b);
   const int ride = _rideSerial;
+  // A balloon destroyed while its mark flew asks for nothing.
   auto arrive = [self, balloon, ride] {
     ModifiedBalloonSystem* s = self.Get();
-    if (s && s->_rideSerial == ride && s->callBack_ActionBalloonPop) {
-      ActionBalloonCallback cb = s->callBack_ActionBalloonPop;
-      cb(balloon.Get());
-    }
+    if (s && s->_rideSerial == ride && s->_ride && balloon)
+      s->_ride->OnActionBalloonPop(balloon->balloonType);
   };
   if (ItemCorrect* mark = SC_ItemCorrectSecond.Get()) {
     engine::Vec2 edge = PointEdge();

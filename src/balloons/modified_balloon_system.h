@@ -15,12 +15,12 @@
 
 #include "content/content_types.h"
 #include "content/data_level.h"
+#include "content/ride_link.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
-#include "ride/game_controller.h"
 
 namespace engine {
 class Camera;
@@ -42,6 +42,12 @@ class ItemPresent;
 class ItemAnim;
 class WeatherSystem;
 class ProgressIndicator;
+
+// How balloons move: straight up in the classic world, at an angle everywhere else.
+enum class BalloonMode : int {
+  VERTICAL = 0,  // classic world: no vehicle, no minigames
+  ANGLE = 1,
+};
 
 // One family's spawn timer (or the pacer, id "spawn"). Authored in the scene.
 struct DataTimer {
@@ -105,10 +111,7 @@ class ItemSpawnPoint : public engine::Component {
 
 class ModifiedBalloonSystem : public engine::Component {
  public:
-  using ElementList = GameController::ElementList;
-  using ActionBalloonCallback = std::function<void(ItemBalloon*)>;
-  // The list is a copy taken at report time.
-  using StatusCallback = std::function<void(const ElementList&, BS_Status)>;
+  using ElementList = IRideLink::ElementList;
   using ActivateCallback = std::function<void(const SavedConent::DataMiniGames* mainData,
                                               const SavedConent::DataMiniGames* secondaryData)>;
 
@@ -125,7 +128,7 @@ class ModifiedBalloonSystem : public engine::Component {
       "folder";
   // The balloon layer (bit 8).
   static constexpr int kBalloonLayerMask = 256;
-  static constexpr float kTutorialTime = 10;   // seconds without a touch before the prompt
+  static constexpr float kTutorialTime = 10;       // seconds without a touch before the prompt
   static constexpr float kSparkleDistance = 0.5f;  // world units dragged before the trail shows
 
   // The voices the game speaks about balloons; each property draws one at random.
@@ -187,8 +190,10 @@ class ModifiedBalloonSystem : public engine::Component {
   int IndexValue() const { return _indexValue; }
   static int GetRealIndex(int index);
 
-  ActionBalloonCallback callBack_ActionBalloonPop;
-  StatusCallback callBack_Status;
+  // The ride that runs this system (it hands itself over when it wires its parts up); none: full
+  // speed, reports go nowhere. The ride takes it back before it goes.
+  void SetRideLink(IRideLink* link) { _ride = link; }
+  IRideLink* RideLink() const { return _ride; }
 
   // --- Balloons ---------------------------------------------------------------------------------
   bool CreateBalloon_Value(const DataSpawnPoint& p);
@@ -302,6 +307,9 @@ class ModifiedBalloonSystem : public engine::Component {
   engine::Task WeatherVoices(SavedConent::BalloonType type, std::vector<std::string> clips);
   void FinishLoading(ActivateCallback& onComplete);
 
+  float RideSpeedScale() const;
+
+  IRideLink* _ride = nullptr;
   int _state = 0;
   BalloonMode _balloonMode = BalloonMode::VERTICAL;
   std::string _balloonsID, _balloonsSecondaryID;

@@ -136,12 +136,12 @@ TEST_F(Popping, EscapedBalloonsSlowTheRideAndGoBackUnpopped) {
     Boot();
     Quiet();
     const size_t total = PooledTotal();
-    GameController::SetSpeedScale(1);
+    link.speedScale = 1;
     ItemBalloon* b = Raise(BalloonType::value, c.at);
     ASSERT_NE(b, nullptr);
     Frames(1);
     EXPECT_EQ(b->State(), ItemBalloon::kHidden) << c.what;
-    EXPECT_NEAR(GameController::SpeedScale(), 0.9f, 1e-5) << c.what;
+    EXPECT_NEAR(link.speedScale, 0.9f, 1e-5) << c.what;
     EXPECT_EQ(sys->PopCount(), 0) << c.what;
     EXPECT_EQ(CountEvents("balloon_escaped"), 1) << c.what;
     ExpectPoolsComplete(total);

@@ -156,8 +156,8 @@ TEST_F(Progress, QuickPopsReportOneMinigamePerCount) {
 TEST_F(Progress, ReportedListIsACopy) {
   Set("numbers")->minigameCount = 1;
   Quiet("numbers");
-  GameController::ElementList kept;
-  sys->callBack_Status = [&kept](const GameController::ElementList& l, BS_Status) { kept = l; };
+  IRideLink::ElementList kept;
+  link.onStatus = [&kept](const IRideLink::ElementList& l, BS_Status) { kept = l; };
   Pop();
   ASSERT_EQ(kept.size(), 1u);
   const SavedConent::DataElement* first = &kept[0];

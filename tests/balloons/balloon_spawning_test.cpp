@@ -214,7 +214,7 @@ TEST_F(BalloonRide, FillerRisesWhenNoFamilyIsDue) {
 
 TEST_F(BalloonRide, SpeedScaleStretchesIntervals) {
   Ride("colors", "", BalloonMode::VERTICAL);
-  GameController::SetSpeedScale(0.5f);
+  link.speedScale = 0.5f;
   sys->dataSpawnTimer.timeValue = 0;
   Frames(1);
   EXPECT_NEAR(sys->dataSpawnTimer.timeValue, 2 * sys->dataSpawnTimer.TimeMin, 1e-5);
