@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "balloons/modified_balloon_system.h"
+#include "balloons/balloon_spawner.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"

@@ -2,30 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "balloons/item_anim.h"
 #include "balloons/item_balloon.h"
 #include "balloons/item_correct.h"
 #include "balloons/item_present.h"
+#include "balloons/progress_indicator.h"
 #include "balloons/weather_system.h"
 #include "balloons/world_weather.h"
 #include "content/data_guid.h"
 #include "lib/audio/data_sound.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
-#include "lib/local/local_letters.h"
 #include "lib/time/utils.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
-#include "platform/core/physics.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/sprite_renderer.h"
-#include "platform/core/store.h"
-#include "ride/progress_indicator.h"
 #include "services/manager_app.h"
 
 namespace popride {
@@ -38,11 +36,6 @@ using SavedConent::DataShape;
 using SavedConent::ValueType;
 
 namespace {
-
-float DeltaTime() {
-  engine::Engine* e = engine::Engine::Current();
-  return e ? e->Time().deltaTime : 0.0f;
-}
 
 float RandomRange(float a, float b) {
   engine::Engine* e = engine::Engine::Current();
@@ -76,6 +69,17 @@ void EmitBalloon(const char* type, const ItemBalloon* b) {
   engine::EmitEvent(type, {{"kind", KindName(b->balloonType)}, {"element", b->elementID}});
 }
 
+constexpr const char* kLetters = "letters";
+constexpr const char* kNoVoiceWarning =
+    "sound name is not set or missing is related Datalevel scriptable object in resources folder";
+constexpr float kTutorialTime = 10;  // seconds without a touch before the prompt
+
+// The prompts after a while without touches.
+const std::vector<std::string>& InactiveVoices() {
+  static const std::vector<std::string> v{"fx_tx_pop_the_balloons", "fx_tx_tap_the_balloons"};
+  return v;
+}
+
 bool UsableClip(const DataElement* e) { return e && e->sound && !e->sound->IsMissing(); }
 
 engine::Color ColorOf(SavedConent::ColorType c) {
@@ -84,129 +88,6 @@ engine::Color ColorOf(SavedConent::ColorType c) {
 }
 
 }  // namespace
-
-// --- DataTimer ---------------------------------------------------------------------------------
-
-void DataTimer::Active(bool bl) {
-  active = bl;
-  if (!bl) timeValue = 1;
-}
-
-void DataTimer::Reset(float scale) {
-  if (!active) return;
-  if (timerID == ModifiedBalloonSystem::_stringSpawn)
-    timeValue = TimeMin * scale;
-  else
-    timeValue = RandomRange(TimeMin * scale, TimeMax * scale);
-}
-
-void DataTimer::EnterFrame() { EnterFrame(DeltaTime()); }
-
-void DataTimer::EnterFrame(float dt) {
-  if (active) timeValue -= dt;
-}
-
-void DataTimer::DelayBy(float time) {
-  if (active) timeValue += time;
-}
-
-void DataTimer::Fields(engine::FieldVisitor& f) {
-  f("timerID", timerID);
-  f("TimeMin", TimeMin);
-  f("TimeMax", TimeMax);
-  f("timeValue", timeValue);
-  f("active", active);
-}
-
-// --- DataSpawnPoint ----------------------------------------------------------------------------
-
-DataSpawnPoint DataSpawnPoint::Create(engine::Vec3 p1) { return Create(p1, 0, 0); }
-
-DataSpawnPoint DataSpawnPoint::Create(engine::Vec3 p1, float minSpeedY, float maxSpeedY) {
-  DataSpawnPoint p;
-  p.p1 = p1;
-  p.minSpeedY = minSpeedY;
-  p.maxSpeedY = maxSpeedY;
-  p.time = 0;
-  return p;
-}
-
-void DataSpawnPoint::EnterFrame() { EnterFrame(DeltaTime()); }
-
-void DataSpawnPoint::EnterFrame(float dt) {
-  if (time > 0) time -= dt;
-}
-
-float DataSpawnPoint::GetSpeedScale() const { return RandomRange(minSpeedY, maxSpeedY); }
-
-// --- ItemSpawnPoint ----------------------------------------------------------------------------
-
-void ItemSpawnPoint::Fields(engine::FieldVisitor& f) {
-  f("initialOffset", initialOffset);
-  f("speedScaleMin", speedScaleMin);
-  f("speedScaleMax", speedScaleMax);
-}
-
-void ItemSpawnPoint::Init() {
-  engine::Vec2 e{kRefHalfWidth, kRefHalfHeight};
-  if (engine::Camera* cam = engine::Camera::Main()) {
-    engine::Vec2 px = cam->PixelSize();
-    e = cam->ScreenToWorldPoint({px.x, px.y, 0}).xy();
-  }
-  engine::Vec3 p{e.x + initialOffset.x * e.x / kRefHalfWidth, initialOffset.y - e.y, 0};
-  node()->SetPosition(p);
-  p1 = p;
-}
-
-void ItemSpawnPoint::SetOffset() {
-  engine::Vec3 p = node()->Position();
-  initialOffset = {p.x - kRefHalfWidth, p.y + kRefHalfHeight};
-}
-
-// --- TalkSfx -----------------------------------------------------------------------------------
-
-const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::inactive() {
-  static const std::vector<std::string> v{"fx_tx_pop_the_balloons", "fx_tx_tap_the_balloons"};
-  return v;
-}
-const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::snow() {
-  static const std::vector<std::string> v{"fx_tx_its_snowing", "fx_tx_snow"};
-  return v;
-}
-const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::rain() {
-  static const std::vector<std::string> v{"fx_tx_its_raining", "fx_tx_rain"};
-  return v;
-}
-const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::rainbow() {
-  static const std::vector<std::string> v{"fx_tx_rainbow"};
-  return v;
-}
-const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::candy() {
-  static const std::vector<std::string> v{"fx_tx_rainbow", "fx_tx_candy_rain"};
-  return v;
-}
-const std::vector<std::string>& ModifiedBalloonSystem::TalkSfx::boost() {
-  static const std::vector<std::string> v{"fx_tx_boost", "fx_tx_go_faster", "fx_tx_rocket_drive"};
-  return v;
-}
-std::string ModifiedBalloonSystem::TalkSfx::PlayerInactive() {
-  return WumoLibs::Utils::GetRandomElement(inactive());
-}
-std::string ModifiedBalloonSystem::TalkSfx::Snow() {
-  return WumoLibs::Utils::GetRandomElement(snow());
-}
-std::string ModifiedBalloonSystem::TalkSfx::Rain() {
-  return WumoLibs::Utils::GetRandomElement(rain());
-}
-std::string ModifiedBalloonSystem::TalkSfx::RainBow() {
-  return WumoLibs::Utils::GetRandomElement(rainbow());
-}
-std::string ModifiedBalloonSystem::TalkSfx::Candy() {
-  return WumoLibs::Utils::GetRandomElement(candy());
-}
-std::string ModifiedBalloonSystem::TalkSfx::Boost() {
-  return WumoLibs::Utils::GetRandomElement(boost());
-}
 
 // --- ModifiedBalloonSystem: set-up ---------------------------------------------------------------
 
@@ -250,14 +131,9 @@ void ModifiedBalloonSystem::SetBalloonGlobalScale(float scale) {
 engine::Vec2 ModifiedBalloonSystem::PointEdge() { return Wide().pointEdge; }
 void ModifiedBalloonSystem::SetPointEdge(engine::Vec2 p) { Wide().pointEdge = p; }
 
-int ModifiedBalloonSystem::GetRealIndex(int index) {
-  if (index < 0) return index + 4;
-  if (index > 3) return index - 4;
-  return index;
-}
-
 void ModifiedBalloonSystem::Init() {
   _mainCamera = engine::Camera::Main();
+  _hits.SetCamera(_mainCamera.Get());
   engine::Vec2 e{ItemSpawnPoint::kRefHalfWidth, ItemSpawnPoint::kRefHalfHeight};
   if (engine::Camera* cam = _mainCamera.Get()) {
     engine::Vec2 px = cam->PixelSize();
@@ -267,7 +143,7 @@ void ModifiedBalloonSystem::Init() {
   // The shell sets the device's balloon scale at start-up; without it, ask the app parameters.
   if (!Wide().balloonGlobalScaleSet)
     Wide().balloonGlobalScale = WumoLibs::ManagerApp::BalloonGlobalScale();
-  _arrayPopedBalloons.clear();
+  _progress.ClearPopped();
   // Live from the start, so Hide before the first ride finds an empty list.
   _arrayBalloonLive.clear();
   for (auto& sp : arrayItemSpawnPoints)
@@ -289,8 +165,6 @@ void ModifiedBalloonSystem::Init() {
        {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers, &arrayBalloonLibs_PopFun,
         &arrayBalloonLibs_PopSmile, &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
     pool->reserve(total);
-  _arrayLastPopedBalloons.reserve(64);
-  _arrayPopedBalloons.reserve(64);
   // Pooled balloons wait hidden until a ride takes them. Rain balloons keep their authored
   // look aside, for the worlds where they wear bubbles (taken here, not during a ride).
   for (auto* pool :
@@ -308,37 +182,6 @@ void ModifiedBalloonSystem::Init() {
       }
 }
 
-engine::Vec2 ModifiedBalloonSystem::ScreenToWorld(engine::Vec2 screen) const {
-  engine::Camera* cam = _mainCamera.Get();
-  if (!cam) cam = engine::Camera::Main();
-  if (!cam) return screen;
-  return cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
-}
-
-void ModifiedBalloonSystem::CreateNewLines() {
-  _arraySpawnPoints.clear();
-  if (_balloonMode == BalloonMode::ANGLE) {
-    for (auto& r : arrayItemSpawnPoints)
-      if (ItemSpawnPoint* s = r.Get())
-        _arraySpawnPoints.push_back(
-            DataSpawnPoint::Create(s->p1, s->speedScaleMin, s->speedScaleMax));
-  } else {
-    double w = ItemSpawnPoint::kRefHalfWidth;
-    engine::Camera* cam = _mainCamera.Get();
-    if (!cam) cam = engine::Camera::Main();
-    if (cam) {
-      engine::Vec2 px = cam->PixelSize();
-      w = cam->ScreenToWorldPoint({px.x, px.y, 0}).x;
-    }
-    double s = balloonSpaceX;
-    float y = TR_Point1 ? TR_Point1->Position().y : -8.5f;
-    int count = s > 0 ? int((2 * w - 2 * s) / s) + 1 : 0;
-    for (int k = 0; k < count; ++k)
-      _arraySpawnPoints.push_back(DataSpawnPoint::Create({float(-w + s + k * s), y, 0}, 2, 3));
-  }
-  _arrayFreeSpawnIndexes.assign(_arraySpawnPoints.size(), -1);
-}
-
 void ModifiedBalloonSystem::Activate(const std::string& balloonsID,
                                      const std::string& balloonsSecondaryID,
                                      BalloonMode balloonMode, ActivateCallback onComplete) {
@@ -346,10 +189,12 @@ void ModifiedBalloonSystem::Activate(const std::string& balloonsID,
   // Marks still flying from an earlier ride land into nothing.
   ++_rideSerial;
   _balloonMode = balloonMode;
-  CreateNewLines();
+  _spawner.Layout(balloonMode, arrayItemSpawnPoints,
+                  _mainCamera ? _mainCamera.Get() : engine::Camera::Main(), balloonSpaceX,
+                  TR_Point1 ? TR_Point1->Position().y : -8.5f);
   _balloonsID = balloonsID;
   _balloonsSecondaryID = balloonsSecondaryID;
-  _activeFingerID = -1;
+  _hits.ResetTouch();
   _loaded = false;
 
   // The sets load synchronously, so the loading steps all run in this frame.
@@ -361,13 +206,13 @@ void ModifiedBalloonSystem::Activate(const std::string& balloonsID,
   if (!_dataLevel || _dataLevel->arrayElements.empty()) {
     engine::LogWarning("Balloon set '" + balloonsID +
                        "' is missing or has no elements; the ride uses 'letters'");
-    _balloonsID = _letters;
-    _dataLevel = SavedConent::DataLevel::Load(_letters);
+    _balloonsID = kLetters;
+    _dataLevel = SavedConent::DataLevel::Load(kLetters);
     if (!_dataLevel || _dataLevel->arrayElements.empty()) {
       engine::LogError("No balloon set to ride with, not even 'letters': back to the lobby");
       _dataLevel.reset();
       _state = 0;
-      if (GameController* gc = GameController::Instance()) gc->OnExit();
+      if (_ride) _ride->OnExit();
       return;
     }
   }
@@ -385,59 +230,31 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
     if (e.sound) lib.arraySimpleClips.push_back(e.sound);
   }
   _secondaryElements.clear();
-  if (_balloonMode == BalloonMode::VERTICAL) {
-    for (auto& t : arrayDataTimer) {
-      t.Active(true);
-      if (t.timerID == _stringSecondary || t.timerID == _stringVehicleAction) t.Active(false);
-    }
-  } else {
+  if (_balloonMode == BalloonMode::ANGLE) {
     if (_secondaryDataLevel)
       for (DataElement& e : _secondaryDataLevel->arrayElements) {
         _secondaryElements.push_back(&e);
         if (e.sound) lib.arraySimpleClips.push_back(e.sound);
       }
     WumoLibs::Utils::Shuffle(_secondaryElements);
-    // Fun balloons (sun, moon, stars, gifts, music...) ride along in every world.
-    for (auto& t : arrayDataTimer) t.Active(true);
-    // No secondary set: the ride has no secondary balloons.
-    if (_secondaryElements.empty())
-      if (DataTimer* t = FindTimer(_stringSecondary)) t->Active(false);
   }
-  dataSpawnTimer.Active(true);
-  for (auto& t : arrayDataTimer) t.Reset(1);
-  dataSpawnTimer.Reset(1);
+  _spawner.StartTimers(_balloonMode, !_secondaryElements.empty());
   if (main.valueType != ValueType::numchar) WumoLibs::Utils::Shuffle(_arrayElements);
-  WumoLibs::Utils::Shuffle(arrayDataTimer);
-  _arrayLastPopedBalloons.clear();
+  _spawner.ShuffleFamilies();
   _risenKinds = 0;
-  // Every ride starts with nothing popped: a shuffled set left unfinished can still finish.
-  _arrayPopedBalloons.clear();
   WumoLibs::ManagerSounds::AddLib(lib, true);
 
-  _minigameMax = main.minigameCount;
-  _finishCount = int(main.arrayElements.size());
-  _popCount = 0;
-  _lastMinigamePopCount = 0;
-  _indexValue = 0;
-  if (_balloonsID == _letters) {
-    engine::Engine* eng = engine::Engine::Current();
-    engine::KeyValueStore* store = eng ? eng->Store() : nullptr;
-    int stored = store ? store->GetInt(WumoLibs::LettersIndexKey(), 0) : 0;
-    _indexValue = (stored >= 12 && stored < _finishCount) ? 12 : 0;
-  }
-  _countedSlots.assign(_arrayElements.size(), 0);
+  _progress.Start(main, _arrayElements, _balloonsID == kLetters);
   if (ProgressIndicator* pi = SC_ProgressIndicator.Get()) {
     ElementList data;
     data.reserve(_arrayElements.size());
     for (DataElement* e : _arrayElements) data.push_back(*e);
-    pi->SetData(data, main.spaceX, _indexValue);
+    pi->SetData(data, main.spaceX, _progress.IndexValue());
     pi->Show();
   }
-  for (auto& p : _arraySpawnPoints) p.time = 0;
+  _spawner.Unblock();
   for (auto& g : arrayPresents)
     if (ItemPresent* ip = g.Get()) ip->Hide();
-  _freeIndex = -1;
-  _isTouchDown = false;
   _tutorialTime = 0;
   _secondaryValueIndex = -1;
   // A ride started without hiding the last one: its balloons go home rather than get lost.
@@ -445,21 +262,16 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
     if (ItemBalloon* b = _arrayBalloonLive[size_t(i)].Get()) BalloonBack(b);
   _arrayBalloonLive.clear();
   _state = 3;
-  _canDoSparkle = true;
+  _hits.EnableSparkle();
   _loaded = true;
   if (onComplete)
     onComplete(&main.dataMiniGames,
                _secondaryDataLevel ? &_secondaryDataLevel->dataMiniGames : nullptr);
 }
 
-DataTimer* ModifiedBalloonSystem::FindTimer(std::string_view id) {
-  if (id == _stringSpawn) return &dataSpawnTimer;
-  for (auto& t : arrayDataTimer)
-    if (t.timerID == id) return &t;
-  return nullptr;
-}
-
 // --- Frame ------------------------------------------------------------------------------------
+
+float ModifiedBalloonSystem::RideSpeedScale() const { return _ride ? _ride->SpeedScale() : 1.0f; }
 
 void ModifiedBalloonSystem::UpdateFrame(float speedX) {
   if (_state <= 0) return;
@@ -469,23 +281,15 @@ void ModifiedBalloonSystem::UpdateFrame(float speedX) {
   if (_state == 3) {
     _tutorialTime += dt;
     if (_tutorialTime >= kTutorialTime) {
-      WumoLibs::ManagerSounds::PlayEffect(TalkSfx::PlayerInactive());
+      WumoLibs::ManagerSounds::PlayEffect(WumoLibs::Utils::GetRandomElement(InactiveVoices()));
       _tutorialTime = 0;
     }
   }
 
-  // Popping: every finger that is down or moving pops what it touches, so a swipe pops a row.
   engine::Input& input = eng->GetInput();
-  for (int i = input.TouchCount() - 1; i >= 0; --i) {
-    const engine::Touch& t = input.GetTouch(i);
-    if (t.phase != engine::TouchPhase::Began && t.phase != engine::TouchPhase::Moved) continue;
-    _wp = ScreenToWorld(t.position);
-    ItemBalloon* b = HitPoint(_wp);
-    _tutorialTime = 0;
-    if (b) ProcessBalloon(b);
-  }
+  if (_hits.PopTouches(input, [this](ItemBalloon* b) { ProcessBalloon(b); })) _tutorialTime = 0;
 
-  if (_canDoSparkle) UpdateSparkle();
+  if (_hits.CanDoSparkle()) _hits.UpdateSparkle(input, PS_Sparkles.Get());
   if (_state < 2) return;
 
   // Movement; finished and escaped balloons go back to their pools.
@@ -495,12 +299,12 @@ void ModifiedBalloonSystem::UpdateFrame(float speedX) {
       _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
       continue;
     }
-    b->EnterFrame(GameController::SpeedScale(), -speedX);
+    b->EnterFrame(RideSpeedScale(), -speedX);
     if (b->State() == ItemBalloon::kBurstDone) {
       _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
       BalloonBack(b);
     } else if (b->State() == ItemBalloon::kEscaped) {
-      GameController::SubTractSpeedScale(0.1f);
+      if (_ride) _ride->SubtractSpeedScale(0.1f);
       EmitBalloon("balloon_escaped", b);
       _arrayBalloonLive.erase(_arrayBalloonLive.begin() + i);
       BalloonBack(b);
@@ -508,140 +312,37 @@ void ModifiedBalloonSystem::UpdateFrame(float speedX) {
   }
   if (_state < 3) return;
 
-  // Spawning.
-  for (auto& p : _arraySpawnPoints) p.EnterFrame(dt);
-  if (_freeIndex == -1) _freeIndex = FreeSpawnPlace();
-  dataSpawnTimer.EnterFrame(dt);
-  for (auto& t : arrayDataTimer) t.EnterFrame(dt);
-  // A sky popped clear does not stay empty for a whole interval.
-  if (refillBelow > 0 && dataSpawnTimer.timeValue > refillTime && RisingCount() < refillBelow)
-    dataSpawnTimer.timeValue = refillTime;
-  if (!dataSpawnTimer.Done() || _freeIndex == -1) return;
-  DataTimer* timer = GetNextTimer();
-  const float speedScale = GameController::SpeedScale() > 0 ? GameController::SpeedScale() : 1.0f;
-  const float scale = 1.0f / speedScale;
-  const DataSpawnPoint point = _arraySpawnPoints[size_t(_freeIndex)];
-  if (timer) {
-    const std::string& id = timer->timerID;
-    if (id == _stringValue)
-      CreateBalloon_Value(point);
-    else if (id == _stringWeather)
-      CreateBalloon_Weather(point);
-    else if (id == _stringFun)
-      CreateBalloon_PopFun(point);
-    else if (id == _stringVehicleAction)
-      CreateBalloon_VehicleAction(point);
-    else if (id == _stringSecondary)
-      CreateBalloon_Secondary(point);
-    if (id != _stringFun) DelayTimeToItems(id);
-    timer->Reset(scale);
-    FillSpawnPointTimes(_freeIndex);
-    dataSpawnTimer.Reset(scale);
-  } else {
-    dataSpawnTimer.Reset(scale);
-    CreateBalloon_Smiles(point);
-    FillSpawnPointTimes(_freeIndex);
+  const BalloonSpawner::Pacing pacing{delayTime, refillBelow, refillTime};
+  _spawner.Step(dt, RideSpeedScale(), refillBelow > 0 ? RisingCount() : 0, pacing,
+                [this](const DataTimer* family, const DataSpawnPoint& at) { Spawn(family, at); });
+}
+
+void ModifiedBalloonSystem::Spawn(const DataTimer* family, const DataSpawnPoint& at) {
+  if (!family) {
+    CreateBalloon_Smiles(at);
+    return;
   }
-  _freeIndex = -1;
-}
-
-void ModifiedBalloonSystem::UpdateSparkle() {
-  engine::Engine* eng = engine::Engine::Current();
-  engine::Input& input = eng->GetInput();
-  WumoLibs::ItemParticleSystem* ps = PS_Sparkles.Get();
-  for (int i = input.TouchCount() - 1; i >= 0; --i) {
-    const engine::Touch& t = input.GetTouch(i);
-    if (t.phase == engine::TouchPhase::Began) {
-      _isTouchDown = true;
-      _activeFingerID = t.fingerId;
-      _wpPrev = ScreenToWorld(t.position);
-      if (ps) ps->node()->SetPosition({_wpPrev.x, _wpPrev.y, ps->node()->Position().z});
-      _sparkleTimer = 0;
-      _sparkleSoundIsOn = false;
-      if (ps) ps->Stop(true);
-      WumoLibs::ManagerSounds::StopSound(_sparkleSfx, 0);
-    } else if ((t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) &&
-               t.fingerId == _activeFingerID) {
-      _activeFingerID = -1;
-      _sparkleSoundIsOn = false;
-      _isTouchDown = false;
-      if (ps) ps->Stop(true);
-      WumoLibs::ManagerSounds::StopSound(_sparkleSfx, 0);
-    } else if (t.phase == engine::TouchPhase::Moved && t.fingerId == _activeFingerID &&
-               _isTouchDown) {
-      engine::Vec2 wp = ScreenToWorld(t.position);
-      _sparkleTimer += engine::Vec2::Distance(_wpPrev, wp);
-      _wpPrev = wp;
-      if (ps) ps->node()->SetPosition({wp.x, wp.y, ps->node()->Position().z});
-      if (_sparkleTimer >= kSparkleDistance && !_sparkleSoundIsOn) {
-        WumoLibs::ManagerSounds::PlayBackground(_sparkleSfx, 0, 0, 1);
-        if (ps) ps->Play();
-        _sparkleSoundIsOn = true;
-      }
-    }
-  }
-}
-
-DataTimer* ModifiedBalloonSystem::GetNextTimer() {
-  DataTimer* best = nullptr;
-  float bound = 0;
-  for (auto& t : arrayDataTimer)
-    if (t.timeValue <= bound) {
-      best = &t;
-      bound = t.timeValue;
-    }
-  return best;
-}
-
-void ModifiedBalloonSystem::DelayTimeToItems(std::string_view timeID) {
-  for (auto& t : arrayDataTimer)
-    if (t.timerID != timeID && t.timerID != _stringFun) t.DelayBy(delayTime);
-}
-
-int ModifiedBalloonSystem::FreeSpawnPlace() {
-  const size_t n = _arraySpawnPoints.size();
-  if (_arrayFreeSpawnIndexes.size() != n) _arrayFreeSpawnIndexes.assign(n, -1);
-  for (size_t i = 0; i < n; ++i)
-    _arrayFreeSpawnIndexes[i] = _arraySpawnPoints[i].time <= 0 ? int(i) : -1;
-  WumoLibs::Utils::Shuffle(_arrayFreeSpawnIndexes);
-  for (int v : _arrayFreeSpawnIndexes)
-    if (v >= 0) return v;
-  return -1;
-}
-
-void ModifiedBalloonSystem::FillSpawnPointTimes(int index) {
-  const int n = int(_arraySpawnPoints.size());
-  if (_balloonMode == BalloonMode::VERTICAL) {
-    for (int i = 0; i < 5; ++i) {
-      int j = index - 2 + i;
-      if (j < 0 || j >= n) continue;
-      _arraySpawnPoints[size_t(j)].time += _arrayTimeFillsClassic[i] * 0.8f;
-    }
-  } else {
-    for (int i = 0; i < 3; ++i) {
-      int j = GetRealIndex(index - 1 + i);
-      if (j < 0 || j >= n) continue;
-      _arraySpawnPoints[size_t(j)].time += _arrayTimeFills[i] * 0.8f;
-    }
-  }
+  const std::string& id = family->timerID;
+  if (id == BalloonSpawner::kValue)
+    CreateBalloon_Value(at);
+  else if (id == BalloonSpawner::kWeather)
+    CreateBalloon_Weather(at);
+  else if (id == BalloonSpawner::kFun)
+    CreateBalloon_PopFun(at);
+  else if (id == BalloonSpawner::kVehicleAction)
+    CreateBalloon_VehicleAction(at);
+  else if (id == BalloonSpawner::kSecondary)
+    CreateBalloon_Secondary(at);
 }
 
 // --- States, hiding ------------------------------------------------------------------------------
 
 void ModifiedBalloonSystem::SetState(int state) {
   _state = state;
-  if (state > 0) _canDoSparkle = true;
+  if (state > 0) _hits.EnableSparkle();
 }
 
-void ModifiedBalloonSystem::EnableSparkle() { _canDoSparkle = true; }
-
-void ModifiedBalloonSystem::DisableSparkle() {
-  WumoLibs::ManagerSounds::StopSound(_sparkleSfx, 0);
-  if (auto* ps = PS_Sparkles.Get()) ps->Stop(false);
-  _canDoSparkle = false;
-  _sparkleSoundIsOn = false;
-  _sparkleTimer = 0;
-}
+void ModifiedBalloonSystem::DisableSparkle() { _hits.DisableSparkle(PS_Sparkles.Get()); }
 
 engine::Vec3 ModifiedBalloonSystem::IndicatorPos() const {
   if (ProgressIndicator* pi = SC_ProgressIndicator.Get())
@@ -680,8 +381,7 @@ void ModifiedBalloonSystem::HideInstant() {
   if (!_hideKeepsProgress)
     if (ProgressIndicator* pi = SC_ProgressIndicator.Get()) pi->Hide();
   _hideKeepsProgress = false;
-  _arraySpawnPoints.clear();
-  _freeIndex = -1;
+  _spawner.Clear();
   for (auto& g : arrayPresents)
     if (ItemPresent* ip = g.Get()) ip->Hide();
   if (ItemCorrect* c = SC_ItemCorrect.Get()) c->Hide();
@@ -706,7 +406,7 @@ ItemBalloon* ModifiedBalloonSystem::TakeFromPool(std::vector<engine::Ref<ItemBal
 
 void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   float scale = RandomRange(minScale, maxScale);
-  float ySpeed = GetRandomYSpeed();
+  float ySpeed = RandomRange(_ySpeedMin, _ySpeedMax);
   // Newer balloons draw over older ones; 10 orders per balloon, wrapping well below the effects.
   _sortCounter = (_sortCounter + 1) % 300;
   b->SetSortingBase(_sortCounter * 10);
@@ -715,8 +415,6 @@ void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   _risenKinds |= KindBit(b->balloonType);
   EmitBalloon("balloon_spawned", b);
 }
-
-float ModifiedBalloonSystem::GetRandomYSpeed() const { return RandomRange(_ySpeedMin, _ySpeedMax); }
 
 const DataShape* ModifiedBalloonSystem::GetShape() const {
   const DataGuid* g = DataGuid::Instance();
@@ -761,16 +459,15 @@ DataElement* ModifiedBalloonSystem::NextValueElement() {
   if (!_dataLevel) return nullptr;
   if (_dataLevel->valueType == ValueType::numchar) {
     // Past the last element there is nothing left to show.
-    if (_indexValue < 0 || _indexValue >= int(_arrayElements.size())) return nullptr;
-    return _arrayElements[size_t(_indexValue)];
+    const int next = _progress.IndexValue();
+    if (next < 0 || next >= int(_arrayElements.size())) return nullptr;
+    return _arrayElements[size_t(next)];
   }
   // A full sky shows different pictures: an element already rising is passed over while
   // another one is still to pop.
   DataElement* first = nullptr;
   for (DataElement* e : _arrayElements) {
-    if (std::find(_arrayPopedBalloons.begin(), _arrayPopedBalloons.end(), e) !=
-        _arrayPopedBalloons.end())
-      continue;
+    if (_progress.WasPopped(e)) continue;
     if (!first) first = e;
     const bool inTheAir = std::any_of(
         _arrayBalloonLive.begin(), _arrayBalloonLive.end(), [e](const engine::Ref<ItemBalloon>& r) {
@@ -954,22 +651,6 @@ bool ModifiedBalloonSystem::CreateBalloon_Smiles(const DataSpawnPoint& p) {
 
 // --- Popping -----------------------------------------------------------------------------------
 
-ItemBalloon* ModifiedBalloonSystem::HitPoint(engine::Vec2 p) {
-  engine::Engine* eng = engine::Engine::Current();
-  if (!eng) return nullptr;
-  constexpr int kCap = 16;
-  engine::Collider2D* hits[kCap];
-  int n = eng->Physics().OverlapPoint(p, kBalloonLayerMask, hits, kCap);
-  for (int i = 0; i < n; ++i) {
-    ItemBalloon* b = hits[i]->node()->GetComponentInParent<ItemBalloon>();
-    if (b && b->State() == ItemBalloon::kRising) {
-      b->Blow();
-      return b;
-    }
-  }
-  return nullptr;
-}
-
 void ModifiedBalloonSystem::ProcessBalloon(ItemBalloon* b) {
   if (!b) return;
   EmitBalloon("balloon_popped", b);
@@ -1024,26 +705,10 @@ void ModifiedBalloonSystem::PlayElementVoice(const DataElement* e) {
 void ModifiedBalloonSystem::PopValue(ItemBalloon* b) {
   DataElement* element = b->dataElement;
   if (!element || !_dataLevel) return;
-  // The count.
-  ++_popCount;
-  if (_popCount % 2 == 0) WumoLibs::ManagerApp::IncreaseCount();
-  _arrayLastPopedBalloons.push_back(element);
-  _arrayPopedBalloons.push_back(element);
   int slot = 0;
   ProgressIndicator* pi = SC_ProgressIndicator.Get();
   if (pi) slot = pi->GetElementIndex(element->elementID);
-  bool done = pi && pi->CheckElementDone(slot);
-  if (slot >= 0 && slot < int(_countedSlots.size()) && _countedSlots[size_t(slot)]) done = true;
-  if (!done) {
-    // An element counts once: a slot whose mark is still flying is already counted.
-    if (slot >= 0 && slot < int(_countedSlots.size())) _countedSlots[size_t(slot)] = 1;
-    ++_indexValue;
-    if (_indexValue >= int(_arrayElements.size())) _arrayPopedBalloons.clear();
-    if (_balloonsID == _letters)
-      if (engine::Engine* eng = engine::Engine::Current())
-        if (engine::KeyValueStore* store = eng->Store())
-          store->SetInt(WumoLibs::LettersIndexKey(), _indexValue);
-  }
+  _progress.Count(element, slot, pi && pi->CheckElementDone(slot));
 
   // The voice and the mark.
   std::shared_ptr<engine::Sprite> picture = b->IconSprite();
@@ -1072,40 +737,26 @@ void ModifiedBalloonSystem::OnValueLanded(DataElement* element, int slot) {
                                                                 : engine::Color::White();
     pi->Activate(slot, c);
   }
-  if (_indexValue < _finishCount) {
-    // One report per count: a flight cut short by the next pop lands at once, and the two
-    // landings must not both ask for the same minigame. Counted from the last stop, so a child
-    // who pops faster than the marks land still gets a stop every minigameCount pops.
-    if (_minigameMax > 0 && _popCount - _lastMinigamePopCount >= _minigameMax) {
-      _lastMinigamePopCount = _popCount;
-      Report(BS_Status::MG_TIME);
-    }
-  } else {
-    Report(BS_Status::FINISH);
-  }
+  if (std::optional<BS_Status> status = _progress.Landed()) Report(*status);
 }
 
 void ModifiedBalloonSystem::Report(BS_Status status) {
-  const size_t keep = size_t(std::max(0, _minigameMax));
-  if (_arrayLastPopedBalloons.size() > keep)
-    _arrayLastPopedBalloons.erase(_arrayLastPopedBalloons.begin(),
-                                  _arrayLastPopedBalloons.end() - std::ptrdiff_t(keep));
+  const std::vector<DataElement*>& last = _progress.ReportList();
   if (EventsOn()) {
     nlohmann::json ids = nlohmann::json::array();
-    for (DataElement* e : _arrayLastPopedBalloons) ids.push_back(e->elementID);
+    for (DataElement* e : last) ids.push_back(e->elementID);
     engine::EmitEvent("balloon_status",
                       {{"status", status == BS_Status::MG_TIME ? "MG_TIME" : "FINISH"},
                        {"elements", ids},
-                       {"index", _indexValue},
-                       {"pops", _popCount}});
+                       {"index", _progress.IndexValue()},
+                       {"pops", _progress.PopCount()}});
   }
-  if (!callBack_Status) return;
+  if (!_ride) return;
   // A copy: later pops keep appending to the system's own list.
   ElementList copy;
-  copy.reserve(_arrayLastPopedBalloons.size());
-  for (DataElement* e : _arrayLastPopedBalloons) copy.push_back(*e);
-  StatusCallback cb = callBack_Status;
-  cb(copy, status);
+  copy.reserve(last.size());
+  for (DataElement* e : last) copy.push_back(*e);
+  _ride->OnStatus(copy, status);
 }
 
 void ModifiedBalloonSystem::PopWeather(ItemBalloon* b) {
@@ -1153,12 +804,11 @@ void ModifiedBalloonSystem::PopVehicleAction(ItemBalloon* b) {
   engine::Ref<ModifiedBalloonSystem> self(this);
   engine::Ref<ItemBalloon> balloon(b);
   const int ride = _rideSerial;
+  // A balloon destroyed while its mark flew asks for nothing.
   auto arrive = [self, balloon, ride] {
     ModifiedBalloonSystem* s = self.Get();
-    if (s && s->_rideSerial == ride && s->callBack_ActionBalloonPop) {
-      ActionBalloonCallback cb = s->callBack_ActionBalloonPop;
-      cb(balloon.Get());
-    }
+    if (s && s->_rideSerial == ride && s->_ride && balloon)
+      s->_ride->OnActionBalloonPop(balloon->balloonType);
   };
   if (ItemCorrect* mark = SC_ItemCorrectSecond.Get()) {
     engine::Vec2 edge = PointEdge();

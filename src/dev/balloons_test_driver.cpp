@@ -6,7 +6,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
-#include "ride/game_controller.h"
 
 namespace popride {
 
@@ -25,20 +24,32 @@ void BalloonsTestDriver::Start() {
     return;
   }
   sys->Init();
-  sys->callBack_Status = [self = engine::Ref<BalloonsTestDriver>(this)](
-                             const GameController::ElementList&, BS_Status status) {
-    BalloonsTestDriver* d = self.Get();
-    if (!d || !d->SC_System) return;
-    if (status == BS_Status::FINISH) {
-      d->SC_System->Hide(true);
-      d->_restartIn = 2;
-    }
-  };
+  sys->SetRideLink(this);
   StartRide();
 }
 
+void BalloonsTestDriver::OnDestroy() {
+  if (ModifiedBalloonSystem* sys = SC_System.Get())
+    if (sys->RideLink() == this) sys->SetRideLink(nullptr);
+}
+
+// The same floor as the ride's.
+void BalloonsTestDriver::SubtractSpeedScale(float value) {
+  _speedScale = std::max(0.5f, _speedScale - value);
+}
+
+void BalloonsTestDriver::OnStatus(const ElementList&, BS_Status status) {
+  if (status != BS_Status::FINISH || !SC_System) return;
+  SC_System->Hide(true);
+  _restartIn = 2;
+}
+
+void BalloonsTestDriver::OnExit() {
+  engine::LogError("BalloonsTestDriver: the balloons cannot ride");
+}
+
 void BalloonsTestDriver::StartRide() {
-  GameController::SetSpeedScale(1);
+  _speedScale = 1;
   SC_System->Activate(balloonsID, balloonsSecondaryID,
                       balloonMode == 0 ? BalloonMode::VERTICAL : BalloonMode::ANGLE, nullptr);
 }
@@ -54,8 +65,8 @@ void BalloonsTestDriver::Update() {
     return;
   }
   const bool classic = balloonMode == 0;
-  sys->UpdateFrame(classic ? 0 : speed * dt * GameController::SpeedScale());
-  GameController::SetSpeedScale(std::min(1.0f, GameController::SpeedScale() + 0.001f));
+  sys->UpdateFrame(classic ? 0 : speed * dt * _speedScale);
+  _speedScale = std::min(1.0f, _speedScale + 0.001f);
 }
 
 }  // namespace popride

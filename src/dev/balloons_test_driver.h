@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "content/ride_link.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -14,9 +15,17 @@ namespace popride {
 
 class ModifiedBalloonSystem;
 
-class BalloonsTestDriver : public engine::Component {
+// It is the system's ride: its speed factor drops for escaped balloons and recovers as it goes.
+class BalloonsTestDriver : public engine::Component, public IRideLink {
  public:
   void Fields(engine::FieldVisitor& f) override;
+
+  float SpeedScale() const override { return _speedScale; }
+  void SubtractSpeedScale(float value) override;
+  bool IsInBoost() const override { return false; }
+  void OnStatus(const ElementList& elements, BS_Status status) override;
+  void OnActionBalloonPop(SavedConent::BalloonType) override {}
+  void OnExit() override;
 
   engine::Ref<ModifiedBalloonSystem> SC_System;
   std::string balloonsID = "letters";
@@ -27,10 +36,12 @@ class BalloonsTestDriver : public engine::Component {
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void StartRide();
   float _restartIn = -1;
+  float _speedScale = 1;
 };
 
 }  // namespace popride

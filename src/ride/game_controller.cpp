@@ -24,8 +24,6 @@
 #include "ride/level_manager.h"
 #include "ride/ride_finish.h"
 
-ENGINE_REGISTER_RECORD(popride::BoostCurve);
-
 namespace popride {
 
 ENGINE_REGISTER_COMPONENT(GameController);
@@ -83,17 +81,6 @@ std::string TemplateId(const std::shared_ptr<engine::Template>& t) {
 
 }  // namespace
 
-// --- BoostCurve
-// ------------------------------------------------------------------------------------
-
-void BoostCurve::Fields(engine::FieldVisitor& f) { f("curve", curve); }
-
-std::shared_ptr<BoostCurve> BoostCurve::Load() {
-  auto* e = engine::Engine::Current();
-  if (!e) return nullptr;
-  return e->GetResources().Load<BoostCurve>(kPath);
-}
-
 // --- Life
 // ------------------------------------------------------------------------------------------
 
@@ -119,6 +106,8 @@ void GameController::Awake() {
 }
 
 void GameController::OnDestroy() {
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get())
+    if (bs->RideLink() == &_link) bs->SetRideLink(nullptr);
   _isActivated = false;
   Ride().inBoost = false;
   if (Ride().instance.Raw() == this) Ride().instance.Reset();
@@ -130,12 +119,7 @@ void GameController::Init() {
   engine::Ref<GameController> self(this);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) {
     bs->Init();
-    bs->callBack_ActionBalloonPop = [self](ItemBalloon* b) {
-      if (self) self->OnActionBalloonPop(b);
-    };
-    bs->callBack_Status = [self](const ElementList& elements, BS_Status status) {
-      if (self) self->OnStatus(elements, status);
-    };
+    bs->SetRideLink(&_link);
   } else {
     engine::LogError("GameController: no balloon system assigned");
   }
@@ -339,8 +323,11 @@ void GameController::TryMakeAction(VehicleAction vehicleAction) {
 }
 
 void GameController::OnActionBalloonPop(ItemBalloon* balloon) {
-  if (!balloon) return;
-  switch (balloon->balloonType) {
+  if (balloon) OnActionBalloonPop(balloon->balloonType);
+}
+
+void GameController::OnActionBalloonPop(SavedConent::BalloonType kind) {
+  switch (kind) {
     case SavedConent::BalloonType::v_flip:
       TryMakeAction(VehicleAction::Flip);
       break;

@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "balloons/modified_balloon_system.h"
 #include "content/data_level.h"
+#include "content/ride_link.h"
 #include "lib/ui/scene_base.h"
 #include "platform/core/component.h"
-#include "platform/core/curve.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "vehicles/boost_curve.h"
 #include "vehicles/vehicle_base.h"
 
 namespace engine {
@@ -36,41 +38,10 @@ class RideFinish;
 class ItemBalloon;
 using VehicleAction = VehicleBase::VehicleAction;
 
-// How balloons move: straight up in the classic world, at an angle everywhere else.
-enum class BalloonMode : int {
-  VERTICAL = 0,  // classic world: no vehicle, no minigames
-  ANGLE = 1,
-};
-
-// The balloon system's report.
-enum class BS_Status : int {
-  MG_TIME = 0,  // enough balloons popped for a minigame
-  FINISH = 1,   // every element of the set has been popped
-};
-
-// The keyframed boost curve: time in seconds on x, boost strength 0..1 on y. A boost lasts until
-// the time of the last key. One asset ("Data/BoostCurve") drives the ride's speed and the
-// vehicles' boost effects:
-//   {"curve": {"keys": [{"time": 0, "value": 0}, ...]}}
-// (the same file also loads as a plain engine::Curve through Resources::Load<engine::Curve>).
-struct BoostCurve {
-  static constexpr const char* kPath = "Data/BoostCurve";
-
-  engine::Curve curve;
-
-  float Duration() const { return curve.EndTime(); }
-  float Evaluate(float time) const { return curve.Evaluate(time); }
-
-  void Fields(engine::FieldVisitor& f);
-
-  // The shared asset from the current engine's resources; none (logged) when missing.
-  static std::shared_ptr<BoostCurve> Load();
-};
-
 class GameController : public app::SceneBase {
  public:
   // The elements a status report hands over, in pop order (what a minigame is built from).
-  using ElementList = std::vector<SavedConent::DataElement>;
+  using ElementList = IRideLink::ElementList;
 
   static constexpr float RegularSpeed = 5.6f;  // cruising, world units per second
   static constexpr float BoostSpeed = 30.0f;   // top of a boost, world units per second
@@ -132,6 +103,7 @@ class GameController : public app::SceneBase {
 
   // Handlers the balloon system and the exit control call (public so tests can drive them).
   void OnActionBalloonPop(ItemBalloon* balloon);
+  void OnActionBalloonPop(SavedConent::BalloonType kind);
   void OnStatus(const ElementList& elements, BS_Status status);
   void OnExit();
 
@@ -182,6 +154,26 @@ class GameController : public app::SceneBase {
   engine::Task RestartSequence();
   engine::Task PendingMinigameSequence();
   engine::Task FinishSequence(bool classic);
+
+  // What the balloon system may ask of this ride.
+  class Link final : public IRideLink {
+   public:
+    explicit Link(GameController& owner) : _owner(owner) {}
+    float SpeedScale() const override { return GameController::SpeedScale(); }
+    void SubtractSpeedScale(float value) override { GameController::SubTractSpeedScale(value); }
+    bool IsInBoost() const override { return GameController::IsInBoost(); }
+    void OnStatus(const ElementList& elements, BS_Status status) override {
+      _owner.OnStatus(elements, status);
+    }
+    void OnActionBalloonPop(SavedConent::BalloonType kind) override {
+      _owner.OnActionBalloonPop(kind);
+    }
+    void OnExit() override { _owner.OnExit(); }
+
+   private:
+    GameController& _owner;
+  };
+  Link _link{*this};
 
   engine::Ref<ModifiedBalloonSystem> _systemBalloons;
   engine::Ref<ExitSystem2> SC_ExitSystem;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "balloons/progress_indicator.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/effects/item_particle_system.h"
 #include "platform/core/easing.h"
@@ -10,7 +11,6 @@
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/tween.h"
-#include "ride/progress_indicator.h"
 #include "vehicles/item_char.h"
 #include "vehicles/vehicle_base.h"
 

@@ -11,7 +11,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/sequence.h"
 #include "platform/core/tween.h"
-#include "ride/game_controller.h"
+#include "vehicles/boost_curve.h"
 #include "vehicles/vehicle_animator.h"
 #include "vehicles/vehicle_boost.h"
 #include "vehicles/wheel.h"
@@ -127,10 +127,17 @@ void VehicleBase::DoBeep() {
 bool VehicleBase::TryMakeAction(VehicleAction vehicleAction, Callback onComplete) {
   if (_isDoingAction) return false;
   switch (vehicleAction) {
-    case VehicleAction::Dance: PerformDance(std::move(onComplete)); break;
-    case VehicleAction::Flip: PerformFlip(std::move(onComplete)); break;
-    case VehicleAction::Boost: PerformBoost(std::move(onComplete)); break;
-    default: return false;
+    case VehicleAction::Dance:
+      PerformDance(std::move(onComplete));
+      break;
+    case VehicleAction::Flip:
+      PerformFlip(std::move(onComplete));
+      break;
+    case VehicleAction::Boost:
+      PerformBoost(std::move(onComplete));
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -242,7 +249,9 @@ void VehicleBase::PerformSpecial(bool flip, Callback onComplete) {
   }
 }
 
-void VehicleBase::PerformDance(Callback onComplete) { PerformSpecial(false, std::move(onComplete)); }
+void VehicleBase::PerformDance(Callback onComplete) {
+  PerformSpecial(false, std::move(onComplete));
+}
 
 void VehicleBase::PerformFlip(Callback onComplete) { PerformSpecial(true, std::move(onComplete)); }
 

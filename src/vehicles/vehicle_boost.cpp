@@ -7,7 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/resources.h"
 #include "platform/core/tween.h"
-#include "ride/game_controller.h"
+#include "vehicles/boost_curve.h"
 
 namespace popride {
 

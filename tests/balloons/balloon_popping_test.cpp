@@ -33,7 +33,7 @@ TEST_F(Popping, TapPopsAValueBalloonSaysItsNameAndFillsItsSlot) {
   Down({0.1f, 0.2f});
   Frames(1);
   EXPECT_EQ(b->State(), ItemBalloon::kBursting);
-  EXPECT_EQ(sys->PopCount(), 1);
+  EXPECT_EQ(sys->Progress().PopCount(), 1);
   EXPECT_EQ(sys->IndexValue(), 1);
   std::vector<std::string> played = Played(from);
   for (const char* s : {"fx_cartoonwink1", "el_A"})
@@ -136,13 +136,13 @@ TEST_F(Popping, EscapedBalloonsSlowTheRideAndGoBackUnpopped) {
     Boot();
     Quiet();
     const size_t total = PooledTotal();
-    GameController::SetSpeedScale(1);
+    link.speedScale = 1;
     ItemBalloon* b = Raise(BalloonType::value, c.at);
     ASSERT_NE(b, nullptr);
     Frames(1);
     EXPECT_EQ(b->State(), ItemBalloon::kHidden) << c.what;
-    EXPECT_NEAR(GameController::SpeedScale(), 0.9f, 1e-5) << c.what;
-    EXPECT_EQ(sys->PopCount(), 0) << c.what;
+    EXPECT_NEAR(link.speedScale, 0.9f, 1e-5) << c.what;
+    EXPECT_EQ(sys->Progress().PopCount(), 0) << c.what;
     EXPECT_EQ(CountEvents("balloon_escaped"), 1) << c.what;
     ExpectPoolsComplete(total);
   }
@@ -213,7 +213,7 @@ TEST_F(Popping, EveryKindHasItsConsequence) {
     for (auto& s : c.soundsAnyOf) heard = heard || WasPlayed(s, from);
     EXPECT_TRUE(heard) << int(c.type);
     c.check(*this);
-    EXPECT_EQ(sys->PopCount(), 0) << "only value balloons count";
+    EXPECT_EQ(sys->Progress().PopCount(), 0) << "only value balloons count";
     EXPECT_TRUE(reports.empty());
     if (HasFailure()) {
       ADD_FAILURE() << "kind " << int(c.type);
@@ -299,7 +299,7 @@ TEST_F(Popping, SecondaryBalloonsWalkTheirSetAndAreNotCounted) {
     EXPECT_TRUE(WasPlayed("el_" + b->elementID, from)) << b->elementID;
   }
   EXPECT_EQ(seen.size(), 6u) << "each of Safari's six in turn";
-  EXPECT_EQ(sys->PopCount(), 0);
+  EXPECT_EQ(sys->Progress().PopCount(), 0);
   EXPECT_EQ(sys->IndexValue(), 0);
 }
 

@@ -115,7 +115,7 @@ TEST_F(Progress, AnElementCountsOnceEvenWhileItsMarkFlies) {
   Up({3, 0});
   Seconds(1.3f);
   EXPECT_EQ(sys->IndexValue(), 1) << "one element, one count";
-  EXPECT_EQ(sys->PopCount(), 2);
+  EXPECT_EQ(sys->Progress().PopCount(), 2);
   sys->SetState(2);
   EXPECT_EQ(Pop(), "2") << "the ordered set skips nothing";
   EXPECT_EQ(reports.size(), 1u) << "three value pops: a minigame";
@@ -156,8 +156,8 @@ TEST_F(Progress, QuickPopsReportOneMinigamePerCount) {
 TEST_F(Progress, ReportedListIsACopy) {
   Set("numbers")->minigameCount = 1;
   Quiet("numbers");
-  GameController::ElementList kept;
-  sys->callBack_Status = [&kept](const GameController::ElementList& l, BS_Status) { kept = l; };
+  IRideLink::ElementList kept;
+  link.onStatus = [&kept](const IRideLink::ElementList& l, BS_Status) { kept = l; };
   Pop();
   ASSERT_EQ(kept.size(), 1u);
   const SavedConent::DataElement* first = &kept[0];
@@ -183,7 +183,7 @@ TEST_F(Progress, PopsAroundAMinigameStillCount) {
   Frames(1);
   Up(at.xy());
   Seconds(1.3f);
-  EXPECT_EQ(sys->PopCount(), 2);
+  EXPECT_EQ(sys->Progress().PopCount(), 2);
   EXPECT_EQ(sys->IndexValue(), 1) << "its element was already counted";
   ASSERT_EQ(reports.size(), 2u) << "its landing can ask for a minigame while one runs";
   EXPECT_EQ(reports[1].status, BS_Status::MG_TIME);
@@ -270,7 +270,7 @@ TEST_F(Progress, MissingSetsFallBack) {
   ASSERT_TRUE(sys->IsLoaded());
   EXPECT_EQ(sys->LevelData()->levelID, "letters");
   EXPECT_EQ(sys->LevelSecondaryData(), nullptr);
-  EXPECT_FALSE(sys->FindTimer("secondary")->active);
+  EXPECT_FALSE(sys->Spawner().FindTimer("secondary")->active);
   EXPECT_EQ(sys->State(), 3);
   Seconds(60, 5.6f);
   EXPECT_EQ(CountEvents("balloon_spawned") > 0, true);
@@ -335,17 +335,17 @@ TEST_F(Progress, SparkleTrailAfterHalfAUnitOfDrag) {
   Frames(1);
   Move({-6, -4.6f});
   Frames(1);
-  EXPECT_FALSE(sys->SparkleOn()) << "0.4 units: no trail";
+  EXPECT_FALSE(sys->Hits().SparkleOn()) << "0.4 units: no trail";
   EXPECT_FALSE(WasPlayed("fx_sparklesdrag", from));
   Move({-6, -4.45f});
   Frames(1);
-  EXPECT_TRUE(sys->SparkleOn());
+  EXPECT_TRUE(sys->Hits().SparkleOn());
   EXPECT_TRUE(ps->IsOn());
   EXPECT_TRUE(WasPlayed("fx_sparklesdrag", from));
   EXPECT_NEAR(ps->node()->Position().y, -4.45f, 1e-3) << "the trail follows the finger";
   Up({-6, -4.45f});
   Frames(1);
-  EXPECT_FALSE(sys->SparkleOn());
+  EXPECT_FALSE(sys->Hits().SparkleOn());
   EXPECT_EQ(WumoLibs::ManagerSounds::GetPlayingAudioSource("fx_sparklesdrag"), nullptr);
   // Disabled, no trail at all; any state > 0 allows it again.
   sys->DisableSparkle();
@@ -353,11 +353,11 @@ TEST_F(Progress, SparkleTrailAfterHalfAUnitOfDrag) {
   Frames(1);
   Move({-6, -3});
   Frames(1);
-  EXPECT_FALSE(sys->SparkleOn());
+  EXPECT_FALSE(sys->Hits().SparkleOn());
   Up({-6, -3});
   Frames(1);
   sys->SetState(2);
-  EXPECT_TRUE(sys->CanDoSparkle());
+  EXPECT_TRUE(sys->Hits().CanDoSparkle());
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 
 #include "balloons/item_balloon.h"
 #include "balloons/modified_balloon_system.h"
+#include "balloons/progress_indicator.h"
 #include "content/data_level.h"
+#include "content/ride_link.h"
 #include "lib/audio/manager_sounds.h"
 #include "lib/time/manager_time.h"
 #include "platform/core/camera.h"
@@ -28,14 +30,31 @@
 #include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
-#include "ride/game_controller.h"
-#include "ride/progress_indicator.h"
 
 namespace popride::testing {
 
 struct Status {
   std::vector<std::string> ids;
   BS_Status status;
+};
+
+// Stands in for the ride: keeps a speed factor with the ride's floor and hands reports on.
+struct TestRideLink final : IRideLink {
+  float speedScale = 1;
+  int exits = 0;
+  std::function<void(const ElementList&, BS_Status)> onStatus;
+  std::function<void(SavedConent::BalloonType)> onAction;
+
+  float SpeedScale() const override { return speedScale; }
+  void SubtractSpeedScale(float value) override { speedScale = std::max(0.5f, speedScale - value); }
+  bool IsInBoost() const override { return false; }
+  void OnStatus(const ElementList& elements, BS_Status status) override {
+    if (onStatus) onStatus(elements, status);
+  }
+  void OnActionBalloonPop(SavedConent::BalloonType kind) override {
+    if (onAction) onAction(kind);
+  }
+  void OnExit() override { ++exits; }
 };
 
 struct BalloonRide : ::testing::Test {
@@ -47,6 +66,7 @@ struct BalloonRide : ::testing::Test {
   engine::Node* root = nullptr;
   ModifiedBalloonSystem* sys = nullptr;
   ProgressIndicator* bar = nullptr;
+  TestRideLink link;
   std::vector<nlohmann::json> events;
   std::vector<Status> reports;
   std::vector<SavedConent::BalloonType> actions;
@@ -69,7 +89,7 @@ struct BalloonRide : ::testing::Test {
     app->SetAudioBackend(&audio);
     app->SetStore(store.get());
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) { events.push_back(ev); });
-    GameController::SetSpeedScale(1);
+    link = TestRideLink{};
     root = app->GetWorld().CreateScene("Game")->Root();
     engine::Node* cam = root->CreateChild("Main Camera");
     cam->AddComponent<engine::Camera>();
@@ -82,14 +102,13 @@ struct BalloonRide : ::testing::Test {
     ASSERT_NE(sys, nullptr);
     sys->SC_ProgressIndicator = bar;
     sys->Init();
-    sys->callBack_Status = [this](const GameController::ElementList& list, BS_Status s) {
+    sys->SetRideLink(&link);
+    link.onStatus = [this](const IRideLink::ElementList& list, BS_Status s) {
       Status st{{}, s};
       for (auto& e : list) st.ids.push_back(e.elementID);
       reports.push_back(st);
     };
-    sys->callBack_ActionBalloonPop = [this](ItemBalloon* b) {
-      actions.push_back(b ? b->balloonType : SavedConent::BalloonType::none);
-    };
+    link.onAction = [this](SavedConent::BalloonType kind) { actions.push_back(kind); };
   }
 
   static ProgressIndicator* BuildBar(engine::Node* parent, int slots) {
@@ -118,10 +137,9 @@ struct BalloonRide : ::testing::Test {
   void Frames(int n, float speed = 0) {
     for (int i = 0; i < n; ++i) {
       app->Step(kDt);
-      sys->UpdateFrame(speed * kDt * GameController::SpeedScale());
+      sys->UpdateFrame(speed * kDt * link.speedScale);
       // The ride recovers its speed while it moves.
-      if (speed > 0)
-        GameController::SetSpeedScale(std::min(1.0f, GameController::SpeedScale() + 0.001f));
+      if (speed > 0) link.speedScale = std::min(1.0f, link.speedScale + 0.001f);
     }
   }
   void Seconds(float s, float speed = 0) { Frames(int(s / kDt + 0.5f), speed); }

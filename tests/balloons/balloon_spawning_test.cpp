@@ -58,7 +58,7 @@ TEST(DataSpawnPointTest, BlockingRunsDownAndSpeedStaysInRange) {
 
 TEST(GetRealIndexTest, FourPointRing) {
   const int cases[][2] = {{-1, 3}, {0, 0}, {3, 3}, {4, 0}, {2, 2}};
-  for (auto& c : cases) EXPECT_EQ(ModifiedBalloonSystem::GetRealIndex(c[0]), c[1]) << c[0];
+  for (auto& c : cases) EXPECT_EQ(BalloonSpawner::GetRealIndex(c[0]), c[1]) << c[0];
 }
 
 TEST_F(BalloonRide, TemplateHoldsFullHiddenPoolsAndShortensThePacer) {
@@ -97,7 +97,7 @@ TEST_F(BalloonRide, TemplateHoldsFullHiddenPoolsAndShortensThePacer) {
 
 TEST_F(BalloonRide, VerticalRowOfNineAndAngleRingOfFour) {
   Ride("colors", "", BalloonMode::VERTICAL);
-  const auto& row = sys->SpawnPoints();
+  const auto& row = sys->Spawner().Points();
   ASSERT_EQ(row.size(), 9u);
   for (size_t k = 0; k < row.size(); ++k) {
     EXPECT_NEAR(row[k].p1.x, -8.24f + 2.0f * float(k), 1e-4) << k;
@@ -107,9 +107,9 @@ TEST_F(BalloonRide, VerticalRowOfNineAndAngleRingOfFour) {
   }
   sys->Hide(false);
   Ride("letters", "Safari", BalloonMode::ANGLE);
-  ASSERT_EQ(sys->SpawnPoints().size(), 4u);
+  ASSERT_EQ(sys->Spawner().Points().size(), 4u);
   for (size_t i = 0; i < 4; ++i)
-    EXPECT_EQ(sys->SpawnPoints()[i].p1, sys->arrayItemSpawnPoints[i]->p1);
+    EXPECT_EQ(sys->Spawner().Points()[i].p1, sys->arrayItemSpawnPoints[i]->p1);
 }
 
 TEST_F(BalloonRide, SpawnPointsBlockTheirNeighbours) {
@@ -127,36 +127,36 @@ TEST_F(BalloonRide, SpawnPointsBlockTheirNeighbours) {
   };
   for (const Case& c : cases) {
     Ride("colors", "Safari", c.mode);
-    sys->FillSpawnPointTimes(c.index);
-    ASSERT_EQ(sys->SpawnPoints().size(), c.times.size());
+    sys->Spawner().FillSpawnPointTimes(c.index);
+    ASSERT_EQ(sys->Spawner().Points().size(), c.times.size());
     for (size_t i = 0; i < c.times.size(); ++i)
-      EXPECT_NEAR(sys->SpawnPoints()[i].time, c.times[i], 1e-5) << c.index << " point " << i;
+      EXPECT_NEAR(sys->Spawner().Points()[i].time, c.times[i], 1e-5) << c.index << " point " << i;
     // Times add up.
-    sys->FillSpawnPointTimes(c.index);
-    EXPECT_NEAR(sys->SpawnPoints()[size_t(c.index)].time, 1.6f, 1e-5);
+    sys->Spawner().FillSpawnPointTimes(c.index);
+    EXPECT_NEAR(sys->Spawner().Points()[size_t(c.index)].time, 1.6f, 1e-5);
     sys->Hide(false);
   }
 }
 
 TEST_F(BalloonRide, FreeSpawnPlaceChoosesOnlyFreePointsUniformly) {
   Ride("colors", "Safari", BalloonMode::ANGLE);
-  auto& pts = sys->MutableSpawnPoints();
+  auto& pts = sys->Spawner().MutablePoints();
   pts[1].time = 0.5f;
   std::map<int, int> hits;
-  for (int i = 0; i < 3000; ++i) ++hits[sys->FreeSpawnPlace()];
+  for (int i = 0; i < 3000; ++i) ++hits[sys->Spawner().FreeSpawnPlace()];
   EXPECT_EQ(hits.count(1), 0u);
   for (int i : {0, 2, 3}) EXPECT_NEAR(hits[i], 1000, 150) << i;
   for (auto& p : pts) p.time = 1;
-  EXPECT_EQ(sys->FreeSpawnPlace(), -1);
+  EXPECT_EQ(sys->Spawner().FreeSpawnPlace(), -1);
 }
 
 TEST_F(BalloonRide, MostOverdueTimerWinsAndDelaysTheOthers) {
   Ride("colors", "Safari", BalloonMode::ANGLE);
-  DataTimer* value = sys->FindTimer("value");
-  DataTimer* weather = sys->FindTimer("weather");
-  DataTimer* secondary = sys->FindTimer("secondary");
-  DataTimer* action = sys->FindTimer("vehicleaction");
-  DataTimer* fun = sys->FindTimer("fun");
+  DataTimer* value = sys->Spawner().FindTimer("value");
+  DataTimer* weather = sys->Spawner().FindTimer("weather");
+  DataTimer* secondary = sys->Spawner().FindTimer("secondary");
+  DataTimer* action = sys->Spawner().FindTimer("vehicleaction");
+  DataTimer* fun = sys->Spawner().FindTimer("fun");
   ASSERT_TRUE(value && weather && secondary && action && fun);
   EXPECT_TRUE(fun->active) << "fun balloons ride along in ANGLE too";
   // Ties go to the later timer in list order: put weather after value.
@@ -165,16 +165,16 @@ TEST_F(BalloonRide, MostOverdueTimerWinsAndDelaysTheOthers) {
     return std::find_if(list.begin(), list.end(), [&](auto& t) { return t.timerID == id; });
   };
   if (pos("weather") < pos("value")) std::iter_swap(pos("weather"), pos("value"));
-  value = sys->FindTimer("value");
-  weather = sys->FindTimer("weather");
-  secondary = sys->FindTimer("secondary");
-  fun = sys->FindTimer("fun");
+  value = sys->Spawner().FindTimer("value");
+  weather = sys->Spawner().FindTimer("weather");
+  secondary = sys->Spawner().FindTimer("secondary");
+  fun = sys->Spawner().FindTimer("fun");
   value->timeValue = -0.5f;
   weather->timeValue = -0.5f;
   secondary->timeValue = 5;
-  sys->FindTimer("vehicleaction")->timeValue = 5;
+  sys->Spawner().FindTimer("vehicleaction")->timeValue = 5;
   fun->timeValue = 5;
-  EXPECT_EQ(sys->GetNextTimer(), weather);
+  EXPECT_EQ(sys->Spawner().GetNextTimer(), weather);
   // The pacer fires: the weather balloon rises and the others wait delayTime longer.
   sys->dataSpawnTimer.timeValue = 0;
   size_t weathers = sys->arrayBalloonLibs_Weathers.size();
@@ -187,12 +187,13 @@ TEST_F(BalloonRide, MostOverdueTimerWinsAndDelaysTheOthers) {
   EXPECT_GE(weather->timeValue, weather->TimeMin) << "the spawned family resets";
   EXPECT_LE(weather->timeValue, weather->TimeMax);
   EXPECT_NEAR(sys->dataSpawnTimer.timeValue, sys->dataSpawnTimer.TimeMin, 1e-5);
-  EXPECT_NEAR(sys->FindTimer("fun")->timeValue, 5 - kDt, 1e-4) << "fun timers take no delay";
+  EXPECT_NEAR(sys->Spawner().FindTimer("fun")->timeValue, 5 - kDt, 1e-4)
+      << "fun timers take no delay";
 
   // A more overdue timer wins whatever its place.
   value->timeValue = -2;
   weather->timeValue = -1;
-  EXPECT_EQ(sys->GetNextTimer(), value);
+  EXPECT_EQ(sys->Spawner().GetNextTimer(), value);
 }
 
 TEST_F(BalloonRide, FillerRisesWhenNoFamilyIsDue) {
@@ -214,7 +215,7 @@ TEST_F(BalloonRide, FillerRisesWhenNoFamilyIsDue) {
 
 TEST_F(BalloonRide, SpeedScaleStretchesIntervals) {
   Ride("colors", "", BalloonMode::VERTICAL);
-  GameController::SetSpeedScale(0.5f);
+  link.speedScale = 0.5f;
   sys->dataSpawnTimer.timeValue = 0;
   Frames(1);
   EXPECT_NEAR(sys->dataSpawnTimer.timeValue, 2 * sys->dataSpawnTimer.TimeMin, 1e-5);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "balloons/progress_indicator.h"
 #include "content/data_level.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -10,7 +11,6 @@
 #include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "ride/exit_system2.h"
-#include "ride/progress_indicator.h"
 #include "ride_fixture.h"
 
 namespace popride::ridetest {

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <set>
 
+#include "balloons/progress_indicator.h"
 #include "lib/time/utils.h"
 #include "platform/core/registry.h"
 #include "platform/core/resources.h"
 #include "ride/exit_system2.h"
-#include "ride/progress_indicator.h"
 #include "ride_fixture.h"
 
 ENGINE_REGISTER_COMPONENT_AS(popride::ridetest::TestLevel, "RideTestLevel");
@@ -135,6 +135,36 @@ TEST_F(RideSpeed, NoBoostWhileTheVehicleIsBusyAndNoRecoveryWhileStanding) {
   EXPECT_FLOAT_EQ(GameController::SpeedScale(), scale);
   EXPECT_FLOAT_EQ(gc->Speed(), 0.0f);
   EXPECT_FLOAT_EQ(Level()->speeds.back(), 0.0f);
+}
+
+// --- The balloon system's link to the ride
+// ------------------------------------------------------------------
+
+// The balloon system reaches the ride only through the link the controller hands it: each call
+// must land where the controller's own handler would, and a controller that goes takes it back.
+TEST_F(RideFixture, TheBalloonSystemsLinkReachesTheRideAndGoesWithIt) {
+  StartRide();
+  IRideLink* link = Balloons()->RideLink();
+  ASSERT_NE(link, nullptr);
+
+  GameController::SetSpeedScale(1);
+  link->SubtractSpeedScale(0.6f);
+  EXPECT_FLOAT_EQ(link->SpeedScale(), GameController::kMinSpeedScale) << "the ride's floor";
+  EXPECT_FLOAT_EQ(GameController::SpeedScale(), GameController::kMinSpeedScale);
+
+  link->OnActionBalloonPop(SavedConent::BalloonType::v_flip);
+  EXPECT_EQ(Vehicle()->actions, (std::vector<VehicleAction>{VehicleAction::Flip}));
+
+  link->OnStatus(SetElements(2), BS_Status::MG_TIME);
+  EXPECT_TRUE(gc->MinigameRunInProgress());
+
+  link->OnExit();
+  EXPECT_EQ(exits.size(), 1u);
+
+  ModifiedBalloonSystem* bs = Balloons();
+  engine::Destroy(gc);
+  Step();
+  EXPECT_EQ(bs->RideLink(), nullptr) << "no link to a controller that is gone";
 }
 
 // --- Loading

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "balloons/modified_balloon_system.h"
+#include "balloons/progress_indicator.h"
 #include "minigames/framework/minigame_manager.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -13,7 +14,6 @@
 #include "platform/core/world.h"
 #include "ride/exit_system2.h"
 #include "ride/game_controller.h"
-#include "ride/progress_indicator.h"
 
 namespace popride {
 namespace {

@@ -1,5 +1,7 @@
 // The end of a ride as the child sees it: weather gone before a minigame, and the full bar's
 // party (the real finish template) before the map.
+#include "ride/ride_finish.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +9,11 @@
 #include <vector>
 
 #include "balloons/modified_balloon_system.h"
+#include "balloons/progress_indicator.h"
 #include "balloons/weather_system.h"
 #include "lib/effects/item_particle_system.h"
 #include "platform/core/node.h"
 #include "platform/core/template.h"
-#include "ride/progress_indicator.h"
-#include "ride/ride_finish.h"
 #include "ride/ride_fixture.h"
 
 namespace popride {

@@ -1,4 +1,4 @@
-#include "ride/progress_indicator.h"
+#include "balloons/progress_indicator.h"
 
 #include <algorithm>
 #include <string>
@@ -99,8 +99,8 @@ IndicatorElement* ProgressIndicator::Slot(int index) const {
   return arrayElements[size_t(index)].Get();
 }
 
-void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arrayData,
-                                float diffX, int lastIndexValue) {
+void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arrayData, float diffX,
+                                int lastIndexValue) {
   engine::Node* n = node();
   n->SetActive(true);
   n->SetPosition({0, kHiddenY, 0});
@@ -108,8 +108,8 @@ void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arr
   _count = int(arrayData.size());
   if (_count > int(arrayElements.size())) {
     // The bar cannot grow: the extra elements get no slot (and the set cannot show as complete).
-    engine::LogError("ProgressIndicator: set has " + std::to_string(_count) + " elements but only " +
-                     std::to_string(arrayElements.size()) + " slots");
+    engine::LogError("ProgressIndicator: set has " + std::to_string(_count) +
+                     " elements but only " + std::to_string(arrayElements.size()) + " slots");
   }
   float x = 0;
   for (size_t i = 0; i < arrayElements.size(); ++i) {
@@ -138,8 +138,8 @@ void ProgressIndicator::SetData(const std::vector<SavedConent::DataElement>& arr
   }
   if (SR_Glow) {
     // The soft glow is stretched along the bar, reaching a little past its rounded ends.
-    const engine::Vec2 g = SR_Glow->GetSprite() ? SR_Glow->GetSprite()->SizeUnits()
-                                                : engine::Vec2{1, 1};
+    const engine::Vec2 g =
+        SR_Glow->GetSprite() ? SR_Glow->GetSprite()->SizeUnits() : engine::Vec2{1, 1};
     const float length = w + kBackPadding + 2 * kCapAllowance + 0.5f;
     SR_Glow->node()->SetLocalScale({g.x > 0 ? length / g.x : 1, 1, 1});
     SR_Glow->node()->SetLocalPosition({w / 2, 0, SR_Glow->node()->LocalPosition().z});
