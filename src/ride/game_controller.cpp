@@ -30,13 +30,12 @@ ENGINE_REGISTER_COMPONENT(GameController);
 
 namespace {
 
-// The ride's class-wide values, in the running engine's context.
+// The single controller of the running app.
 struct RideState {
   engine::Ref<GameController> instance;
-  float speedScale = 1.0f;
-  bool inBoost = false;
 };
 RideState& Ride() { return engine::Context<RideState>(); }
+SpeedModel& Model() { return SpeedModel::Current(); }
 
 constexpr const char* kSizesId = "Sizes";
 constexpr const char* kEngineLoop = "fx_car_loop1";
@@ -85,9 +84,9 @@ std::string TemplateId(const std::shared_ptr<engine::Template>& t) {
 // ------------------------------------------------------------------------------------------
 
 GameController* GameController::Instance() { return Ride().instance.Get(); }
-float GameController::SpeedScale() { return Ride().speedScale; }
-void GameController::SetSpeedScale(float scale) { Ride().speedScale = scale; }
-bool GameController::IsInBoost() { return Ride().inBoost; }
+float GameController::SpeedScale() { return Model().Scale(); }
+void GameController::SetSpeedScale(float scale) { Model().SetScale(scale); }
+bool GameController::IsInBoost() { return Model().InBoost(); }
 
 void GameController::Fields(engine::FieldVisitor& f) {
   SceneBase::Fields(f);
@@ -99,9 +98,8 @@ void GameController::Fields(engine::FieldVisitor& f) {
 
 void GameController::Awake() {
   if (!Ride().instance) Ride().instance.Reset(this);
-  // Class-wide ride values start fresh with every controller (every app, every test).
-  Ride().speedScale = 1.0f;
-  Ride().inBoost = false;
+  // The ride's speed starts fresh with every controller (every app, every test).
+  Model().Reset();
   if (!_boostCurve) _boostCurve = BoostCurve::Load();
 }
 
@@ -109,7 +107,7 @@ void GameController::OnDestroy() {
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get())
     if (bs->RideLink() == &_link) bs->SetRideLink(nullptr);
   _isActivated = false;
-  Ride().inBoost = false;
+  Model().EndBoost();
   if (Ride().instance.Raw() == this) Ride().instance.Reset();
 }
 
@@ -147,35 +145,13 @@ void GameController::Update() {
   if (!_isActivated) return;
   auto* e = engine::Engine::Current();
   if (!e) return;
-  StepFrame(e->Time().deltaTime);
+  const float travel = Model().Step(e->Time().deltaTime, _gameIsMoving, _boostCurve.get());
+  if (LevelManager* level = _currentLevel.Get()) level->UpdateFrame(travel);
+  if (VehicleBase* vehicle = _itemVehicle.Get()) vehicle->UpdateFrame(travel);
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->UpdateFrame(travel);
 }
 
-void GameController::StepFrame(float dt) {
-  float v = RegularSpeed;
-  if (Ride().inBoost) {
-    _curveTime += dt;
-    float end = _boostCurve ? _boostCurve->Duration() : 0.0f;
-    if (_curveTime >= end) {
-      _curveTime = end;
-      Ride().inBoost = false;
-    }
-    float strength = _boostCurve ? _boostCurve->Evaluate(_curveTime) : 0.0f;
-    v = strength * (BoostSpeed - RegularSpeed) + RegularSpeed;
-  }
-  _speed = v * dt * Ride().speedScale;
-  if (_gameIsMoving) {
-    Ride().speedScale = std::min(1.0f, Ride().speedScale + kSpeedRecoveryPerFrame);
-  } else {
-    _speed = 0;
-  }
-  if (LevelManager* level = _currentLevel.Get()) level->UpdateFrame(_speed);
-  if (VehicleBase* vehicle = _itemVehicle.Get()) vehicle->UpdateFrame(_speed);
-  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->UpdateFrame(_speed);
-}
-
-void GameController::SubTractSpeedScale(float value) {
-  Ride().speedScale = std::max(kMinSpeedScale, Ride().speedScale - value);
-}
+void GameController::SubTractSpeedScale(float value) { Model().Subtract(value); }
 
 // --- Loading
 // -----------------------------------------------------------------------------------------
@@ -292,7 +268,7 @@ void GameController::LoadBalloons(const std::string& balloonsID,
   if (_balloonMode == BalloonMode::ANGLE) {
     if (VehicleBase* vb = _itemVehicle.Get()) vb->StartVehicle(nullptr);
   }
-  Ride().speedScale = 1.0f;
+  Model().SetScale(1.0f);
   _gameIsMoving = true;
   _isActivated = true;
 }
@@ -314,9 +290,8 @@ void GameController::TryMakeAction(VehicleAction vehicleAction) {
     vb->TryMakeAction(vehicleAction, nullptr);
     return;
   }
-  Ride().inBoost = true;
+  Model().StartBoost();
   WumoLibs::ManagerSounds::PlayEffect("fx_rocket");
-  _curveTime = 0;
   vb->TryMakeAction(VehicleAction::Boost, nullptr);
   if (LevelManager* level = _currentLevel.Get()) level->PerformBoost(nullptr);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->PerformBoost();
@@ -394,7 +369,7 @@ void GameController::StartMinigameRun(ElementList elements, bool last) {
 
 engine::Task GameController::MinigameRunSequence(ElementList elements, bool last) {
   // A minigame never starts during a boost.
-  co_await engine::While([] { return Ride().inBoost; });
+  co_await engine::While([] { return Model().InBoost(); });
   std::function<void()> onCompleted;
   if (last) {
     engine::Ref<GameController> self(this);
@@ -665,7 +640,7 @@ void GameController::ClearGame() {
   if (!_levelID.empty() || _isActivated) engine::EmitEvent("ride_cleared", {{"world", _levelID}});
   auto* e = engine::Engine::Current();
   if (e) e->Tweens().KillAll();
-  Ride().inBoost = false;
+  Model().Stop();
   _isActivated = false;
   _gameIsMoving = false;
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
@@ -714,8 +689,6 @@ void GameController::ClearGame() {
   _pendingMinigameElements.clear();
   _arrayMiniGameManagers.clear();
   _indexMiniGame = 0;
-  _curveTime = 0;
-  _speed = 0;
   _clearing = false;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "ride/speed_model.h"
 #include "vehicles/boost_curve.h"
 #include "vehicles/vehicle_base.h"
 
@@ -43,16 +44,16 @@ class GameController : public app::SceneBase {
   // The elements a status report hands over, in pop order (what a minigame is built from).
   using ElementList = IRideLink::ElementList;
 
-  static constexpr float RegularSpeed = 5.6f;  // cruising, world units per second
-  static constexpr float BoostSpeed = 30.0f;   // top of a boost, world units per second
-  static constexpr float kMinSpeedScale = 0.5f;
-  static constexpr float kSpeedRecoveryPerFrame = 0.001f;
+  static constexpr float RegularSpeed = SpeedModel::RegularSpeed;
+  static constexpr float BoostSpeed = SpeedModel::BoostSpeed;
+  static constexpr float kMinSpeedScale = SpeedModel::kMinSpeedScale;
+  static constexpr float kSpeedRecoveryPerFrame = SpeedModel::kSpeedRecoveryPerFrame;
   // Seconds of riding between a minigame and the stop that was asked for during it.
   static constexpr float kPendingMinigameCruise = 4.0f;
 
   // The ride's speed factor, 0.5..1: lowered by escaped balloons, recovering by itself. The
-  // balloon system scales balloon motion and spawn intervals by it.
-  // Held in the engine's context, so each app starts at 1 even if no controller is ever made.
+  // balloon system scales balloon motion and spawn intervals by it. The running app's speed model
+  // (SpeedModel::Current()), so each app starts at 1 even if no controller is ever made.
   static float SpeedScale();
   static void SetSpeedScale(float scale);
   // A boost is running.
@@ -112,8 +113,8 @@ class GameController : public app::SceneBase {
   bool IsActivated() const { return _isActivated; }
   bool GameIsMoving() const { return _gameIsMoving; }
   // This frame's travel distance in world units.
-  float Speed() const { return _speed; }
-  float CurveTime() const { return _curveTime; }
+  float Speed() const { return SpeedModel::Current().Speed(); }
+  float CurveTime() const { return SpeedModel::Current().CurveTime(); }
   BalloonMode GetBalloonMode() const { return _balloonMode; }
   const std::string& LevelID() const { return _levelID; }
   LevelManager* CurrentLevel() const { return _currentLevel.Get(); }
@@ -138,8 +139,6 @@ class GameController : public app::SceneBase {
   void OnDestroy() override;
 
  private:
-  // The per-frame speed step (dt in seconds).
-  void StepFrame(float dt);
   void StartMinigameRun(ElementList elements, bool last);
   void EndMinigameRun();
   // Tops a report up to what the minigame needs: other elements popped in this ride (newest
@@ -190,8 +189,6 @@ class GameController : public app::SceneBase {
   int _indexMiniGame = 0;
   engine::Ref<MinigameManager> _loadedMinigame;
   bool _isActivated = false;
-  float _curveTime = 0;
-  float _speed = 0;
   engine::Bounds _minigameBounds;
 
   // Guards against overlapping minigame runs: a second MG_TIME during a run is dropped, a FINISH
