@@ -20,6 +20,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "ride/minigame_runs.h"
 #include "ride/speed_model.h"
 #include "vehicles/boost_curve.h"
 #include "vehicles/vehicle_base.h"
@@ -123,14 +124,14 @@ class GameController : public app::SceneBase {
   ExitSystem2* ExitSystem() const { return SC_ExitSystem.Get(); }
   RideFinish* Finish() const;
   void SetFinish(RideFinish* finish);
-  MinigameManager* LoadedMinigame() const { return _loadedMinigame.Get(); }
+  MinigameManager* LoadedMinigame() const { return _runs.Loaded(); }
   const std::vector<std::shared_ptr<engine::Template>>& MiniGameManagers() const {
-    return _arrayMiniGameManagers;
+    return _runs.Minigames();
   }
-  int IndexMiniGame() const { return _indexMiniGame; }
-  const engine::Bounds& MinigameBounds() const { return _minigameBounds; }
+  int IndexMiniGame() const { return _runs.Index(); }
+  const engine::Bounds& MinigameBounds() const { return _runs.Bounds(); }
   // From the MG_TIME report until the vehicle has started again.
-  bool MinigameRunInProgress() const { return _minigameRunning; }
+  bool MinigameRunInProgress() const { return _runs.Running(); }
   const BoostCurve* GetBoostCurve() const { return _boostCurve.get(); }
 
  protected:
@@ -141,11 +142,6 @@ class GameController : public app::SceneBase {
  private:
   void StartMinigameRun(ElementList elements, bool last);
   void EndMinigameRun();
-  // Tops a report up to what the minigame needs: other elements popped in this ride (newest
-  // first), then elements of the set not yet popped. With distinctColors an element only counts
-  // (and is only added) when its colour is not in the list yet.
-  ElementList TopUpElements(const ElementList& elements, int needed,
-                            bool distinctColors = false) const;
   engine::Task LoadLevelSequence(std::string levelID, std::shared_ptr<engine::Template> vehicle,
                                  std::function<void()> onComplete);
   engine::Task MinigameRunSequence(ElementList elements, bool last);
@@ -185,22 +181,8 @@ class GameController : public app::SceneBase {
   engine::Ref<VehicleBase> _itemVehicle;
   BalloonMode _balloonMode = BalloonMode::ANGLE;
   bool _gameIsMoving = false;
-  std::vector<std::shared_ptr<engine::Template>> _arrayMiniGameManagers;
-  int _indexMiniGame = 0;
-  engine::Ref<MinigameManager> _loadedMinigame;
+  MinigameRuns _runs;
   bool _isActivated = false;
-  engine::Bounds _minigameBounds;
-
-  // Guards against overlapping minigame runs: a second MG_TIME during a run is dropped, a FINISH
-  // during a run is held until the run ends, and only the first FINISH of a ride counts.
-  bool _minigameRunning = false;
-  bool _finishReceived = false;
-  bool _finishPending = false;
-  ElementList _pendingFinishElements;
-  // A stop asked for while a minigame ran (a quick child pops on while the ride slows down): it
-  // comes after a short cruise instead of being lost.
-  bool _minigamePending = false;
-  ElementList _pendingMinigameElements;
   bool _initDone = false;
   bool _clearing = false;
   // The scene root's children when Init ran: what the ride may leave; anything else placed at the
