@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "ride/exit_system2.h"
 #include "ride/level_manager.h"
+#include "ride/minigame_runs.h"
 #include "ride/ride_finish.h"
 
 namespace popride {
@@ -30,15 +31,13 @@ ENGINE_REGISTER_COMPONENT(GameController);
 
 namespace {
 
-// The ride's class-wide values, in the running engine's context.
+// The single controller of the running app.
 struct RideState {
   engine::Ref<GameController> instance;
-  float speedScale = 1.0f;
-  bool inBoost = false;
 };
 RideState& Ride() { return engine::Context<RideState>(); }
+SpeedModel& Model() { return SpeedModel::Current(); }
 
-constexpr const char* kSizesId = "Sizes";
 constexpr const char* kEngineLoop = "fx_car_loop1";
 
 const char* StatusName(BS_Status s) {
@@ -85,9 +84,9 @@ std::string TemplateId(const std::shared_ptr<engine::Template>& t) {
 // ------------------------------------------------------------------------------------------
 
 GameController* GameController::Instance() { return Ride().instance.Get(); }
-float GameController::SpeedScale() { return Ride().speedScale; }
-void GameController::SetSpeedScale(float scale) { Ride().speedScale = scale; }
-bool GameController::IsInBoost() { return Ride().inBoost; }
+float GameController::SpeedScale() { return Model().Scale(); }
+void GameController::SetSpeedScale(float scale) { Model().SetScale(scale); }
+bool GameController::IsInBoost() { return Model().InBoost(); }
 
 void GameController::Fields(engine::FieldVisitor& f) {
   SceneBase::Fields(f);
@@ -99,9 +98,8 @@ void GameController::Fields(engine::FieldVisitor& f) {
 
 void GameController::Awake() {
   if (!Ride().instance) Ride().instance.Reset(this);
-  // Class-wide ride values start fresh with every controller (every app, every test).
-  Ride().speedScale = 1.0f;
-  Ride().inBoost = false;
+  // The ride's speed starts fresh with every controller (every app, every test).
+  Model().Reset();
   if (!_boostCurve) _boostCurve = BoostCurve::Load();
 }
 
@@ -109,7 +107,7 @@ void GameController::OnDestroy() {
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get())
     if (bs->RideLink() == &_link) bs->SetRideLink(nullptr);
   _isActivated = false;
-  Ride().inBoost = false;
+  Model().EndBoost();
   if (Ride().instance.Raw() == this) Ride().instance.Reset();
 }
 
@@ -147,35 +145,13 @@ void GameController::Update() {
   if (!_isActivated) return;
   auto* e = engine::Engine::Current();
   if (!e) return;
-  StepFrame(e->Time().deltaTime);
+  const float travel = Model().Step(e->Time().deltaTime, _gameIsMoving, _boostCurve.get());
+  if (LevelManager* level = _currentLevel.Get()) level->UpdateFrame(travel);
+  if (VehicleBase* vehicle = _itemVehicle.Get()) vehicle->UpdateFrame(travel);
+  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->UpdateFrame(travel);
 }
 
-void GameController::StepFrame(float dt) {
-  float v = RegularSpeed;
-  if (Ride().inBoost) {
-    _curveTime += dt;
-    float end = _boostCurve ? _boostCurve->Duration() : 0.0f;
-    if (_curveTime >= end) {
-      _curveTime = end;
-      Ride().inBoost = false;
-    }
-    float strength = _boostCurve ? _boostCurve->Evaluate(_curveTime) : 0.0f;
-    v = strength * (BoostSpeed - RegularSpeed) + RegularSpeed;
-  }
-  _speed = v * dt * Ride().speedScale;
-  if (_gameIsMoving) {
-    Ride().speedScale = std::min(1.0f, Ride().speedScale + kSpeedRecoveryPerFrame);
-  } else {
-    _speed = 0;
-  }
-  if (LevelManager* level = _currentLevel.Get()) level->UpdateFrame(_speed);
-  if (VehicleBase* vehicle = _itemVehicle.Get()) vehicle->UpdateFrame(_speed);
-  if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->UpdateFrame(_speed);
-}
-
-void GameController::SubTractSpeedScale(float value) {
-  Ride().speedScale = std::max(kMinSpeedScale, Ride().speedScale - value);
-}
+void GameController::SubTractSpeedScale(float value) { Model().Subtract(value); }
 
 // --- Loading
 // -----------------------------------------------------------------------------------------
@@ -189,7 +165,7 @@ void GameController::LoadLevel(const std::string& levelID,
                        "' is still loaded; clearing it first");
     ClearGame();
   }
-  _indexMiniGame = 0;
+  _runs.ResetIndex();
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
   _levelID = levelID;
   engine::StartSequence(
@@ -258,13 +234,7 @@ void GameController::LoadBalloons(const std::string& balloonsID,
   engine::EmitEvent(
       "ride_start",
       {{"world", _levelID}, {"set", balloonsID}, {"secondarySet", balloonsSecondaryID}});
-  _minigameRunning = false;
-  _finishReceived = false;
-  _finishPending = false;
-  _pendingFinishElements.clear();
-  _minigamePending = false;
-  _pendingMinigameElements.clear();
-  _arrayMiniGameManagers.clear();
+  _runs.StartRide();
 
   engine::Ref<GameController> self(this);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) {
@@ -280,9 +250,9 @@ void GameController::LoadBalloons(const std::string& balloonsID,
                        if (t) list.push_back(t);
                    }
                    WumoLibs::Common::Shuffle(list);
-                   self->_arrayMiniGameManagers = std::move(list);
+                   self->_runs.SetMinigames(std::move(list));
                    nlohmann::json ids = nlohmann::json::array();
-                   for (const auto& t : self->_arrayMiniGameManagers) ids.push_back(TemplateId(t));
+                   for (const auto& t : self->_runs.Minigames()) ids.push_back(TemplateId(t));
                    engine::EmitEvent("ride_minigames", {{"minigames", ids}});
                  });
   }
@@ -292,7 +262,7 @@ void GameController::LoadBalloons(const std::string& balloonsID,
   if (_balloonMode == BalloonMode::ANGLE) {
     if (VehicleBase* vb = _itemVehicle.Get()) vb->StartVehicle(nullptr);
   }
-  Ride().speedScale = 1.0f;
+  Model().SetScale(1.0f);
   _gameIsMoving = true;
   _isActivated = true;
 }
@@ -305,7 +275,7 @@ void GameController::TryMakeAction(VehicleAction vehicleAction) {
   if (!vb || vb->IsDoingAction()) return;
   // A ride stopping for a minigame or at its end does no tricks: a flip or a dance would leave
   // the vehicle out of place where the minigame is laid out.
-  if (_minigameRunning || _finishReceived) {
+  if (_runs.Running() || _runs.FinishReceived()) {
     engine::LogInfo("GameController: vehicle action skipped while the ride stops");
     return;
   }
@@ -314,9 +284,8 @@ void GameController::TryMakeAction(VehicleAction vehicleAction) {
     vb->TryMakeAction(vehicleAction, nullptr);
     return;
   }
-  Ride().inBoost = true;
+  Model().StartBoost();
   WumoLibs::ManagerSounds::PlayEffect("fx_rocket");
-  _curveTime = 0;
   vb->TryMakeAction(VehicleAction::Boost, nullptr);
   if (LevelManager* level = _currentLevel.Get()) level->PerformBoost(nullptr);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->PerformBoost();
@@ -347,54 +316,30 @@ void GameController::OnStatus(const ElementList& elements, BS_Status status) {
   engine::EmitEvent(
       "ride_status",
       {{"status", StatusName(status)}, {"elements", ElementIds(elements)}, {"world", _levelID}});
-  const bool classic = _balloonMode == BalloonMode::VERTICAL;
-  switch (status) {
-    case BS_Status::MG_TIME:
-      if (classic || _finishReceived) return;
-      if (_minigameRunning) {
-        engine::LogInfo("GameController: minigame report during a minigame run held");
-        _minigamePending = true;
-        _pendingMinigameElements = elements;
-        return;
-      }
-      if (_arrayMiniGameManagers.empty()) {
-        engine::LogInfo("GameController: no minigames in this ride; no stop");
-        return;
-      }
-      // A fresh report replaces one still held.
-      _minigamePending = false;
-      _pendingMinigameElements.clear();
+  switch (_runs.OnReport(elements, status, _balloonMode == BalloonMode::VERTICAL)) {
+    case MinigameRuns::Next::Run:
       StartMinigameRun(elements, false);
-      return;
-    case BS_Status::FINISH:
-      if (_finishReceived) {
-        engine::LogInfo("GameController: repeated finish report ignored");
-        return;
-      }
-      _finishReceived = true;
-      if (classic || _arrayMiniGameManagers.empty()) {
-        engine::StartSequence(this, FinishSequence(true));
-        return;
-      }
-      if (_minigameRunning) {
-        // Runs the last minigame once the current one is done and the vehicle is back on its way.
-        _finishPending = true;
-        _pendingFinishElements = elements;
-        return;
-      }
+      break;
+    case MinigameRuns::Next::RunLast:
       StartMinigameRun(elements, true);
-      return;
+      break;
+    case MinigameRuns::Next::Finish:
+      engine::StartSequence(this, FinishSequence(true));
+      break;
+    case MinigameRuns::Next::CruiseThenRun:
+    case MinigameRuns::Next::Nothing:
+      break;
   }
 }
 
 void GameController::StartMinigameRun(ElementList elements, bool last) {
-  _minigameRunning = true;
+  _runs.BeginRun();
   engine::StartSequence(this, MinigameRunSequence(std::move(elements), last));
 }
 
 engine::Task GameController::MinigameRunSequence(ElementList elements, bool last) {
   // A minigame never starts during a boost.
-  co_await engine::While([] { return Ride().inBoost; });
+  co_await engine::While([] { return Model().InBoost(); });
   std::function<void()> onCompleted;
   if (last) {
     engine::Ref<GameController> self(this);
@@ -407,7 +352,7 @@ engine::Task GameController::MinigameRunSequence(ElementList elements, bool last
 
 void GameController::RunMinigame(ElementList balloonsData,
                                  std::function<void()> onMinigameCompleted) {
-  _minigameRunning = true;
+  _runs.BeginRun();
   engine::StartSequence(
       this, RunMinigameSequence(std::move(balloonsData), std::move(onMinigameCompleted)));
 }
@@ -432,7 +377,8 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   }
   co_await engine::Wait(1.0f);
 
-  if (_arrayMiniGameManagers.empty()) {
+  std::shared_ptr<engine::Template> chosen = _runs.ChooseNext();
+  if (!chosen) {
     // Nothing to play (the list was emptied meanwhile): go on as if it had been solved.
     engine::LogWarning("GameController: no minigame to play");
     if (onCompleted)
@@ -441,16 +387,6 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
       engine::StartSequence(this, RestartSequence());
     co_return;
   }
-  if (_indexMiniGame >= int(_arrayMiniGameManagers.size())) _indexMiniGame = 0;
-  std::shared_ptr<engine::Template> chosen = _arrayMiniGameManagers[size_t(_indexMiniGame)];
-  for (const auto& t : _arrayMiniGameManagers) {
-    if (TemplateId(t) == kSizesId) {
-      chosen = t;
-      break;
-    }
-  }
-  _indexMiniGame += 1;
-
   // Rain, snow and candy do not fall through the minigame.
   if (bs) bs->StopWeather();
   PlayLetsPlay();
@@ -463,13 +399,13 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   // Without a vehicle the free area starts half a unit in from the left edge.
   engine::Vec3 front = vb ? vb->FrontPoint() : engine::Vec3{-screen.extents.x + 0.5f, 0, 0};
   engine::Vec3 indicator = bs ? bs->IndicatorPos() : engine::Vec3{0, screen.extents.y, 0};
-  engine::Bounds bounds = GetMinigameBounds(bottom, front, indicator);
-  _minigameBounds = bounds;
+  engine::Bounds bounds = MinigameRuns::GetMinigameBounds(bottom, front, indicator);
   engine::LogInfo("Bounds width: " + std::to_string(bounds.Size().x));
 
   const MinigameManager* proto = TemplateManager(chosen);
-  ElementList content = TopUpElements(elements, proto ? proto->ElementsNeeded() : 0,
-                                      proto && proto->ElementsDistinctColors());
+  ElementList content =
+      MinigameRuns::TopUpElements(elements, proto ? proto->ElementsNeeded() : 0,
+                                  proto && proto->ElementsDistinctColors(), _systemBalloons.Get());
 
   engine::Ref<GameController> self(this);
   std::string id = TemplateId(chosen);
@@ -484,7 +420,7 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   };
   MinigameManager* m =
       LoadMinigame(chosen, content, level ? level->IsAirborne() : false, bounds, onFinish);
-  _loadedMinigame.Reset(m);
+  _runs.SetLoaded(m, bounds);
   if (!m) {
     // A template that cannot be built must not leave the ride standing for ever.
     engine::LogError("GameController: minigame '" + id + "' could not be built; going on");
@@ -516,26 +452,27 @@ engine::Task GameController::RestartSequence() {
 }
 
 void GameController::EndMinigameRun() {
-  _minigameRunning = false;
-  if (_finishPending) {
-    _finishPending = false;
-    _minigamePending = false;
-    ElementList elements = std::move(_pendingFinishElements);
-    _pendingFinishElements.clear();
-    StartMinigameRun(std::move(elements), true);
-    return;
+  ElementList elements;
+  switch (_runs.RunEnded(elements)) {
+    case MinigameRuns::Next::RunLast:
+      engine::StartSequence(this, MinigameRunSequence(std::move(elements), true));
+      break;
+    case MinigameRuns::Next::CruiseThenRun:
+      engine::StartSequence(this, PendingMinigameSequence());
+      break;
+    case MinigameRuns::Next::Run:
+    case MinigameRuns::Next::Finish:
+    case MinigameRuns::Next::Nothing:
+      break;
   }
-  if (_minigamePending) engine::StartSequence(this, PendingMinigameSequence());
 }
 
 engine::Task GameController::PendingMinigameSequence() {
   // The vehicle rides on for a while before it stops again.
   co_await engine::Wait(kPendingMinigameCruise);
-  if (!_minigamePending || _minigameRunning || _finishReceived || !_isActivated) co_return;
-  _minigamePending = false;
-  ElementList elements = std::move(_pendingMinigameElements);
-  _pendingMinigameElements.clear();
-  StartMinigameRun(std::move(elements), false);
+  ElementList elements;
+  if (!_runs.TakeHeldStop(_isActivated, elements)) co_return;
+  engine::StartSequence(this, MinigameRunSequence(std::move(elements), false));
 }
 
 RideFinish* GameController::Finish() const { return SC_Finish.Get(); }
@@ -563,74 +500,19 @@ engine::Task GameController::FinishSequence(bool classic) {
   if (callBack_Finish) callBack_Finish(0);
 }
 
-GameController::ElementList GameController::TopUpElements(const ElementList& elements, int needed,
-                                                          bool distinctColors) const {
-  ElementList out = elements;
-  // What makes two elements different for this minigame: their id, or their colour.
-  auto key = [distinctColors](const SavedConent::DataElement& e) {
-    return distinctColors ? std::string("colour ") + std::to_string(int(e.colorSprite))
-                          : e.elementID;
-  };
-  std::vector<std::string> have;
-  for (const auto& e : out)
-    if (std::find(have.begin(), have.end(), key(e)) == have.end()) have.push_back(key(e));
-  if (int(have.size()) >= needed) return out;
-  const ModifiedBalloonSystem* bs = _systemBalloons.Get();
-  if (!bs) return out;
-  auto add = [&](const SavedConent::DataElement* e) {
-    if (!e || int(have.size()) >= needed) return;
-    if (std::find(have.begin(), have.end(), key(*e)) != have.end()) return;
-    have.push_back(key(*e));
-    out.push_back(*e);
-  };
-  const auto& popped = bs->PoppedElements();
-  for (auto it = popped.rbegin(); it != popped.rend(); ++it) add(*it);
-  for (const SavedConent::DataElement* e : bs->Elements()) {
-    bool wasPopped = std::find(popped.begin(), popped.end(), e) != popped.end();
-    if (!wasPopped) add(e);
-  }
-  if (int(have.size()) < needed) {
-    engine::LogWarning("GameController: only " + std::to_string(have.size()) + " distinct " +
-                       (distinctColors ? "colours" : "elements") + " for a minigame that needs " +
-                       std::to_string(needed));
-  }
-  return out;
-}
-
 MinigameManager* GameController::LoadMinigame(const std::shared_ptr<engine::Template>& minigame,
                                               const ElementList& balloonsData, bool levelIsAirborne,
                                               const engine::Bounds& bounds,
                                               std::function<void()> onMinigameFinish) {
-  if (!minigame) return nullptr;
   engine::Scene* scene = node()->GetScene();
-  engine::Node* parent = scene ? scene->Root() : node();
-  engine::Node* n = engine::Instantiate(*minigame, parent);
-  MinigameManager* m = n ? n->GetComponent<MinigameManager>() : nullptr;
-  if (!m) {
-    engine::LogError("GameController: template '" + minigame->Path() + "' has no MinigameManager");
-    if (n) engine::Destroy(n);
-    return nullptr;
-  }
-  m->SetData(balloonsData);
-  m->Init(levelIsAirborne);
-  m->Activate(bounds, nullptr);
-  m->callback_finish = std::move(onMinigameFinish);
-  return m;
+  return MinigameRuns::Build(minigame, balloonsData, levelIsAirborne, bounds,
+                             scene ? scene->Root() : node(), std::move(onMinigameFinish));
 }
 
 engine::Bounds GameController::GetMinigameBounds(engine::Vec3 minigameBottomPos,
                                                  engine::Vec3 vehicleFront,
                                                  engine::Vec3 indicatorPos) {
-  float right = WumoLibs::Utils::ScreenBounds2D().extents.x - 0.5f;
-  float cx = vehicleFront.x + std::fabs(right - vehicleFront.x) / 2;
-  float cy = minigameBottomPos.y + std::fabs(indicatorPos.y - minigameBottomPos.y) / 2;
-  // A vehicle front beyond the right edge leaves no room: an empty box, never a negative one.
-  float w = std::max(0.0f, 2 * (right - cx));
-  float h = std::max(0.0f, 2 * (cy - minigameBottomPos.y));
-  engine::Bounds b;
-  b.center = {cx, cy, 0};
-  b.extents = {w / 2, h / 2, 0};
-  return b;
+  return MinigameRuns::GetMinigameBounds(minigameBottomPos, vehicleFront, indicatorPos);
 }
 
 void GameController::PlayLetsPlay() {
@@ -643,17 +525,13 @@ void GameController::PlayLetsPlay() {
 // -----------------------------------------------------------------------------------------
 
 void GameController::OnExit() {
-  MinigameManager* m = _loadedMinigame.Get();
+  MinigameManager* m = _runs.Loaded();
   std::string name = m ? m->node()->Name() : std::string();
   int index = _systemBalloons ? _systemBalloons->IndexValue() : 0;
   engine::EmitEvent("ride_exit", {{"world", _levelID}, {"index", index}, {"minigame", name}});
   if (callBack_Exit) callBack_Exit(index, name);
   // The callback may already have cleared the ride (and with it the minigame).
-  if (MinigameManager* still = _loadedMinigame.Get()) {
-    still->Hide();
-    engine::Destroy(still->node());
-  }
-  _loadedMinigame.Reset();
+  _runs.TakeDownLoaded();
 }
 
 void GameController::ClearGame() {
@@ -665,7 +543,7 @@ void GameController::ClearGame() {
   if (!_levelID.empty() || _isActivated) engine::EmitEvent("ride_cleared", {{"world", _levelID}});
   auto* e = engine::Engine::Current();
   if (e) e->Tweens().KillAll();
-  Ride().inBoost = false;
+  Model().Stop();
   _isActivated = false;
   _gameIsMoving = false;
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
@@ -673,11 +551,7 @@ void GameController::ClearGame() {
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->Hide(false);
   WumoLibs::ManagerSounds::UnloadTempAudio();
 
-  if (MinigameManager* m = _loadedMinigame.Get()) {
-    m->Hide();
-    engine::Destroy(m->node());
-  }
-  _loadedMinigame.Reset();
+  _runs.TakeDownLoaded();
   if (VehicleBase* vb = _itemVehicle.Get()) engine::Destroy(vb->node());
   _itemVehicle.Reset();
 
@@ -706,16 +580,7 @@ void GameController::ClearGame() {
     _levelID.clear();
   }
   _currentLevel.Reset();
-  _minigameRunning = false;
-  _finishReceived = false;
-  _finishPending = false;
-  _pendingFinishElements.clear();
-  _minigamePending = false;
-  _pendingMinigameElements.clear();
-  _arrayMiniGameManagers.clear();
-  _indexMiniGame = 0;
-  _curveTime = 0;
-  _speed = 0;
+  _runs.Clear();
   _clearing = false;
 }
 

@@ -20,6 +20,8 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "ride/minigame_runs.h"
+#include "ride/speed_model.h"
 #include "vehicles/boost_curve.h"
 #include "vehicles/vehicle_base.h"
 
@@ -43,16 +45,16 @@ class GameController : public app::SceneBase {
   // The elements a status report hands over, in pop order (what a minigame is built from).
   using ElementList = IRideLink::ElementList;
 
-  static constexpr float RegularSpeed = 5.6f;  // cruising, world units per second
-  static constexpr float BoostSpeed = 30.0f;   // top of a boost, world units per second
-  static constexpr float kMinSpeedScale = 0.5f;
-  static constexpr float kSpeedRecoveryPerFrame = 0.001f;
+  static constexpr float RegularSpeed = SpeedModel::RegularSpeed;
+  static constexpr float BoostSpeed = SpeedModel::BoostSpeed;
+  static constexpr float kMinSpeedScale = SpeedModel::kMinSpeedScale;
+  static constexpr float kSpeedRecoveryPerFrame = SpeedModel::kSpeedRecoveryPerFrame;
   // Seconds of riding between a minigame and the stop that was asked for during it.
   static constexpr float kPendingMinigameCruise = 4.0f;
 
   // The ride's speed factor, 0.5..1: lowered by escaped balloons, recovering by itself. The
-  // balloon system scales balloon motion and spawn intervals by it.
-  // Held in the engine's context, so each app starts at 1 even if no controller is ever made.
+  // balloon system scales balloon motion and spawn intervals by it. The running app's speed model
+  // (SpeedModel::Current()), so each app starts at 1 even if no controller is ever made.
   static float SpeedScale();
   static void SetSpeedScale(float scale);
   // A boost is running.
@@ -112,8 +114,8 @@ class GameController : public app::SceneBase {
   bool IsActivated() const { return _isActivated; }
   bool GameIsMoving() const { return _gameIsMoving; }
   // This frame's travel distance in world units.
-  float Speed() const { return _speed; }
-  float CurveTime() const { return _curveTime; }
+  float Speed() const { return SpeedModel::Current().Speed(); }
+  float CurveTime() const { return SpeedModel::Current().CurveTime(); }
   BalloonMode GetBalloonMode() const { return _balloonMode; }
   const std::string& LevelID() const { return _levelID; }
   LevelManager* CurrentLevel() const { return _currentLevel.Get(); }
@@ -122,14 +124,14 @@ class GameController : public app::SceneBase {
   ExitSystem2* ExitSystem() const { return SC_ExitSystem.Get(); }
   RideFinish* Finish() const;
   void SetFinish(RideFinish* finish);
-  MinigameManager* LoadedMinigame() const { return _loadedMinigame.Get(); }
+  MinigameManager* LoadedMinigame() const { return _runs.Loaded(); }
   const std::vector<std::shared_ptr<engine::Template>>& MiniGameManagers() const {
-    return _arrayMiniGameManagers;
+    return _runs.Minigames();
   }
-  int IndexMiniGame() const { return _indexMiniGame; }
-  const engine::Bounds& MinigameBounds() const { return _minigameBounds; }
+  int IndexMiniGame() const { return _runs.Index(); }
+  const engine::Bounds& MinigameBounds() const { return _runs.Bounds(); }
   // From the MG_TIME report until the vehicle has started again.
-  bool MinigameRunInProgress() const { return _minigameRunning; }
+  bool MinigameRunInProgress() const { return _runs.Running(); }
   const BoostCurve* GetBoostCurve() const { return _boostCurve.get(); }
 
  protected:
@@ -138,15 +140,8 @@ class GameController : public app::SceneBase {
   void OnDestroy() override;
 
  private:
-  // The per-frame speed step (dt in seconds).
-  void StepFrame(float dt);
   void StartMinigameRun(ElementList elements, bool last);
   void EndMinigameRun();
-  // Tops a report up to what the minigame needs: other elements popped in this ride (newest
-  // first), then elements of the set not yet popped. With distinctColors an element only counts
-  // (and is only added) when its colour is not in the list yet.
-  ElementList TopUpElements(const ElementList& elements, int needed,
-                            bool distinctColors = false) const;
   engine::Task LoadLevelSequence(std::string levelID, std::shared_ptr<engine::Template> vehicle,
                                  std::function<void()> onComplete);
   engine::Task MinigameRunSequence(ElementList elements, bool last);
@@ -186,24 +181,8 @@ class GameController : public app::SceneBase {
   engine::Ref<VehicleBase> _itemVehicle;
   BalloonMode _balloonMode = BalloonMode::ANGLE;
   bool _gameIsMoving = false;
-  std::vector<std::shared_ptr<engine::Template>> _arrayMiniGameManagers;
-  int _indexMiniGame = 0;
-  engine::Ref<MinigameManager> _loadedMinigame;
+  MinigameRuns _runs;
   bool _isActivated = false;
-  float _curveTime = 0;
-  float _speed = 0;
-  engine::Bounds _minigameBounds;
-
-  // Guards against overlapping minigame runs: a second MG_TIME during a run is dropped, a FINISH
-  // during a run is held until the run ends, and only the first FINISH of a ride counts.
-  bool _minigameRunning = false;
-  bool _finishReceived = false;
-  bool _finishPending = false;
-  ElementList _pendingFinishElements;
-  // A stop asked for while a minigame ran (a quick child pops on while the ride slows down): it
-  // comes after a short cruise instead of being lost.
-  bool _minigamePending = false;
-  ElementList _pendingMinigameElements;
   bool _initDone = false;
   bool _clearing = false;
   // The scene root's children when Init ran: what the ride may leave; anything else placed at the
