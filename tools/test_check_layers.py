@@ -31,48 +31,47 @@ class Includes(unittest.TestCase):
                "vehicles/vehicle_base.h", "ride/game_controller.h", "app/runner.h",
                "minigames/framework/item_drag.h", "lobby/scene_lobby.h", "dev/minigame_preview.h"]
 
-    # (file, include line, temporary exception on, a problem expected, words the problem names)
+    # (file, include line, a problem expected, words the problem names)
     CASES = [
-        ("ride/a.cpp", '#include "balloons/item_balloon.h"', False, False, ""),
-        ("ride/a.cpp", '#include "lib/ui/popups.h"', False, False, ""),
-        ("app/a.cpp", '#include "dev/minigame_preview.h"', False, False, ""),
-        ("lib/ui/a.cpp", '#include "app/runner.h"', False, True, "not below popride_lib"),
-        ("lib/ui/a.cpp", '#include "services/link_opener.h"', False, True, "popride_services"),
-        ("services/a.cpp", '#include "lobby/scene_lobby.h"', False, True, "not below"),
-        ("platform/core/a.cpp", '#include "lib/ui/popups.h"', False, True, "not below"),
-        ("lobby/a.cpp", '#include "ride/game_controller.h"', False, True, "not below"),
-        ("dev/a.cpp", '#include "app/runner.h"', False, True, "not below popride_dev"),
+        ("ride/a.cpp", '#include "balloons/item_balloon.h"', False, ""),
+        ("ride/a.cpp", '#include "lib/ui/popups.h"', False, ""),
+        ("app/a.cpp", '#include "dev/minigame_preview.h"', False, ""),
+        ("lib/ui/a.cpp", '#include "app/runner.h"', True, "not below popride_lib"),
+        ("lib/ui/a.cpp", '#include "services/link_opener.h"', True, "popride_services"),
+        ("services/a.cpp", '#include "lobby/scene_lobby.h"', True, "not below"),
+        ("platform/core/a.cpp", '#include "lib/ui/popups.h"', True, "not below"),
+        ("lobby/a.cpp", '#include "ride/game_controller.h"', True, "not below"),
+        ("dev/a.cpp", '#include "app/runner.h"', True, "not below popride_dev"),
         # Beside each other in the game layer is not below.
-        ("scenery/a.cpp", '#include "vehicles/vehicle_base.h"', False, True, "not below"),
-        ("balloons/a.cpp", '#include "ride/game_controller.h"', False, True, "popride_ride"),
-        ("balloons/a.cpp", '#include "ride/game_controller.h"', True, False, ""),
-        ("minigames/a.cpp", '#include "ride/game_controller.h"', True, True, "not below"),
+        ("scenery/a.cpp", '#include "vehicles/vehicle_base.h"', True, "not below"),
+        ("balloons/a.cpp", '#include "ride/game_controller.h"', True, "popride_ride"),
+        ("vehicles/a.cpp", '#include "ride/game_controller.h"', True, "not below"),
         # A short include from the file's own folder is that folder's.
-        ("minigames/a.cpp", '#include "framework/item_drag.h"', False, False, ""),
-        ("lib/ui/a.cpp", '#include "../../app/runner.h"', False, True, "climbs"),
-        ("lib/a.cpp", '#include "nowhere/x.h"', False, True, "not a file of src/"),
-        ("extra/a.cpp", '#include "lib/ui/popups.h"', False, True, "in no layer"),
+        ("minigames/a.cpp", '#include "framework/item_drag.h"', False, ""),
+        ("lib/ui/a.cpp", '#include "../../app/runner.h"', True, "climbs"),
+        ("lib/a.cpp", '#include "nowhere/x.h"', True, "not a file of src/"),
+        ("extra/a.cpp", '#include "lib/ui/popups.h"', True, "in no layer"),
         # SDL and curl: the SDL platform, and the headless sources (not their headers), only.
-        ("platform/sdl/a.cpp", "#include <SDL.h>", False, False, ""),
-        ("platform/headless/a.cpp", "#include <SDL.h>", False, False, ""),
-        ("platform/headless/a.h", "#include <SDL.h>", False, True, "<SDL.h>"),
-        ("platform/headless/a.h", '#include "platform/sdl/sdl_window.h"', False, True,
+        ("platform/sdl/a.cpp", "#include <SDL.h>", False, ""),
+        ("platform/headless/a.cpp", "#include <SDL.h>", False, ""),
+        ("platform/headless/a.h", "#include <SDL.h>", True, "<SDL.h>"),
+        ("platform/headless/a.h", '#include "platform/sdl/sdl_window.h"', True,
          "headless header"),
-        ("app/main.cpp", '#include "platform/sdl/sdl_window.h"', False, False, ""),
-        ("app/runner.cpp", '#include "platform/sdl/sdl_window.h"', False, True, "not below"),
-        ("app/main.cpp", "#include <SDL.h>", False, True, "outside the SDL platform"),
-        ("services/a.cpp", "#include <curl/curl.h>", False, True, "outside the SDL platform"),
-        ("lib/a.cpp", "#include <vector>", False, False, ""),
+        ("app/main.cpp", '#include "platform/sdl/sdl_window.h"', False, ""),
+        ("app/runner.cpp", '#include "platform/sdl/sdl_window.h"', True, "not below"),
+        ("app/main.cpp", "#include <SDL.h>", True, "outside the SDL platform"),
+        ("services/a.cpp", "#include <curl/curl.h>", True, "outside the SDL platform"),
+        ("lib/a.cpp", "#include <vector>", False, ""),
     ]
 
     def test_each_include_is_judged_by_the_layer_table(self):
-        for rel, line, temporary, bad, words in self.CASES:
-            with self.subTest(file=rel, include=line, temporary=temporary):
+        for rel, line, bad, words in self.CASES:
+            with self.subTest(file=rel, include=line):
                 with tempfile.TemporaryDirectory() as src:
                     for h in self.HEADERS:
                         write(src, h)
                     write(src, rel, line + "\n")
-                    problems = cl.check_includes(src, temporary=cl.TEMPORARY if temporary else {})
+                    problems = cl.check_includes(src)
                     if bad:
                         self.assertEqual(len(problems), 1, problems)
                         self.assertIn(words, problems[0])
@@ -104,12 +103,12 @@ class Targets(unittest.TestCase):
         if includes is None:
             includes = {"a": [tree("a")], "b": [tree("b"), tree("a")],
                         "c": [tree("c"), tree("b"), tree("a")]}
-        return {"source_dir": self.src, "include_root": self.trees, "temporary": "",
+        return {"source_dir": self.src, "include_root": self.trees,
                 "targets": {t: {"links": ";".join(links[t]), "includes": ";".join(includes[t])}
                             for t in self.LAYERS}}
 
     def check(self, info):
-        return cl.check_targets(info, layers=self.LAYERS, temporary={})
+        return cl.check_targets(info, layers=self.LAYERS)
 
     def test_the_build_as_the_table_says_passes(self):
         self.assertEqual(self.check(self.info({"a": ["dep::x"], "b": ["a"], "c": ["b"]})), [])
@@ -149,8 +148,7 @@ class Probes(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             write(tmp, "low/low/ok.h", "inline int Low() { return 1; }\n")
             write(tmp, "low/low/broken.h", "this is not C++\n")
-            info = {"temporary": "",
-                    "targets": {"low": {"includes": os.path.join(tmp, "low")}}}
+            info = {"targets": {"low": {"includes": os.path.join(tmp, "low")}}}
             # (header, should build, a problem expected)
             cases = [("up/high.h", False, False), ("low/ok.h", True, False),
                      ("low/ok.h", False, True), ("up/high.h", True, True),

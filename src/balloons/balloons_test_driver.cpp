@@ -1,4 +1,4 @@
-#include "dev/balloons_test_driver.h"
+#include "balloons/balloons_test_driver.h"
 
 #include <algorithm>
 
