@@ -1,5 +1,5 @@
 // Components of the engine's smoke-test scene (assets/scenes/TestScene.json).
-#include "app/test_scene.h"
+#include "dev/test_scene.h"
 
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"

@@ -1,4 +1,4 @@
-#include "app/world_preview.h"
+#include "dev/world_preview.h"
 
 #include <memory>
 
