@@ -173,12 +173,7 @@ void ModifiedBalloonSystem::Init() {
     for (auto& b : *pool)
       if (ItemBalloon* ib = b.Get()) {
         ib->Hide();
-        const bool known =
-            std::any_of(_rainLooks.begin(), _rainLooks.end(),
-                        [ib](const AuthoredLook& l) { return l.balloon.Get() == ib; });
-        if (ib->balloonType == BalloonType::w_rain && !known)
-          _rainLooks.push_back(
-              {engine::Ref<ItemBalloon>(ib), ib->IconSprite(), ib->arraySoundClips});
+        _weather.KeepRainLook(ib);
       }
 }
 
@@ -542,7 +537,7 @@ bool ModifiedBalloonSystem::RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& p
   ItemBalloon* b = TakeAllowed(pool);
   if (!b) return false;
   DressSpecial(b);
-  if (b->balloonType == BalloonType::w_rain) DressRain(b);
+  if (b->balloonType == BalloonType::w_rain) _weather.DressRain(b);
   Rise(b, p);
   return true;
 }
@@ -562,7 +557,7 @@ ItemBalloon* ModifiedBalloonSystem::TakeAllowed(std::vector<engine::Ref<ItemBall
   auto fresh = [this](BalloonType t) { return !(_risenKinds & KindBit(t)); };
   int allowed = 0, unseen = 0;
   for (auto& r : pool)
-    if (WeatherAllowed(r->balloonType)) {
+    if (_weather.Allowed(r->balloonType)) {
       ++allowed;
       unseen += fresh(r->balloonType);
     }
@@ -570,7 +565,7 @@ ItemBalloon* ModifiedBalloonSystem::TakeAllowed(std::vector<engine::Ref<ItemBall
   const bool onlyUnseen = unseen > 0;
   int k = RandomIndex(onlyUnseen ? unseen : allowed);
   for (size_t i = 0; i < pool.size(); ++i)
-    if (WeatherAllowed(pool[i]->balloonType) && (!onlyUnseen || fresh(pool[i]->balloonType)) &&
+    if (_weather.Allowed(pool[i]->balloonType) && (!onlyUnseen || fresh(pool[i]->balloonType)) &&
         k-- == 0) {
       ItemBalloon* b = pool[i].Get();
       pool.erase(pool.begin() + std::ptrdiff_t(i));
@@ -579,41 +574,9 @@ ItemBalloon* ModifiedBalloonSystem::TakeAllowed(std::vector<engine::Ref<ItemBall
   return nullptr;
 }
 
-void ModifiedBalloonSystem::DressRain(ItemBalloon* b) {
-  auto it = std::find_if(_rainLooks.begin(), _rainLooks.end(),
-                         [b](const AuthoredLook& l) { return l.balloon.Get() == b; });
-  if (_rainAsBubbles) {
-    if (_bubbleIcon) b->SetBalloonIcon(_bubbleIcon);
-    if (!_bubbleVoices.empty()) b->arraySoundClips = _bubbleVoices;
-  } else if (it != _rainLooks.end()) {
-    b->SetBalloonIcon(it->icon);
-    if (b->arraySoundClips != it->clips) b->arraySoundClips = it->clips;
-  }
-}
-
 void ModifiedBalloonSystem::SetWorld(const std::string& world) {
-  _allowedWeather.clear();
-  _allWeatherAllowed = true;
-  _rainAsBubbles = false;
-  _bubbleIcon.reset();
-  _bubbleVoices.clear();
-  std::shared_ptr<DataWorldWeather> data = DataWorldWeather::Load();
-  const WorldWeather* w = data ? data->Find(world) : nullptr;
-  if (w) {
-    _allWeatherAllowed = false;
-    _allowedWeather = w->arrayAllowed;
-    _rainAsBubbles = w->rainAsBubbles;
-    _bubbleIcon = w->bubbleIcon;
-    _bubbleVoices = w->arrayBubbleVoices;
-    if (_rainAsBubbles && !_bubbleIcon)
-      engine::LogWarning("World weather of '" + world + "': bubbles without a bubbleIcon");
-  }
-  if (WeatherSystem* ws = SC_WeatherSystem.Get()) ws->rainAsBubbles = _rainAsBubbles;
-}
-
-bool ModifiedBalloonSystem::WeatherAllowed(BalloonType type) const {
-  if (_allWeatherAllowed || !DataWorldWeather::IsWeatherKind(type)) return true;
-  return std::find(_allowedWeather.begin(), _allowedWeather.end(), type) != _allowedWeather.end();
+  _weather.SetWorld(world);
+  if (WeatherSystem* ws = SC_WeatherSystem.Get()) ws->rainAsBubbles = _weather.RainAsBubbles();
 }
 
 void ModifiedBalloonSystem::StopWeather() {

@@ -15,6 +15,7 @@
 #include "balloons/balloon_hit_tester.h"
 #include "balloons/balloon_progress.h"
 #include "balloons/balloon_spawner.h"
+#include "balloons/world_weather.h"
 #include "content/content_types.h"
 #include "content/data_level.h"
 #include "content/ride_link.h"
@@ -87,7 +88,7 @@ class ModifiedBalloonSystem : public engine::Component {
   void SetWorld(const std::string& world);
   // Ends the weather on screen (a minigame is coming).
   void StopWeather();
-  bool RainAsBubbles() const { return _rainAsBubbles; }
+  bool RainAsBubbles() const { return _weather.RainAsBubbles(); }
   // Balloons on screen that can still be popped.
   int RisingCount() const;
   void DisableSparkle();
@@ -169,10 +170,6 @@ class ModifiedBalloonSystem : public engine::Component {
   ItemBalloon* TakeFromPool(std::vector<engine::Ref<ItemBalloon>>& pool, bool first);
   // A random balloon of the pool whose kind the world allows; none when there is no such one.
   ItemBalloon* TakeAllowed(std::vector<engine::Ref<ItemBalloon>>& pool);
-  // Whether a balloon of that kind may rise in the current world.
-  bool WeatherAllowed(SavedConent::BalloonType type) const;
-  // A rain balloon shows bubbles under water and its own authored look elsewhere.
-  void DressRain(ItemBalloon* b);
   void Rise(ItemBalloon* b, const DataSpawnPoint& p);
   // A body shape for the special families: a heart 10 %, a star 10 %, else another shape.
   const SavedConent::DataShape* GetShape() const;
@@ -211,18 +208,7 @@ class ModifiedBalloonSystem : public engine::Component {
   bool _hideKeepsProgress = false;
 
   // The current world's weather rules.
-  std::vector<SavedConent::BalloonType> _allowedWeather;
-  bool _allWeatherAllowed = true;
-  bool _rainAsBubbles = false;
-  std::shared_ptr<engine::Sprite> _bubbleIcon;
-  std::vector<std::string> _bubbleVoices;
-  // The authored look of rain balloons, kept while they wear the bubbles.
-  struct AuthoredLook {
-    engine::Ref<ItemBalloon> balloon;
-    std::shared_ptr<engine::Sprite> icon;
-    std::vector<std::string> clips;
-  };
-  std::vector<AuthoredLook> _rainLooks;
+  WorldWeatherRules _weather;
   // The kinds that rose in this ride, one bit per BalloonType.
   uint32_t _risenKinds = 0;
   static uint32_t KindBit(SavedConent::BalloonType t) { return 1u << (unsigned(t) & 31u); }

@@ -48,4 +48,33 @@ struct DataWorldWeather {
   static bool IsWeatherKind(SavedConent::BalloonType t);
 };
 
+class ItemBalloon;
+
+// The weather rules of the world a ride runs in, as the balloon system applies them: which
+// weather balloons may rise, and whether rain balloons wear bubbles (their authored look is kept
+// aside for the other worlds).
+class WorldWeatherRules {
+ public:
+  WorldWeatherRules();
+  ~WorldWeatherRules();
+
+  // The rules of `world` (every weather when it is not listed or the asset is missing).
+  void SetWorld(const std::string& world);
+  bool Allowed(SavedConent::BalloonType type) const;
+  bool RainAsBubbles() const { return _rainAsBubbles; }
+  // Keeps the authored look of a rain balloon (once per balloon; others are left alone).
+  void KeepRainLook(ItemBalloon* b);
+  // Bubbles in a bubble world, its authored look anywhere else.
+  void DressRain(ItemBalloon* b) const;
+
+ private:
+  std::vector<SavedConent::BalloonType> _allowed;
+  bool _allAllowed = true;
+  bool _rainAsBubbles = false;
+  std::shared_ptr<engine::Sprite> _bubbleIcon;
+  std::vector<std::string> _bubbleVoices;
+  struct AuthoredLook;
+  std::vector<AuthoredLook> _rainLooks;
+};
+
 }  // namespace popride

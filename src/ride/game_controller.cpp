@@ -146,8 +146,8 @@ void GameController::Update() {
   auto* e = engine::Engine::Current();
   if (!e) return;
   const float travel = Model().Step(e->Time().deltaTime, _gameIsMoving, _boostCurve.get());
-  if (LevelManager* level = _currentLevel.Get()) level->UpdateFrame(travel);
-  if (VehicleBase* vehicle = _itemVehicle.Get()) vehicle->UpdateFrame(travel);
+  if (LevelManager* level = _world.Level()) level->UpdateFrame(travel);
+  if (VehicleBase* vehicle = _world.Vehicle()) vehicle->UpdateFrame(travel);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->UpdateFrame(travel);
 }
 
@@ -160,86 +160,36 @@ void GameController::LoadLevel(const std::string& levelID,
                                std::shared_ptr<engine::Template> vehicleTemplate,
                                std::function<void()> onComplete) {
   // A ride that was never cleared would leave its landscape and vehicle behind.
-  if (!_levelID.empty()) {
-    engine::LogWarning("GameController: loading '" + levelID + "' while '" + _levelID +
+  if (!_world.LevelID().empty()) {
+    engine::LogWarning("GameController: loading '" + levelID + "' while '" + _world.LevelID() +
                        "' is still loaded; clearing it first");
     ClearGame();
   }
   _runs.ResetIndex();
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Hide();
-  _levelID = levelID;
-  engine::StartSequence(
-      this, LoadLevelSequence(levelID, std::move(vehicleTemplate), std::move(onComplete)));
-}
-
-engine::Task GameController::LoadLevelSequence(std::string levelID,
-                                               std::shared_ptr<engine::Template> vehicle,
-                                               std::function<void()> onComplete) {
-  auto* e = engine::Engine::Current();
-  if (!e) co_return;
-  co_await e->Scenes().LoadSceneAsync(levelID, true);
-
-  // Only the scene just loaded: another landscape still unloading must not answer.
-  engine::Scene* scene = e->Scenes().GetScene(levelID);
-  LevelManager* level = scene ? scene->FindComponent<LevelManager>() : nullptr;
-  if (!level) {
-    engine::LogError("GameController: no level manager in scene '" + levelID +
-                     "'; back to the lobby");
-    engine::EmitEvent("ride_load_failed", {{"world", levelID}});
-    if (callBack_Exit) callBack_Exit(0, "");
-    co_return;
-  }
-  _currentLevel.Reset(level);
-  level->Init();
-  _balloonMode =
-      dynamic_cast<ClassicLevelManager*>(level) ? BalloonMode::VERTICAL : BalloonMode::ANGLE;
-
-  if (_balloonMode == BalloonMode::ANGLE && vehicle) {
-    engine::Vec3 point = level->VehiclePoint();
-    engine::Node* vn = engine::Instantiate(*vehicle, node());
-    VehicleBase* vb = vn ? vn->GetComponent<VehicleBase>() : nullptr;
-    if (!vb) {
-      engine::LogError("GameController: vehicle template '" + vehicle->Path() +
-                       "' has no VehicleBase; riding without a vehicle");
-      if (vn) engine::Destroy(vn);
-    } else {
-      vn->SetPosition(point);
-      vn->SetRotation(0);
-      _itemVehicle.Reset(vb);
-      vb->Init(point);
-    }
-  } else if (_balloonMode == BalloonMode::ANGLE) {
-    engine::LogInfo("GameController: world '" + levelID + "' has no vehicle");
-  }
-  engine::EmitEvent("ride_level_loaded",
-                    {{"world", levelID},
-                     {"mode", _balloonMode == BalloonMode::VERTICAL ? "VERTICAL" : "ANGLE"},
-                     {"vehicle", _itemVehicle ? _itemVehicle->node()->Name() : ""}});
-
-  if (!_itemVehicle) {
-    if (onComplete) onComplete();
-    co_return;
-  }
-  co_await engine::Wait(1.0f);
-  VehicleBase* vb = _itemVehicle.Get();
-  if (!vb) co_return;
+  _world.Begin(levelID);
   engine::Ref<GameController> self(this);
-  vb->Activate([self, onComplete] {
-    if (self && onComplete) onComplete();
-  });
+  engine::StartSequence(this, _world.Load(
+                                  levelID, std::move(vehicleTemplate), node(),
+                                  [self, onComplete] {
+                                    if (self && onComplete) onComplete();
+                                  },
+                                  [self] {
+                                    if (self && self->callBack_Exit) self->callBack_Exit(0, "");
+                                  }));
 }
 
 void GameController::LoadBalloons(const std::string& balloonsID,
                                   const std::string& balloonsSecondaryID) {
   engine::EmitEvent(
       "ride_start",
-      {{"world", _levelID}, {"set", balloonsID}, {"secondarySet", balloonsSecondaryID}});
+      {{"world", _world.LevelID()}, {"set", balloonsID}, {"secondarySet", balloonsSecondaryID}});
   _runs.StartRide();
 
   engine::Ref<GameController> self(this);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) {
-    bs->SetWorld(_levelID);
-    bs->Activate(balloonsID, balloonsSecondaryID, _balloonMode,
+    bs->SetWorld(_world.LevelID());
+    bs->Activate(balloonsID, balloonsSecondaryID, _world.Mode(),
                  [self](const SavedConent::DataMiniGames* mainData,
                         const SavedConent::DataMiniGames* secondaryData) {
                    if (!self) return;
@@ -257,10 +207,10 @@ void GameController::LoadBalloons(const std::string& balloonsID,
                  });
   }
   if (ExitSystem2* exit = SC_ExitSystem.Get()) exit->Show();
-  if (LevelManager* level = _currentLevel.Get())
+  if (LevelManager* level = _world.Level())
     WumoLibs::ManagerSounds::PlayBackground(level->BgMusic(), 0, 0, 0.7f);
-  if (_balloonMode == BalloonMode::ANGLE) {
-    if (VehicleBase* vb = _itemVehicle.Get()) vb->StartVehicle(nullptr);
+  if (_world.Mode() == BalloonMode::ANGLE) {
+    if (VehicleBase* vb = _world.Vehicle()) vb->StartVehicle(nullptr);
   }
   Model().SetScale(1.0f);
   _gameIsMoving = true;
@@ -271,7 +221,7 @@ void GameController::LoadBalloons(const std::string& balloonsID,
 // -------------------------------------------------------------------------------
 
 void GameController::TryMakeAction(VehicleAction vehicleAction) {
-  VehicleBase* vb = _itemVehicle.Get();
+  VehicleBase* vb = _world.Vehicle();
   if (!vb || vb->IsDoingAction()) return;
   // A ride stopping for a minigame or at its end does no tricks: a flip or a dance would leave
   // the vehicle out of place where the minigame is laid out.
@@ -287,7 +237,7 @@ void GameController::TryMakeAction(VehicleAction vehicleAction) {
   Model().StartBoost();
   WumoLibs::ManagerSounds::PlayEffect("fx_rocket");
   vb->TryMakeAction(VehicleAction::Boost, nullptr);
-  if (LevelManager* level = _currentLevel.Get()) level->PerformBoost(nullptr);
+  if (LevelManager* level = _world.Level()) level->PerformBoost(nullptr);
   if (ModifiedBalloonSystem* bs = _systemBalloons.Get()) bs->PerformBoost();
 }
 
@@ -313,10 +263,10 @@ void GameController::OnActionBalloonPop(SavedConent::BalloonType kind) {
 // --------------------------------------------------------------------
 
 void GameController::OnStatus(const ElementList& elements, BS_Status status) {
-  engine::EmitEvent(
-      "ride_status",
-      {{"status", StatusName(status)}, {"elements", ElementIds(elements)}, {"world", _levelID}});
-  switch (_runs.OnReport(elements, status, _balloonMode == BalloonMode::VERTICAL)) {
+  engine::EmitEvent("ride_status", {{"status", StatusName(status)},
+                                    {"elements", ElementIds(elements)},
+                                    {"world", _world.LevelID()}});
+  switch (_runs.OnReport(elements, status, _world.Mode() == BalloonMode::VERTICAL)) {
     case MinigameRuns::Next::Run:
       StartMinigameRun(elements, false);
       break;
@@ -364,11 +314,11 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   co_await engine::Wait(1.0f);
   // A trick begun just before the report ends first: the minigame is laid out in front of the
   // vehicle where it stands.
-  engine::Ref<VehicleBase> busy = _itemVehicle;
+  engine::Ref<VehicleBase> busy(_world.Vehicle());
   co_await engine::While([&busy] { return busy && busy->IsDoingAction(); });
 
   _gameIsMoving = false;
-  if (VehicleBase* vb = _itemVehicle.Get()) {
+  if (VehicleBase* vb = _world.Vehicle()) {
     vb->StopVehicle(true, [bs] {
       if (bs) bs->SetState(1);
     });
@@ -391,8 +341,8 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   if (bs) bs->StopWeather();
   PlayLetsPlay();
 
-  LevelManager* level = _currentLevel.Get();
-  VehicleBase* vb = _itemVehicle.Get();
+  LevelManager* level = _world.Level();
+  VehicleBase* vb = _world.Vehicle();
   engine::Bounds screen = WumoLibs::Utils::ScreenBounds2D();
   engine::Vec3 bottom =
       level ? level->MinigameBottomPoint() : engine::Vec3{0, -screen.extents.y, 0};
@@ -411,7 +361,8 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   std::string id = TemplateId(chosen);
   auto onFinish = [self, onCompleted, id] {
     if (!self) return;
-    engine::EmitEvent("ride_minigame_finished", {{"minigame", id}, {"world", self->_levelID}});
+    engine::EmitEvent("ride_minigame_finished",
+                      {{"minigame", id}, {"world", self->_world.LevelID()}});
     if (onCompleted) {
       onCompleted();
       return;
@@ -433,7 +384,7 @@ engine::Task GameController::RunMinigameSequence(ElementList elements,
   engine::EmitEvent("ride_minigame_started", {{"minigame", id},
                                               {"node", m->node()->Name()},
                                               {"elements", ElementIds(content)},
-                                              {"world", _levelID}});
+                                              {"world", _world.LevelID()}});
 }
 
 engine::Task GameController::RestartSequence() {
@@ -445,7 +396,7 @@ engine::Task GameController::RestartSequence() {
     if (ModifiedBalloonSystem* bs = self->_systemBalloons.Get()) bs->SetState(3);
     self->EndMinigameRun();
   };
-  if (VehicleBase* vb = _itemVehicle.Get())
+  if (VehicleBase* vb = _world.Vehicle())
     vb->StartVehicle(resumed);
   else
     resumed();
@@ -488,15 +439,15 @@ engine::Task GameController::FinishSequence(bool classic) {
   } else {
     // A ride without minigames finishes on the move: the vehicle stops for the party.
     _gameIsMoving = false;
-    if (VehicleBase* vb = _itemVehicle.Get())
+    if (VehicleBase* vb = _world.Vehicle())
       if (vb->IsMoving()) vb->StopVehicle(true, nullptr);
     // The last balloons burst (classic) or the last minigame clears away first.
     co_await engine::Wait(classic ? 1.1f : 0.6f);
-    finish->Play(bs ? bs->SC_ProgressIndicator.Get() : nullptr, _itemVehicle.Get());
+    finish->Play(bs ? bs->SC_ProgressIndicator.Get() : nullptr, _world.Vehicle());
     engine::Ref<RideFinish> f(finish);
     co_await engine::While([&f] { return f && f->IsPlaying(); });
   }
-  engine::EmitEvent("ride_finish", {{"world", _levelID}});
+  engine::EmitEvent("ride_finish", {{"world", _world.LevelID()}});
   if (callBack_Finish) callBack_Finish(0);
 }
 
@@ -528,7 +479,8 @@ void GameController::OnExit() {
   MinigameManager* m = _runs.Loaded();
   std::string name = m ? m->node()->Name() : std::string();
   int index = _systemBalloons ? _systemBalloons->IndexValue() : 0;
-  engine::EmitEvent("ride_exit", {{"world", _levelID}, {"index", index}, {"minigame", name}});
+  engine::EmitEvent("ride_exit",
+                    {{"world", _world.LevelID()}, {"index", index}, {"minigame", name}});
   if (callBack_Exit) callBack_Exit(index, name);
   // The callback may already have cleared the ride (and with it the minigame).
   _runs.TakeDownLoaded();
@@ -540,7 +492,8 @@ void GameController::ClearGame() {
   if (_clearing) return;
   _clearing = true;
   // The lobby's switch hides this scene every time; only a ride that was there is worth a line.
-  if (!_levelID.empty() || _isActivated) engine::EmitEvent("ride_cleared", {{"world", _levelID}});
+  if (!_world.LevelID().empty() || _isActivated)
+    engine::EmitEvent("ride_cleared", {{"world", _world.LevelID()}});
   auto* e = engine::Engine::Current();
   if (e) e->Tweens().KillAll();
   Model().Stop();
@@ -552,11 +505,8 @@ void GameController::ClearGame() {
   WumoLibs::ManagerSounds::UnloadTempAudio();
 
   _runs.TakeDownLoaded();
-  if (VehicleBase* vb = _itemVehicle.Get()) engine::Destroy(vb->node());
-  _itemVehicle.Reset();
-
-  if (LevelManager* level = _currentLevel.Get())
-    WumoLibs::ManagerSounds::StopSound(level->BgMusic());
+  _world.RemoveVehicle();
+  _world.StopMusic();
   WumoLibs::ManagerSounds::StopSound(kEngineLoop);
   WumoLibs::ManagerTime::StopAll();
   engine::StopAllSequences(this);
@@ -575,11 +525,7 @@ void GameController::ClearGame() {
     }
   }
 
-  if (!_levelID.empty() && e) {
-    e->Scenes().UnloadSceneAsync(_levelID);
-    _levelID.clear();
-  }
-  _currentLevel.Reset();
+  _world.Unload();
   _runs.Clear();
   _clearing = false;
 }

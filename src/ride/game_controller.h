@@ -21,6 +21,7 @@
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 #include "ride/minigame_runs.h"
+#include "ride/ride_level.h"
 #include "ride/speed_model.h"
 #include "vehicles/boost_curve.h"
 #include "vehicles/vehicle_base.h"
@@ -116,10 +117,10 @@ class GameController : public app::SceneBase {
   // This frame's travel distance in world units.
   float Speed() const { return SpeedModel::Current().Speed(); }
   float CurveTime() const { return SpeedModel::Current().CurveTime(); }
-  BalloonMode GetBalloonMode() const { return _balloonMode; }
-  const std::string& LevelID() const { return _levelID; }
-  LevelManager* CurrentLevel() const { return _currentLevel.Get(); }
-  VehicleBase* Vehicle() const { return _itemVehicle.Get(); }
+  BalloonMode GetBalloonMode() const { return _world.Mode(); }
+  const std::string& LevelID() const { return _world.LevelID(); }
+  LevelManager* CurrentLevel() const { return _world.Level(); }
+  VehicleBase* Vehicle() const { return _world.Vehicle(); }
   ModifiedBalloonSystem* BalloonSystem() const { return _systemBalloons.Get(); }
   ExitSystem2* ExitSystem() const { return SC_ExitSystem.Get(); }
   RideFinish* Finish() const;
@@ -142,8 +143,6 @@ class GameController : public app::SceneBase {
  private:
   void StartMinigameRun(ElementList elements, bool last);
   void EndMinigameRun();
-  engine::Task LoadLevelSequence(std::string levelID, std::shared_ptr<engine::Template> vehicle,
-                                 std::function<void()> onComplete);
   engine::Task MinigameRunSequence(ElementList elements, bool last);
   engine::Task RunMinigameSequence(ElementList elements, std::function<void()> onCompleted);
   engine::Task RestartSequence();
@@ -176,10 +175,7 @@ class GameController : public app::SceneBase {
   engine::Ref<RideFinish> SC_Finish;
   std::shared_ptr<BoostCurve> _boostCurve;
 
-  std::string _levelID;
-  engine::Ref<LevelManager> _currentLevel;
-  engine::Ref<VehicleBase> _itemVehicle;
-  BalloonMode _balloonMode = BalloonMode::ANGLE;
+  RideLevel _world;
   bool _gameIsMoving = false;
   MinigameRuns _runs;
   bool _isActivated = false;

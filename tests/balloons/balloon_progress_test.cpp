@@ -258,6 +258,24 @@ TEST_F(Progress, LettersResumeFromTheTwelfth) {
   }
 }
 
+// With no set to ride at all, not even the letters (an empty one here, tests/balloons/data), the
+// system asks its ride to end instead of riding an empty sky.
+struct NoSetAtAll : BalloonRide {
+  void SetUp() override {
+    extraRoots = {std::string(POPRIDE_TEST_DATA) + "/no_letters"};
+    Boot();
+  }
+};
+
+TEST_F(NoSetAtAll, TheRideIsAskedToEnd) {
+  sys->Activate("no_such_set", "", BalloonMode::ANGLE, nullptr);
+  EXPECT_FALSE(sys->IsLoaded());
+  EXPECT_EQ(sys->State(), 0);
+  EXPECT_EQ(link.exits, 1);
+  Seconds(1, 5.6f);
+  EXPECT_EQ(CountEvents("balloon_spawned"), 0);
+}
+
 TEST_F(Progress, EveryOtherValuePopCountsAFinishedGame) {
   Quiet("numbers");
   for (int i = 0; i < 5; ++i) Pop(false);
