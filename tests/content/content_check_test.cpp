@@ -21,6 +21,7 @@
 #include "platform/core/render_types.h"
 #include "platform/core/resources.h"
 #include "platform/headless/headless_platform.h"
+#include "support/game_env.h"
 
 namespace SavedConent {
 namespace {
@@ -33,8 +34,8 @@ const char* const kWorldSets[] = {"Safari", "Jungle", "Dino", "Yard",      "Farm
 // margin on either side keeps the first and last pictures off the edge.
 constexpr float kScreenWidth43 = 15.36f * 4.0f / 3.0f;
 
-struct ContentCheck : ::testing::Test {
-  engine::Engine app;  // the real asset folders
+struct ContentCheck : popride::test::GameTest {
+  engine::Engine& app = env.Boot(popride::test::Bare());  // the real asset folders
   std::shared_ptr<DataGuid> guid;
 
   void SetUp() override {
@@ -72,8 +73,7 @@ TEST_F(ContentCheck, TheLibraryListsEverySetAndHasItsParts) {
   }
   for (const DataBalloon& b : guid->arrayBalloons)
     EXPECT_FALSE(b.arrayBalloonColors.empty())
-        << "balloon kind " << int(b.balloonType)
-        << " has no colours";
+        << "balloon kind " << int(b.balloonType) << " has no colours";
   EXPECT_EQ(guid->arrayGifts.size(), 4u);
   EXPECT_EQ(guid->arraySmileFaces.size(), 6u);
   EXPECT_EQ(guid->arraySimplePopSounds.size(), 3u);

@@ -1,5 +1,3 @@
-#include "services/manager_analytics.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/manager_app.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -15,8 +14,9 @@
 #include "platform/core/world.h"
 #include "platform/sdl/http_curl.h"
 #include "services/loopback_server.h"
-#include "app/manager_app.h"
+#include "services/manager_analytics.h"
 #include "services/server_settings.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -41,19 +41,18 @@ struct TempDir {
 // An app with the two analytics components in a user folder, on the game clock (whole seconds
 // of the clock are the epoch's plus game time's).
 struct Analytics {
-  explicit Analytics(const std::string& dir, bool start = true) : e(Config(dir)) {
-    engine::Sinks().echoInfoToStderr = false;
-    engine::Sinks().listeners.push_back([this](const json& ev) { events.push_back(ev); });
-    node = e.GetWorld().CreateScene("Main")->Root()->CreateChild("ManagerAnalytics");
+  explicit Analytics(const std::string& dir, bool start = true)
+      : e(env.Boot({.seed = 0,
+                    .clock = engine::ClockSource::Game,
+                    .camera = "",
+                    .recordAudio = false,
+                    .userDir = dir,
+                    .store = false,
+                    .quietInfo = true})) {
+    node = env.Root()->CreateChild("ManagerAnalytics");
     node->AddComponent<ManagerAnalytics>();
     node->AddComponent<ManagerAnalyticsCustom>();
     if (start) e.Step(kDt);
-  }
-  static engine::EngineConfig Config(const std::string& dir) {
-    engine::EngineConfig c;
-    c.userDir = dir;
-    c.clock = engine::ClockSource::Game;
-    return c;
   }
   // Game time runs on to `t` seconds.
   void StepTo(double t) {
@@ -66,16 +65,18 @@ struct Analytics {
     return out;
   }
   static constexpr double kDt = 0.1;
-  engine::Engine e;
+  popride::test::GameEnv env;
+  engine::Engine& e;
   engine::Node* node = nullptr;
-  std::vector<json> events;
+  const std::vector<json>& events = env.Log().Events();
 };
 
 // In the order the keys were written.
 std::vector<nlohmann::ordered_json> ReadLines(const fs::path& p) {
   std::vector<nlohmann::ordered_json> out;
   std::ifstream in(p);
-  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::ordered_json::parse(line));
+  for (std::string line; std::getline(in, line);)
+    out.push_back(nlohmann::ordered_json::parse(line));
   return out;
 }
 
@@ -162,9 +163,9 @@ TEST(AnalyticsDeepLinks, TheParseSkipsMalformedPiecesDecodesAndCapsValues) {
       {"popride://open?junk&f=x%20y&&t=1", true, "x y", "1"},  // a piece without "=" is skipped
       {"popride://open?=v&f=s&t", true, "s", ""},
       {"popride://open?f=" + long64, true, long64, ""},
-      {"popride://open?f=" + long65 + "&t=2", true, "", "2"},  // over the cap: left out
-      {"popride://open?f=%zz&t=%4", true, "", ""},            // broken escapes
-      {"popride://open?f=a%0Ab", true, "", ""},               // a control character
+      {"popride://open?f=" + long65 + "&t=2", true, "", "2"},     // over the cap: left out
+      {"popride://open?f=%zz&t=%4", true, "", ""},                // broken escapes
+      {"popride://open?f=a%0Ab", true, "", ""},                   // a control character
       {"popride://open?f=../../store", true, "../../store", ""},  // only ever a value
       {"popride://open?a?f=s", false, "", ""},
       {"popride://open?f=s&t=" + std::string(2100, 'x'), false, "", ""},  // over 2 KB
@@ -228,7 +229,8 @@ TEST(AnalyticsSinks, TheCollectorGetsEventsOnlyWhileTheSwitchIsOn) {
   ManagerAnalytics::Analytics_SimpleEvent("p_set_cl", "s", "0_1");
   ManagerAnalytics::Analytics_SetScene("p_set");
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (ManagerAnalytics::Instance()->PendingPosts() > 0 && std::chrono::steady_clock::now() < until) {
+  while (ManagerAnalytics::Instance()->PendingPosts() > 0 &&
+         std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     a.e.Step(0.01f);
   }
@@ -258,9 +260,10 @@ TEST(AnalyticsSinks, StatisticsGoOnlyToAnEncryptedCollector) {
     const char* url;
     bool active;
   };
-  for (const Case& c : {Case{"https://stats.example.org/c", true}, Case{"http://stats.example.org/c", false},
-                        Case{"http://127.0.0.1:9/c", true}, Case{"http://localhost.example.org/c", false},
-                        Case{"ftp://stats.example.org/c", false}, Case{"", false}}) {
+  for (const Case& c :
+       {Case{"https://stats.example.org/c", true}, Case{"http://stats.example.org/c", false},
+        Case{"http://127.0.0.1:9/c", true}, Case{"http://localhost.example.org/c", false},
+        Case{"ftp://stats.example.org/c", false}, Case{"", false}}) {
     SCOPED_TRACE(c.url);
     ManagerAnalytics::Config().collectorUrl = c.url;
     EXPECT_EQ(ManagerAnalytics::CollectorActive(), c.active);

@@ -1,5 +1,3 @@
-#include "services/manager_notifications.h"
-
 #include <gtest/gtest.h>
 
 #include "app/manager_app.h"
@@ -9,6 +7,8 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "services/manager_notifications.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -41,10 +41,9 @@ struct TestPublisher : INotificationPublisher {
   std::vector<std::string>* log = nullptr;
 };
 
-struct Reminders : ::testing::Test {
-  Reminders() : e(Config()) {
-    engine::Sinks().echoInfoToStderr = false;
-    managers = e.GetWorld().CreateScene("Main")->Root()->CreateChild("Managers");
+struct Reminders : popride::test::GameTest {
+  Reminders() : e(env.Boot(Options())) {
+    managers = env.Root()->CreateChild("Managers");
     app = managers->AddComponent<ManagerApp>();
     app->notification_title = "Pop Ride";
     app->notification_messages = {"The balloons are waiting!", "Time for a ride!"};
@@ -65,7 +64,14 @@ struct Reminders : ::testing::Test {
     c.clock = engine::ClockSource::Game;
     return c;
   }
-  engine::Engine e;
+  static popride::test::EnvOptions Options() {
+    popride::test::EnvOptions o = popride::test::Bare();
+    o.clock = engine::ClockSource::Game;
+    o.scene = "Main";
+    o.quietInfo = true;
+    return o;
+  }
+  engine::Engine& e;
   engine::Node* managers = nullptr;
   ManagerApp* app = nullptr;
   ManagerNotifications* notifications = nullptr;
@@ -87,7 +93,8 @@ TEST_F(Reminders, TwoRemindersAt22And94HoursWithTheAuthoredTitleTextsAndData) {
   EXPECT_DOUBLE_EQ(published[1].when, now + 94 * 3600);
   for (const Published& p : published) {
     EXPECT_EQ(p.title, "Pop Ride");
-    EXPECT_TRUE(p.content == app->notification_messages[0] || p.content == app->notification_messages[1]);
+    EXPECT_TRUE(p.content == app->notification_messages[0] ||
+                p.content == app->notification_messages[1]);
     EXPECT_EQ(p.data, "reminder");
     EXPECT_EQ(p.smallIcon, "notification_small");
     EXPECT_EQ(p.largeIcon, "notification_large");

@@ -75,14 +75,14 @@ struct EnvOptions {
   int height = 1536;
   uint64_t seed = 7;
   // Folders searched before the game's own assets (a suite's fixture data).
-  std::vector<std::string> roots;
+  std::vector<std::string> roots{};
   // Whether the baked pictures and the source assets follow `roots`.
   bool gameAssets = true;
   engine::ClockSource clock = engine::ClockSource::System;
   float frame = 1.0f / 64;  // exact in binary: timings land on whole frames
   // The scene the env makes ("" for none), or a scene asset loaded in its place.
   std::string scene = "Main";
-  std::string loadScene;
+  std::string loadScene{};
   // The main camera's node under the scene's root ("" for no camera).
   std::string camera = "Main Camera";
   // Managers under the root, in this order, each named after its component: time, then sounds.
@@ -91,10 +91,10 @@ struct EnvOptions {
   // The recording audio backend (else the engine has no audio backend).
   bool recordAudio = true;
   // The engine's user folder (files a run writes; the engine keeps its own store there).
-  std::string userDir;
+  std::string userDir{};
   // The store: in memory unless a folder is given; `tempStore` makes one that goes with the env.
   bool store = true;
-  std::string storeDir;
+  std::string storeDir{};
   bool tempStore = false;
   // Info lines stay out of stderr (a long run's start-up messages).
   bool quietInfo = false;
@@ -131,7 +131,7 @@ class GameEnv {
   engine::Node* Root() const;
   engine::Camera* Camera() const { return _camera; }
   engine::RecordingAudioBackend& Audio() { return _audio; }
-  engine::KeyValueStore* Store() const { return _store.get(); }
+  engine::FileStore* Store() const { return _store.get(); }
   const std::string& StoreDir() const { return _storeDir; }
   LogCapture& Log() { return _log; }
   const LogCapture& Log() const { return _log; }
