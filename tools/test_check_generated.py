@@ -93,5 +93,11 @@ class CheckGenerated(unittest.TestCase):
         self.assertEqual(written, ["out/a.txt", "out/old.txt"])
 
 
+    def test_an_art_script_that_is_neither_run_nor_known_to_write_nothing_is_named(self):
+        files = ["tools/art/svgkit.py", "tools/art/balloons.py", "tools/art/test_x.py",
+                 "tools/art/new_art.py", "tools/other/new_art.py"]
+        self.assertEqual(cg.unchecked_art_tools(files), ["tools/art/new_art.py"])
+
+
 if __name__ == "__main__":
     unittest.main()
