@@ -27,6 +27,7 @@
 #include "platform/core/scenes.h"
 #include "platform/core/world.h"
 #include "ride/game_controller.h"
+#include "support/game_env.h"
 
 namespace app {
 
@@ -75,42 +76,28 @@ constexpr float kDt = 1.0f / 60.0f;
 
 struct AppRun {
   // dataRoot: a folder of test assets searched before the game's ("" for none).
-  explicit AppRun(const std::string& dataRoot = "") : store(TempDir()), e(Config(dataRoot)) {
-    engine::Sinks().echoInfoToStderr = false;
-    engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) { events.push_back(ev); });
-    e.SetStore(&store);
+  explicit AppRun(const std::string& dataRoot = "")
+      : e(env.Boot({.width = 1024,
+                    .height = 768,
+                    .seed = 11,
+                    .roots = Roots(dataRoot),
+                    .frame = kDt,
+                    .scene = "",
+                    .camera = "",
+                    .recordAudio = false,
+                    .tempStore = true,
+                    .quietInfo = true})) {
     e.Scenes().LoadSceneAsync("Main");
   }
-  ~AppRun() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  std::string TempDir() {
-    std::string t = (fs::temp_directory_path() / "popride-flow-XXXXXX").string();
-    if (::mkdtemp(t.data())) dir = t;
-    return dir;
-  }
-  static engine::EngineConfig Config(const std::string& dataRoot) {
-    engine::EngineConfig c;
-    c.screenWidth = 1024;
-    c.screenHeight = 768;
-    c.seed = 11;
-    if (!dataRoot.empty())
-      c.assetRoots = {std::string(POPRIDE_TEST_DATA) + "/" + dataRoot, POPRIDE_BAKED_DIR,
-                      POPRIDE_ASSET_DIR};
-    return c;
+  static std::vector<std::string> Roots(const std::string& dataRoot) {
+    if (dataRoot.empty()) return {};
+    return {std::string(POPRIDE_TEST_DATA) + "/" + dataRoot};
   }
 
-  void Step(float seconds) {
-    for (int i = 0, n = int(seconds / kDt + 0.5f); i < n; ++i) e.Step(kDt);
-  }
+  void Step(float seconds) { env.Seconds(seconds); }
   // Steps until pred holds or `limit` seconds passed; true when it holds.
   bool StepUntil(const std::function<bool()>& pred, float limit) {
-    for (int i = 0, n = int(limit / kDt); i < n; ++i) {
-      if (pred()) return true;
-      e.Step(kDt);
-    }
-    return pred();
+    return env.RunUntil(pred, limit);
   }
   bool InLobby() {
     SceneBase* s = SceneController::CurrentScene();
@@ -153,10 +140,9 @@ struct AppRun {
   }
   StubRide* Stub() { return e.Scenes().FindComponent<StubRide>("GameScene"); }
 
-  std::string dir;
-  engine::FileStore store;
-  engine::Engine e;
-  std::vector<nlohmann::json> events;
+  popride::test::GameEnv env;
+  engine::Engine& e;
+  const std::vector<nlohmann::json>& events = env.Log().Events();
 };
 
 DataGame World(std::string id, std::string title, std::string vehicle) {

@@ -1,11 +1,12 @@
 // The touch player in a minigame that wants taps: it taps the minigame's scene buttons (and
 // nothing outside the minigame), the way the runner hands its touches to the input.
+#include "app/autoplay.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "app/autoplay.h"
 #include "lib/ui/scene_buttons.h"
 #include "minigames/framework/minigame_manager.h"
 #include "platform/core/camera.h"
@@ -14,6 +15,7 @@
 #include "platform/core/node.h"
 #include "platform/core/physics.h"
 #include "platform/core/world.h"
+#include "support/game_env.h"
 
 namespace app {
 namespace {
@@ -37,14 +39,19 @@ struct Counted {
 
 TEST(AutoPlayer, TapsTheSceneButtonsOfAMinigameAndNothingElse) {
   constexpr float kDt = 1.0f / 60;
-  engine::EngineConfig c;
-  c.seed = 9;
-  c.screenWidth = 1024;
-  c.screenHeight = 768;
-  c.assetRoots = {POPRIDE_ASSET_DIR};
-  engine::Engine e(c);
-  engine::Node* root = e.GetWorld().CreateScene("Main")->Root();
-  root->CreateChild("Camera")->AddComponent<engine::Camera>()->SetMain(true);
+  // The source assets alone: nothing here draws.
+  popride::test::GameEnv env({.width = 1024,
+                              .height = 768,
+                              .seed = 9,
+                              .roots = {POPRIDE_ASSET_DIR},
+                              .gameAssets = false,
+                              .frame = kDt,
+                              .camera = "Camera",
+                              .recordAudio = false,
+                              .store = false,
+                              .capture = false});
+  engine::Engine& e = env.E();
+  engine::Node* root = env.Root();
 
   auto button = [](engine::Node* parent, const char* name, engine::Vec3 at, Counted& out) {
     engine::Node* n = parent->CreateChild(name);

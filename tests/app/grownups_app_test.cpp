@@ -11,6 +11,7 @@
 #include "services/manager_analytics.h"
 #include "services/manager_app.h"
 #include "services/manager_notifications.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ struct Counting : WumoLibs::INotificationPublisher {
 // The managers and the app controller alone (no scenes to switch).
 struct ShellApp {
   explicit ShellApp(std::optional<std::string> openedWith = std::nullopt) {
-    engine::Sinks().echoInfoToStderr = false;
-    engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) { events.push_back(ev); });
-    engine::Node* root = e.GetWorld().CreateScene("Main")->Root();
+    engine::Node* root = env.Root();
     auto* a = root->CreateChild("ManagerApp")->AddComponent<WumoLibs::ManagerApp>();
     a->notification_title = "Pop Ride";
     a->notification_messages = {"Time for a ride!"};
@@ -51,9 +50,11 @@ struct ShellApp {
     root->CreateChild("AppController")->AddComponent<AppController>();
     e.Step(1 / 60.f);
   }
-  engine::Engine e;
+  popride::test::GameEnv env{
+      {.seed = 0, .camera = "", .recordAudio = false, .store = false, .quietInfo = true}};
+  engine::Engine& e = env.E();
   int published = 0;
-  std::vector<nlohmann::json> events;
+  const std::vector<nlohmann::json>& events = env.Log().Events();
 };
 
 TEST(Reminders, ScheduledOnceAtTheFirstLobbyShowingOfARun) {

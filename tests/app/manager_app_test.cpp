@@ -15,6 +15,7 @@
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "services/manager_analytics.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -25,38 +26,23 @@ using WumoLibs::ManagerApp;
 
 class ManagerAppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "popride-app-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
   // What a later launch would find on disk.
   engine::FileStore OnDisk() const { return engine::FileStore(dir); }
 
-  std::string dir;
+  popride::test::TempDir tmp{"popride-app"};
+  std::string dir = tmp.Path();
 };
 
 // One launch: a store in the user folder, an engine, and the main scene's managers node.
 struct Launch {
   explicit Launch(const std::string& dir, int width = 2048, int height = 1536)
-      : store(dir), e(Config(width, height)) {
-    engine::Sinks().echoInfoToStderr = false;
-    engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) { events.push_back(ev); });
-    e.SetStore(&store);
-    root = e.GetWorld().CreateScene("Main")->Root();
-  }
-  static engine::EngineConfig Config(int w, int h) {
-    engine::EngineConfig c;
-    c.screenWidth = w;
-    c.screenHeight = h;
-    c.seed = 7;
-    return c;
-  }
+      : e(env.Boot({.width = width,
+                    .height = height,
+                    .camera = "",
+                    .recordAudio = false,
+                    .storeDir = dir,
+                    .quietInfo = true})),
+        root(env.Root()) {}
   ManagerApp* AddManager(const char* name = "ManagerApp") {
     return root->CreateChild(name)->AddComponent<ManagerApp>();
   }
@@ -67,10 +53,10 @@ struct Launch {
     return out;
   }
 
-  engine::FileStore store;
-  engine::Engine e;
+  popride::test::GameEnv env;
+  engine::Engine& e;
   engine::Node* root = nullptr;
-  std::vector<nlohmann::json> events;
+  const std::vector<nlohmann::json>& events = env.Log().Events();
 };
 
 TEST_F(ManagerAppTest, FirstLaunchDefaultsThenEachLaunchCountsOnce) {

@@ -18,6 +18,7 @@
 #include "platform/core/particles.h"
 #include "platform/core/ui.h"
 #include "platform/core/world.h"
+#include "support/game_env.h"
 
 namespace app {
 namespace {
@@ -38,22 +39,8 @@ class Probe : public SceneBase {
   std::vector<std::string>* log = nullptr;
 };
 
-struct Parts : ::testing::Test {
-  Parts() : e(Config()) {
-    engine::Sinks().echoInfoToStderr = false;
-    engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) { events.push_back(ev); });
-    root = e.GetWorld().CreateScene("Main")->Root();
-    root->CreateChild("Camera")->AddComponent<engine::Camera>();
-  }
-  static engine::EngineConfig Config() {
-    engine::EngineConfig c;
-    c.screenWidth = 2048;
-    c.screenHeight = 1536;
-    return c;
-  }
-  void Step(float s) {
-    for (int i = 0, n = int(s / kDt + 0.5f); i < n; ++i) e.Step(kDt);
-  }
+struct Parts : popride::test::GameTest {
+  void Step(float s) { env.Seconds(s); }
   Probe* AddScene(SceneController* sc, AppScenes id) {
     engine::Node* n = root->CreateChild(AppSceneName(id));
     auto* p = n->AddComponent<Probe>();
@@ -63,10 +50,16 @@ struct Parts : ::testing::Test {
     sc->arrayScenes.emplace_back(p);
     return p;
   }
-  engine::Engine e;
-  engine::Node* root = nullptr;
+  // The clock's seed, a camera and nothing else.
+  engine::Engine& e = env.Boot({.seed = 0,
+                                .frame = kDt,
+                                .camera = "Camera",
+                                .recordAudio = false,
+                                .store = false,
+                                .quietInfo = true});
+  engine::Node* root = env.Root();
   std::vector<std::string> log;
-  std::vector<nlohmann::json> events;
+  const std::vector<nlohmann::json>& events = env.Log().Events();
 };
 
 TEST_F(Parts, SwitchingHidesBeforeShowingAndAnUnknownSceneOnlyHides) {

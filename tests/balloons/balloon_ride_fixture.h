@@ -1,6 +1,5 @@
-// A fresh app holding the real balloon system template ("templates/balloons/BalloonSystem") with
-// a camera on the reference screen (2048 x 1536 px, 100 px per unit, origin in the middle), the
-// sound manager over the recording backend, delays, and a progress bar of 30 slots built in code.
+// The real balloon system template ("templates/balloons/BalloonSystem") in a game env with the
+// delay and sound managers, and a progress bar of 30 slots built in code.
 // Tests start rides, step frames at 1/64 s, touch world points and read the event log.
 #pragma once
 
@@ -30,6 +29,7 @@
 #include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
+#include "support/game_env.h"
 
 namespace popride::testing {
 
@@ -57,46 +57,32 @@ struct TestRideLink final : IRideLink {
   void OnExit() override { ++exits; }
 };
 
-struct BalloonRide : ::testing::Test {
+struct BalloonRide : test::GameTest {
   static constexpr float kDt = 1.0f / 64;
 
-  engine::RecordingAudioBackend audio;
-  std::unique_ptr<engine::FileStore> store = std::make_unique<engine::FileStore>("");
-  std::unique_ptr<engine::Engine> app;
+  engine::Engine* app = nullptr;
+  engine::KeyValueStore* store = nullptr;  // in memory, kept over a Boot
   engine::Node* root = nullptr;
   ModifiedBalloonSystem* sys = nullptr;
   ProgressIndicator* bar = nullptr;
   TestRideLink link;
-  std::vector<nlohmann::json> events;
+  const std::vector<nlohmann::json>& events = env.Log().Events();
   std::vector<Status> reports;
   std::vector<SavedConent::BalloonType> actions;
   // Asset folders searched before the game's (fixture sets).
   std::vector<std::string> extraRoots;
 
   void SetUp() override { Boot(); }
-  void TearDown() override { app.reset(); }
 
   void Boot() {
-    app.reset();
-    events.clear();
-    engine::EngineConfig c;
-    c.seed = 7;
-    if (!extraRoots.empty()) {
-      c.assetRoots = extraRoots;
-      c.assetRoots.insert(c.assetRoots.end(), {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR});
-    }
-    app = std::make_unique<engine::Engine>(c);
-    app->SetAudioBackend(&audio);
-    app->SetStore(store.get());
-    engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) { events.push_back(ev); });
+    env.Boot(
+        {.roots = extraRoots, .scene = "Game", .time = true, .sounds = test::Sounds::Template});
+    app = &env.E();
+    store = env.Store();
     link = TestRideLink{};
-    root = app->GetWorld().CreateScene("Game")->Root();
-    engine::Node* cam = root->CreateChild("Main Camera");
-    cam->AddComponent<engine::Camera>();
-    root->CreateChild("Time")->AddComponent<WumoLibs::ManagerTime>();
-    ASSERT_NE(engine::Instantiate("templates/ManagerSounds", root), nullptr);
+    root = env.Root();
     bar = BuildBar(root, 30);
-    engine::Node* n = engine::Instantiate("templates/balloons/BalloonSystem", root);
+    engine::Node* n = env.Place("templates/balloons/BalloonSystem");
     ASSERT_NE(n, nullptr);
     sys = n->GetComponent<ModifiedBalloonSystem>();
     ASSERT_NE(sys, nullptr);

@@ -6,6 +6,7 @@
 
 #include "balloon_ride_fixture.h"
 #include "platform/core/random.h"
+#include "support/game_env.h"
 
 namespace popride::testing {
 namespace {
@@ -381,12 +382,15 @@ TEST(ItemSpawnPointTest, FollowsTheScreenShape) {
   const Case cases[] = {
       {2048, 1536, 10.24f}, {2400, 1080, 7.68f * 2400 / 1080}, {1536, 1536, 7.68f}};
   for (const Case& c : cases) {
-    engine::EngineConfig cfg;
-    cfg.screenWidth = c.w;
-    cfg.screenHeight = c.h;
-    engine::Engine app(cfg);
-    engine::Node* root = app.GetWorld().CreateScene("S")->Root();
-    root->CreateChild("Cam")->AddComponent<engine::Camera>();
+    test::GameEnv env({.width = c.w,
+                       .height = c.h,
+                       .seed = 0,
+                       .scene = "S",
+                       .camera = "Cam",
+                       .recordAudio = false,
+                       .store = false,
+                       .capture = false});
+    engine::Node* root = env.Root();
     auto* sp = root->CreateChild("P")->AddComponent<ItemSpawnPoint>();
     sp->initialOffset = {1.5f, 2};
     sp->Init();

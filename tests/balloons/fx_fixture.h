@@ -1,6 +1,5 @@
-// A fresh app for the weather and fun effects: a main camera on the origin (screen 2048 x 1536,
-// so the right edge is at x = 10.24), the delay manager, the sound manager with the main sound
-// library over the recording backend, and the real effect templates.
+// A game env for the weather and fun effects: the main camera on the origin (screen 2048 x 1536,
+// so the right edge is at x = 10.24), the delay and sound managers, and the real effect templates.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
+#include "support/game_env.h"
 
 namespace popride::testing {
 
@@ -31,45 +31,31 @@ struct SoundEvent {
   std::string action;
 };
 
-struct FxTest : ::testing::Test {
+struct FxTest : test::GameTest {
   static constexpr float kDt = 1.0f / 64;  // exact in binary: timings land on whole frames
 
-  engine::RecordingAudioBackend audio;  // outlives the engine
-  std::unique_ptr<engine::FileStore> store = std::make_unique<engine::FileStore>("");
-  std::unique_ptr<engine::Engine> app;
+  engine::Engine* app = nullptr;
   engine::Node* root = nullptr;
   engine::Camera* camera = nullptr;
   std::vector<SoundEvent> sounds;
 
   void SetUp() override {
-    engine::EngineConfig c;
-    c.seed = 7;
-    c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-    app = std::make_unique<engine::Engine>(c);
-    app->SetAudioBackend(&audio);
-    app->SetStore(store.get());
+    env.Boot(
+        {.camera = "Camera", .time = true, .sounds = test::Sounds::Template, .capture = false});
+    app = &env.E();
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
       if (ev.value("type", "") == "sound")
         sounds.push_back({ev.value("t", 0.0), ev.value("name", ""), ev.value("action", "")});
     });
-    root = app->GetWorld().CreateScene("Main")->Root();
-    camera = root->CreateChild("Camera")->AddComponent<engine::Camera>();
-    root->CreateChild("ManagerTime")->AddComponent<WumoLibs::ManagerTime>();
-    ASSERT_NE(engine::Instantiate("templates/ManagerSounds", root), nullptr);
-  }
-  void TearDown() override { app.reset(); }
-
-  engine::Node* Place(const std::string& templatePath) {
-    engine::Node* n = engine::Instantiate(templatePath, root);
-    EXPECT_NE(n, nullptr) << templatePath;
-    return n;
+    root = env.Root();
+    camera = env.Camera();
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) app->Step(kDt);
-  }
-  void StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
-  double Now() const { return app->Time().time; }
+  engine::Node* Place(const std::string& templatePath) { return env.Place(templatePath); }
+
+  void Step(int frames = 1) { env.Step(frames); }
+  void StepSeconds(float seconds) { env.Seconds(seconds); }
+  double Now() const { return env.Now(); }
   // Steps until `seconds` of game time have passed since `since` (a Now() reading).
   void StepUntil(double since, double seconds) {
     while (Now() - since < seconds - 1e-6) Step();

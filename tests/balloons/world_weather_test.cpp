@@ -1,5 +1,7 @@
 // Weather that fits the world and the screen: each world rises only the weather it allows (under
 // water rain comes as bubbles), and weather and fun effects draw under the ride's controls.
+#include "balloons/world_weather.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +12,12 @@
 #include "balloons/balloon_ride_fixture.h"
 #include "balloons/item_balloon.h"
 #include "balloons/weather_system.h"
-#include "balloons/world_weather.h"
 #include "lib/effects/item_particle_system.h"
 #include "platform/core/particles.h"
 #include "platform/core/sprite_renderer.h"
 #include "platform/core/template.h"
 #include "platform/core/ui.h"
+#include "support/game_env.h"
 
 namespace popride {
 namespace {
@@ -130,10 +132,9 @@ TEST(WorldWeatherData, ListsKnownWorldsAndKinds) {
 // Everything weather and fun effects draw sorts below every picture of the progress bar and the
 // X; the exit's instruction is screen text, drawn after the whole world, balloons included.
 TEST(EffectLayers, WeatherAndFunDrawBelowTheHud) {
-  engine::EngineConfig c;
-  engine::Engine app(c);
-  engine::Node* root = app.GetWorld().CreateScene("Game")->Root();
-  root->CreateChild("Main Camera")->AddComponent<engine::Camera>();
+  test::GameEnv env(
+      {.seed = 0, .scene = "Game", .recordAudio = false, .store = false, .capture = false});
+  engine::Node* root = env.Root();
   auto sortKey = [](const engine::IWorldDrawable* d) {
     return std::pair{d->SortingLayer(), d->SortingOrder()};
   };
@@ -148,10 +149,11 @@ TEST(EffectLayers, WeatherAndFunDrawBelowTheHud) {
     return out;
   };
   std::vector<std::pair<int, int>> effects, hud;
-  for (const char* t : {"templates/balloons/fx/Weather", "templates/balloons/fx/ItemPresent",
-                        "templates/balloons/fx/Anim_Bubbles", "templates/balloons/fx/Anim_Rocket",
-                        "templates/balloons/fx/Anim_Fish", "templates/balloons/fx/Anim_Car",
-                        "templates/balloons/fx/Anim_Dove", "templates/balloons/fx/Anim_Butterfly"}) {
+  for (const char* t :
+       {"templates/balloons/fx/Weather", "templates/balloons/fx/ItemPresent",
+        "templates/balloons/fx/Anim_Bubbles", "templates/balloons/fx/Anim_Rocket",
+        "templates/balloons/fx/Anim_Fish", "templates/balloons/fx/Anim_Car",
+        "templates/balloons/fx/Anim_Dove", "templates/balloons/fx/Anim_Butterfly"}) {
     engine::Node* n = engine::Instantiate(t, root);
     ASSERT_NE(n, nullptr) << t;
     for (auto k : keys(n)) effects.push_back(k);

@@ -22,6 +22,7 @@
 #include "platform/core/resources.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_render_backend.h"
+#include "support/game_env.h"
 
 namespace SavedConent {
 namespace {
@@ -34,8 +35,8 @@ const char* const kWorldSets[] = {"Safari", "Jungle", "Dino", "Yard",      "Farm
 // margin on either side keeps the first and last pictures off the edge.
 constexpr float kScreenWidth43 = 15.36f * 4.0f / 3.0f;
 
-struct ContentCheck : ::testing::Test {
-  engine::Engine app;  // the real asset folders
+struct ContentCheck : popride::test::GameTest {
+  engine::Engine& app = env.Boot(popride::test::Bare());  // the real asset folders
   std::shared_ptr<DataGuid> guid;
 
   void SetUp() override {

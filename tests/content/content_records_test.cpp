@@ -11,6 +11,7 @@
 #include "content/data_level.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "support/game_env.h"
 
 namespace SavedConent {
 namespace {
@@ -45,8 +46,8 @@ struct LogLines {
 };
 
 TEST(ContentColors, BitSetsBecomeColourListsInEnumerationOrder) {
-  const std::vector<C> all = {C::purple, C::red,   C::cyan, C::yellow, C::green, C::orange,
-                              C::brown,  C::blue,  C::pink, C::grey,   C::white, C::black};
+  const std::vector<C> all = {C::purple, C::red,  C::cyan, C::yellow, C::green, C::orange,
+                              C::brown,  C::blue, C::pink, C::grey,   C::white, C::black};
   struct Case {
     const char* what;
     ColorTypeBit bits;
@@ -54,7 +55,8 @@ TEST(ContentColors, BitSetsBecomeColourListsInEnumerationOrder) {
   };
   const Case cases[] = {
       {"two bits", ColorTypeBit::red | ColorTypeBit::blue, {C::red, C::blue}},
-      {"authored order does not matter", ColorTypeBit::black | ColorTypeBit::purple,
+      {"authored order does not matter",
+       ColorTypeBit::black | ColorTypeBit::purple,
        {C::purple, C::black}},
       {"empty set", kNoColors, {}},
       {"every bit", kAllColors, all},
@@ -88,8 +90,8 @@ TEST(ContentEnums, ParseEnumIgnoresCase) {
     std::optional<C> expected;
   };
   const Case cases[] = {
-      {"red", C::red}, {"BLACK", C::black}, {"Purple", C::purple}, {"gray", std::nullopt},
-      {"", std::nullopt}, {"red ", std::nullopt},
+      {"red", C::red},        {"BLACK", C::black}, {"Purple", C::purple},
+      {"gray", std::nullopt}, {"", std::nullopt},  {"red ", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(DataGuid::ParseEnum<C>(c.text), c.expected) << c.text;
   EXPECT_EQ(DataGuid::ParseEnum<BalloonType>("V_DANCE"), BalloonType::v_dance);
@@ -98,8 +100,16 @@ TEST(ContentEnums, ParseEnumIgnoresCase) {
 }
 
 // Two sets that share the element id "x" with different colours.
-struct GuidLookups : ::testing::Test {
-  engine::Engine engine{FixtureConfig()};
+struct GuidLookups : popride::test::GameTest {
+  // The fixture folder alone.
+  engine::Engine& engine = env.Boot({.seed = 1,
+                                     .roots = {POPRIDE_TEST_DATA},
+                                     .gameAssets = false,
+                                     .scene = "",
+                                     .camera = "",
+                                     .recordAudio = false,
+                                     .store = false,
+                                     .capture = false});
   DataGuid guid;
 
   static std::shared_ptr<DataLevel> Set(std::vector<std::pair<std::string, C>> elements) {

@@ -1,6 +1,6 @@
 // The lobby and the popups as the main scene holds them: the authored templates
-// "templates/lobby/Lobby" and "templates/ui/PopUps" under a camera and the managers, with the
-// store in a temporary user folder (so a second launch can read what the first one stored).
+// "templates/lobby/Lobby" and "templates/ui/PopUps" in a game env with the managers, the store in
+// a temporary user folder (so a second launch can read what the first one stored).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,51 +29,45 @@
 #include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "services/manager_app.h"
+#include "support/game_env.h"
 
 namespace popride::testing {
 
+// A user folder for the launches of one test.
 struct UserDir {
-  std::string path;
-  UserDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "popride-lobby-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~UserDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+  test::TempDir tmp{"popride-lobby"};
+  std::string path = tmp.Path();
 };
 
 // One launch of the lobby at a screen size (2048 x 1536 is a tablet, 1280 x 720 a phone).
 struct LobbyApp {
   static constexpr float kDt = 1.0f / 64;
 
-  std::unique_ptr<engine::FileStore> store;
-  std::unique_ptr<engine::Engine> app;
+  test::GameEnv env;
+  engine::Engine* app = nullptr;
+  engine::KeyValueStore* store = nullptr;  // the user folder's
   engine::Node* root = nullptr;
   engine::Camera* camera = nullptr;
   SceneLobby* lobby = nullptr;
   std::vector<std::string> sounds;
-  std::vector<nlohmann::json> events;
+  const std::vector<nlohmann::json>& events = env.Log().Events();
 
   LobbyApp(const std::string& dir, int w, int h, uint64_t seed = 3) {
-    store = std::make_unique<engine::FileStore>(dir);
-    engine::EngineConfig c;
-    c.seed = seed;
-    c.screenWidth = w;
-    c.screenHeight = h;
-    c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-    app = std::make_unique<engine::Engine>(c);
-    app->SetStore(store.get());
-    engine::Sinks().echoInfoToStderr = false;
+    env.Boot({.width = w,
+              .height = h,
+              .seed = seed,
+              .recordAudio = false,
+              .storeDir = dir,
+              .quietInfo = true});
+    app = &env.E();
+    store = env.Store();
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
       if (ev.value("type", "") == "sound" && ev.value("action", "") == "play")
         sounds.push_back(ev.value("name", ""));
-      events.push_back(ev);
     });
-    root = app->GetWorld().CreateScene("Main")->Root();
-    camera = root->CreateChild("Main Camera")->AddComponent<engine::Camera>();
-    camera->SetMain(true);
+    root = env.Root();
+    camera = env.Camera();
+    // The managers wake together, as the main scene's do.
     engine::Node* managers = root->CreateChild("Managers");
     managers->SetActive(false);
     managers->CreateChild("ManagerApp")->AddComponent<WumoLibs::ManagerApp>();
@@ -85,12 +79,11 @@ struct LobbyApp {
     engine::Instantiate("templates/ui/PopUps", root);
     lobby = l ? l->GetComponent<SceneLobby>() : nullptr;
   }
-  ~LobbyApp() { app.reset(); }
+  // The engine goes before the journals its listeners write to.
+  ~LobbyApp() { env.Shutdown(); }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) app->Step(kDt);
-  }
-  void StepSeconds(float s) { Step(int(s / kDt + 0.5f)); }
+  void Step(int frames = 1) { env.Step(frames); }
+  void StepSeconds(float s) { env.Seconds(s); }
   int Played(const std::string& name) const {
     int n = 0;
     for (auto& s : sounds) n += s == name;
@@ -98,16 +91,9 @@ struct LobbyApp {
   }
 
   engine::Input& In() { return app->GetInput(); }
-  engine::Vec2 Screen(engine::Vec2 world) const {
-    engine::Vec3 s = camera->WorldToScreenPoint(engine::Vec3{world.x, world.y, 0});
-    return {s.x, s.y};
-  }
+  engine::Vec2 Screen(engine::Vec2 world) const { return env.Screen({world.x, world.y, 0}); }
   float PixelsPerUnit() const { return camera->View().PixelsPerUnit(); }
-  void Tap(engine::Vec2 screen, int finger = 0) {
-    In().QueueTouchDown(finger, screen.x, screen.y);
-    In().QueueTouchUp(finger, screen.x, screen.y);
-    Step(2);
-  }
+  void Tap(engine::Vec2 screen, int finger = 0) { env.Tap(screen, finger); }
   void TapWorld(engine::Vec2 world) { Tap(Screen(world)); }
   engine::Node* Container() const { return lobby->TR_MapItemsContainer.Get(); }
   // The item standing nearest the screen centre.

@@ -1,7 +1,6 @@
-// A fresh app for the minigames: a main camera on the origin (2048 x 1536 pixels, a 4:3 tablet
-// unless a test says otherwise), the delay manager, the sound manager with the main sound library
-// over the recording backend, a log of sounds and events, and helpers to build the real Sizes
-// template and to drag with a finger.
+// A game env for the minigames (2048 x 1536 pixels, a 4:3 tablet unless a test says otherwise)
+// with the delay and sound managers and the hint hand, a log of sounds and events, and helpers to
+// build the real templates the way the ride builds them and to drag with a finger.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +29,7 @@
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
+#include "support/game_env.h"
 
 namespace popride::testing {
 
@@ -38,33 +38,29 @@ struct Heard {
   std::string name;
 };
 
-class MinigameTest : public ::testing::Test {
+class MinigameTest : public test::GameTest {
  protected:
   static constexpr float kDt = 1.0f / 64;  // exact in binary: timings land on whole frames
 
-  engine::RecordingAudioBackend audio;  // outlives the engine
-  std::unique_ptr<engine::FileStore> store = std::make_unique<engine::FileStore>("");
-  std::unique_ptr<engine::Engine> app;
+  engine::Engine* app = nullptr;
   engine::Node* root = nullptr;
   engine::Camera* camera = nullptr;
   std::vector<Heard> sounds;
   std::vector<nlohmann::json> events;
 
   void SetUp() override { Start(2048, 1536); }
-  void TearDown() override { app.reset(); }
 
   void Start(int w, int h, uint64_t seed = 7) {
-    app.reset();
     sounds.clear();
     events.clear();
-    engine::EngineConfig c;
-    c.seed = seed;
-    c.screenWidth = w;
-    c.screenHeight = h;
-    c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-    app = std::make_unique<engine::Engine>(c);
-    app->SetAudioBackend(&audio);
-    app->SetStore(store.get());
+    env.Boot({.width = w,
+              .height = h,
+              .seed = seed,
+              .camera = "Camera",
+              .time = true,
+              .sounds = test::Sounds::Template,
+              .capture = false});
+    app = &env.E();
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
       const std::string type = ev.value("type", "");
       if (type == "sound" && ev.value("action", "") == "play")
@@ -72,20 +68,16 @@ class MinigameTest : public ::testing::Test {
       else if (type.rfind("minigame_", 0) == 0)
         events.push_back(ev);
     });
-    root = app->GetWorld().CreateScene("Main")->Root();
-    camera = root->CreateChild("Camera")->AddComponent<engine::Camera>();
-    root->CreateChild("ManagerTime")->AddComponent<WumoLibs::ManagerTime>();
-    ASSERT_NE(engine::Instantiate("templates/ManagerSounds", root), nullptr);
+    root = env.Root();
+    camera = env.Camera();
     // The hint hand lives in the scene, as in the game scene, not in a minigame's template.
-    ASSERT_NE(engine::Instantiate("templates/minigames/ChildHelper", root), nullptr);
+    ASSERT_NE(env.Place("templates/minigames/ChildHelper"), nullptr);
     Step();
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) app->Step(kDt);
-  }
-  void StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
-  double Now() const { return app->Time().time; }
+  void Step(int frames = 1) { env.Step(frames); }
+  void StepSeconds(float seconds) { env.Seconds(seconds); }
+  double Now() const { return env.Now(); }
 
   // Times a sound was started.
   std::vector<double> Times(const std::string& name) const {

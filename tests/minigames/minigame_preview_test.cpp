@@ -32,6 +32,7 @@
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
 #include "ride/level_manager.h"
+#include "support/game_env.h"
 #include "vehicles/vehicle_base.h"
 
 namespace popride::testing {
@@ -39,30 +40,21 @@ namespace {
 
 using WumoLibs::ButtonScale;
 
-class MinigamePreviewTest : public ::testing::Test {
+class MinigamePreviewTest : public test::GameTest {
  protected:
   static constexpr float kDt = 1.0f / 64;
 
-  engine::RecordingAudioBackend audio;
-  std::unique_ptr<engine::FileStore> store = std::make_unique<engine::FileStore>("");
-  std::unique_ptr<engine::Engine> app;
+  engine::Engine* app = nullptr;
   MinigamePreview* preview = nullptr;
   std::vector<nlohmann::json> events;
 
-  void TearDown() override { app.reset(); }
-
   // The scene as `popride --scene MinigameTest` opens it; `straight` as --minigame does.
   void Open(const MinigamePreview::Request* straight = nullptr, int w = 2048, int h = 1536) {
-    app.reset();
+    // The last app goes before the journal is cleared: its listener writes there.
+    env.Shutdown();
     events.clear();
-    engine::EngineConfig c;
-    c.seed = 5;
-    c.screenWidth = w;
-    c.screenHeight = h;
-    c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-    app = std::make_unique<engine::Engine>(c);
-    app->SetAudioBackend(&audio);
-    app->SetStore(store.get());
+    app = &env.Boot(
+        {.width = w, .height = h, .seed = 5, .scene = "", .camera = "", .capture = false});
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
       if (ev.value("type", "").rfind("minigame_", 0) == 0) events.push_back(ev);
     });
@@ -79,10 +71,8 @@ class MinigamePreviewTest : public ::testing::Test {
     Step(2);  // it starts, and the UI is laid out with its menu
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) app->Step(kDt);
-  }
-  void StepSeconds(float s) { Step(int(s / kDt + 0.5f)); }
+  void Step(int frames = 1) { env.Step(frames); }
+  void StepSeconds(float s) { env.Seconds(s); }
   // Steps until `done` holds, at most `seconds`; whether it did.
   bool StepUntil(const std::function<bool()>& done, float seconds) {
     for (int i = 0; i < int(seconds / kDt) && !done(); ++i) Step();

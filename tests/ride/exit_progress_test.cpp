@@ -16,25 +16,23 @@
 namespace popride::ridetest {
 namespace {
 
-// On the game clock, as every headless and scripted run is.
-engine::EngineConfig GameClockConfig() {
-  engine::EngineConfig c = TestConfig();
-  c.clock = engine::ClockSource::Game;
-  return c;
-}
-
-struct ScreenFixture : ::testing::Test {
-  engine::Engine engine{GameClockConfig()};
-  engine::Node* root = engine.GetWorld().CreateScene("Main")->Root();
+struct ScreenFixture : test::GameTest {
+  engine::Engine& engine = env.Boot(Options());
+  engine::Node* root = env.Root();
   engine::Camera* cam = nullptr;
 
+  // On the game clock, as every headless and scripted run is.
+  static test::EnvOptions Options() {
+    test::EnvOptions o = TestOptions();
+    o.clock = engine::ClockSource::Game;
+    o.scene = "Main";
+    return o;
+  }
   void SetUp() override {
-    cam = root->CreateChild("Cam")->AddComponent<engine::Camera>();
+    cam = env.Root()->CreateChild("Cam")->AddComponent<engine::Camera>();
     cam->SetMain(true);
   }
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Step(1 / 60.f);
-  }
+  void Step(int n = 1) { env.Step(n); }
   void Seconds(float s) { Step(int(s * 60 + 0.5f)); }
 };
 

@@ -495,11 +495,11 @@ TEST_F(RideStatus, EveryReportIsLogged) {
 // ------------------------------------------------------------------------------------------
 
 TEST(MinigameBounds, FreeAreaTable) {
-  engine::Engine e(TestConfig());
-  auto* cam =
-      e.GetWorld().CreateScene("Main")->Root()->CreateChild("Cam")->AddComponent<engine::Camera>();
-  cam->SetMain(true);
-  e.Step(kDt);
+  test::EnvOptions o = TestOptions();
+  o.scene = "Main";
+  o.camera = "Cam";
+  test::GameEnv env(o);
+  env.Step();
   float right = WumoLibs::Utils::ScreenBounds2D().extents.x - 0.5f;  // 10.24 - 0.5 at 4:3
   ASSERT_NEAR(right, 9.74f, 1e-3f);
   struct Case {

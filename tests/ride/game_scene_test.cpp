@@ -14,24 +14,20 @@
 #include "platform/core/world.h"
 #include "ride/exit_system2.h"
 #include "ride/game_controller.h"
+#include "support/game_env.h"
 
 namespace popride {
 namespace {
 
-struct GameSceneTest : ::testing::Test {
-  engine::Engine engine;  // the real asset folders
+struct GameSceneTest : test::GameTest {
+  // The real asset folders, the clock's seed.
+  engine::Engine& engine = env.Boot(
+      {.seed = 0, .frame = 1 / 60.f, .camera = "Cam", .recordAudio = false, .store = false});
   engine::Scene* scene = nullptr;
   GameController* gc = nullptr;
-  std::vector<nlohmann::json> events;
+  const std::vector<nlohmann::json>& events = env.Log().Events();
 
   void SetUp() override {
-    engine::Sinks().listeners.push_back([this](const nlohmann::json& j) { events.push_back(j); });
-    auto* cam = engine.GetWorld()
-                    .CreateScene("Main")
-                    ->Root()
-                    ->CreateChild("Cam")
-                    ->AddComponent<engine::Camera>();
-    cam->SetMain(true);
     int errors = engine::LogCount(engine::LogLevel::Error);
     scene = engine.Scenes().LoadSceneNow("GameScene");
     ASSERT_NE(scene, nullptr);
@@ -42,9 +38,7 @@ struct GameSceneTest : ::testing::Test {
     gc->Hide(-1);
     engine.Step(1 / 60.f);
   }
-  void Seconds(float s) {
-    for (int i = 0; i < int(s * 60 + 0.5f); ++i) engine.Step(1 / 60.f);
-  }
+  void Seconds(float s) { env.Step(int(s * 60 + 0.5f)); }
   size_t Count(const std::string& type) const {
     size_t n = 0;
     for (const auto& e : events) n += e.value("type", "") == type;

@@ -12,24 +12,28 @@
 #include "platform/core/world.h"
 #include "ride/level_name.h"
 #include "ride/vehicle_positioner.h"
+#include "support/game_env.h"
 
 namespace popride {
 namespace {
 
 // The fixture scene: an authoring camera, a SimpleLevelManager ("Level") with its markers and a
 // VehiclePositioner, and a ClassicLevelManager ("Classic"); each scrolls one tree.
-struct LevelManagerTest : ::testing::Test {
-  engine::Engine engine{Config()};
+struct LevelManagerTest : test::GameTest {
+  // The fixture folder alone, the clock's seed.
+  engine::Engine& engine = env.Boot({.seed = 0,
+                                     .roots = {POPRIDE_TEST_DATA},
+                                     .gameAssets = false,
+                                     .scene = "",
+                                     .camera = "",
+                                     .recordAudio = false,
+                                     .store = false,
+                                     .capture = false});
   std::vector<nlohmann::json> logs;
   engine::Scene* scene = nullptr;
   SimpleLevelManager* simple = nullptr;
   ClassicLevelManager* classic = nullptr;
 
-  static engine::EngineConfig Config() {
-    engine::EngineConfig c;
-    c.assetRoots = {POPRIDE_TEST_DATA};
-    return c;
-  }
   LevelManagerTest() {
     engine::Sinks().listeners.push_back([this](const nlohmann::json& e) {
       if (e.value("type", "") == "log") logs.push_back(e);
@@ -51,7 +55,8 @@ struct LevelManagerTest : ::testing::Test {
 
 TEST_F(LevelManagerTest, UpdateFrameBeforeInitMovesNothingAndInitStartsTheScenery) {
   ASSERT_TRUE(simple && classic);
-  for (LevelManager* level : {static_cast<LevelManager*>(simple), static_cast<LevelManager*>(classic)}) {
+  for (LevelManager* level :
+       {static_cast<LevelManager*>(simple), static_cast<LevelManager*>(classic)}) {
     const std::string tree = level->node()->Name() + "/Scenery/Near/Tree";
     level->UpdateFrame(2);
     EXPECT_FALSE(level->InitIsCompleted());
@@ -124,11 +129,16 @@ TEST_F(LevelManagerTest, AManagerWithoutScenePartsInitialisesQuietly) {
 }
 
 TEST(LevelNameTest, NamesRoundTripAndUnknownOnesAreRefused) {
-  const std::pair<LevelName, const char*> cases[] = {
-      {LevelName::Arctic, "Arctic"}, {LevelName::Air, "Air"},       {LevelName::Classic, "Classic"},
-      {LevelName::Dino, "Dino"},     {LevelName::Farm, "Farm"},     {LevelName::Jungle, "Jungle"},
-      {LevelName::Safari, "Safari"}, {LevelName::Sea, "Sea"},       {LevelName::UnderWater, "UnderWater"},
-      {LevelName::Yard, "Yard"}};
+  const std::pair<LevelName, const char*> cases[] = {{LevelName::Arctic, "Arctic"},
+                                                     {LevelName::Air, "Air"},
+                                                     {LevelName::Classic, "Classic"},
+                                                     {LevelName::Dino, "Dino"},
+                                                     {LevelName::Farm, "Farm"},
+                                                     {LevelName::Jungle, "Jungle"},
+                                                     {LevelName::Safari, "Safari"},
+                                                     {LevelName::Sea, "Sea"},
+                                                     {LevelName::UnderWater, "UnderWater"},
+                                                     {LevelName::Yard, "Yard"}};
   for (auto [level, text] : cases) {
     EXPECT_STREQ(LevelNameText(level), text);
     LevelName parsed = LevelName::Classic;

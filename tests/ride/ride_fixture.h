@@ -22,6 +22,7 @@
 #include "ride/exit_system2.h"
 #include "ride/game_controller.h"
 #include "ride/level_manager.h"
+#include "support/game_env.h"
 #include "vehicles/vehicle_base.h"
 
 namespace popride::ridetest {
@@ -116,23 +117,34 @@ class FakeMinigame : public MinigameManager {
   void Deactivate() override {}
 };
 
-inline engine::EngineConfig TestConfig() {
-  engine::EngineConfig c;
-  c.seed = 7;
-  c.assetRoots = {POPRIDE_TEST_DATA, POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-  return c;
+// The ride's fixture folder first, then the game's assets.
+inline test::EnvOptions TestOptions() {
+  return {.roots = {POPRIDE_TEST_DATA},
+          .frame = 1 / 60.f,
+          .scene = "",
+          .camera = "",
+          .recordAudio = false,
+          .store = false,
+          .capture = false};
 }
+inline engine::EngineConfig TestConfig() { return test::ConfigOf(TestOptions()); }
 
-struct RideFixture : ::testing::Test {
-  engine::Engine engine{TestConfig()};
+struct RideFixture : test::GameTest {
+  engine::Engine& engine = env.Boot(Options());
   engine::Scene* scene = nullptr;
   GameController* gc = nullptr;
-  std::vector<nlohmann::json> events;
+  const std::vector<nlohmann::json>& events = env.Log().Events();
   std::vector<std::pair<int, std::string>> exits;
   std::vector<float> finishes;
 
+  // With the journal of every event.
+  static test::EnvOptions Options() {
+    test::EnvOptions o = TestOptions();
+    o.capture = true;
+    return o;
+  }
+
   void SetUp() override {
-    engine::Sinks().listeners.push_back([this](const nlohmann::json& j) { events.push_back(j); });
     scene = engine.Scenes().LoadSceneNow("RideTest");
     ASSERT_NE(scene, nullptr);
     gc = scene->FindComponent<GameController>();
@@ -143,9 +155,7 @@ struct RideFixture : ::testing::Test {
     Step();
   }
 
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Step(1 / 60.f);
-  }
+  void Step(int n = 1) { env.Step(n); }
   void Seconds(float s) { Step(int(s * 60 + 0.5f)); }
 
   static std::shared_ptr<engine::Template> VehicleTemplate() {

@@ -15,6 +15,7 @@
 #include "scenery/parallax_controller.h"
 #include "scenery/repositionable_layer.h"
 #include "scenery/scrolling_layer.h"
+#include "support/game_env.h"
 
 namespace popride {
 namespace {
@@ -38,17 +39,19 @@ struct Errors {
 
 // The fixture scene: one layer of every kind under a controller, a 2048 x 1536 screen seen by a
 // camera of orthographic size 7.68 (half the screen: 10.24 x 7.68 world units).
-struct ParallaxTest : ::testing::Test {
-  engine::Engine engine{Config()};
+struct ParallaxTest : test::GameTest {
+  engine::Engine& engine = env.Boot(Options());
   Errors errors;
   engine::Scene* scene = nullptr;
   ParallaxController* controller = nullptr;
 
-  static engine::EngineConfig Config() {
-    engine::EngineConfig c;
-    c.assetRoots = {POPRIDE_TEST_DATA, POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-    c.seed = 7;
-    return c;
+  static test::EnvOptions Options() {
+    return {.roots = {POPRIDE_TEST_DATA},
+            .scene = "",
+            .camera = "",
+            .recordAudio = false,
+            .store = false,
+            .capture = false};
   }
   ParallaxTest() {
     scene = engine.Scenes().LoadSceneNow("ParallaxFixture");

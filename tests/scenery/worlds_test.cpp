@@ -22,6 +22,7 @@
 #include "scenery/flying_object_layer.h"
 #include "scenery/parallax_controller.h"
 #include "scenery/repositionable_layer.h"
+#include "support/game_env.h"
 
 namespace popride {
 namespace {
@@ -29,21 +30,17 @@ namespace {
 constexpr float kCruise = 5.6f;  // world units per second
 constexpr float kFrame = 1 / 60.f;
 
-struct WorldTest : ::testing::TestWithParam<const char*> {
-  engine::Engine engine{Config()};
-  static engine::EngineConfig Config() {
-    engine::EngineConfig c;  // no roots: the game's baked and source assets
-    c.seed = 11;
-    return c;
-  }
+struct WorldTest : test::GameTestOf<::testing::TestWithParam<const char*>> {
+  // The game's baked and source assets, and the app's camera: a landscape switches its own
+  // authoring camera off when it starts.
+  engine::Engine& engine = env.Boot({.seed = 11,
+                                     .frame = kFrame,
+                                     .scene = "App",
+                                     .recordAudio = false,
+                                     .store = false,
+                                     .capture = false});
   std::vector<std::string> errors;
   WorldTest() {
-    // The app's camera: a landscape switches its own authoring camera off when it starts.
-    engine.GetWorld()
-        .CreateScene("App")
-        ->Root()
-        ->CreateChild("Main Camera")
-        ->AddComponent<engine::Camera>();
     engine::Sinks().listeners.push_back([this](const nlohmann::json& e) {
       if (e.value("type", "") == "log" && e.value("level", "") != "info")
         errors.push_back(e.value("message", ""));

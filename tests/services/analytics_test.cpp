@@ -16,6 +16,7 @@
 #include "services/manager_analytics.h"
 #include "services/manager_app.h"
 #include "services/server_settings.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -40,19 +41,18 @@ struct TempDir {
 // An app with the two analytics components in a user folder, on the game clock (whole seconds
 // of the clock are the epoch's plus game time's).
 struct Analytics {
-  explicit Analytics(const std::string& dir, bool start = true) : e(Config(dir)) {
-    engine::Sinks().echoInfoToStderr = false;
-    engine::Sinks().listeners.push_back([this](const json& ev) { events.push_back(ev); });
-    node = e.GetWorld().CreateScene("Main")->Root()->CreateChild("ManagerAnalytics");
+  explicit Analytics(const std::string& dir, bool start = true)
+      : e(env.Boot({.seed = 0,
+                    .clock = engine::ClockSource::Game,
+                    .camera = "",
+                    .recordAudio = false,
+                    .userDir = dir,
+                    .store = false,
+                    .quietInfo = true})) {
+    node = env.Root()->CreateChild("ManagerAnalytics");
     node->AddComponent<ManagerAnalytics>();
     node->AddComponent<ManagerAnalyticsCustom>();
     if (start) e.Step(kDt);
-  }
-  static engine::EngineConfig Config(const std::string& dir) {
-    engine::EngineConfig c;
-    c.userDir = dir;
-    c.clock = engine::ClockSource::Game;
-    return c;
   }
   // Game time runs on to `t` seconds.
   void StepTo(double t) {
@@ -65,9 +65,10 @@ struct Analytics {
     return out;
   }
   static constexpr double kDt = 0.1;
-  engine::Engine e;
+  popride::test::GameEnv env;
+  engine::Engine& e;
   engine::Node* node = nullptr;
-  std::vector<json> events;
+  const std::vector<json>& events = env.Log().Events();
 };
 
 // In the order the keys were written.

@@ -19,6 +19,7 @@
 #include "services/loopback_server.h"
 #include "services/manager_analytics.h"
 #include "services/package_fixture.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -94,16 +95,21 @@ TEST(PackageTemplate, OnlyTheSafeFormBuilds) {
 // An engine with a camera, the delay manager and an experiment popup.
 class App {
  public:
-  explicit App(const fs::path& userDir) : store(userDir.string()), e(Config(userDir)) {
-    engine::Sinks().echoInfoToStderr = false;
+  explicit App(const fs::path& userDir)
+      : e(env.Boot({.seed = 3,
+                    .frame = 1 / 60.f,
+                    .time = true,
+                    .recordAudio = false,
+                    .userDir = userDir.string(),
+                    .storeDir = userDir.string(),
+                    .quietInfo = true,
+                    .capture = false})),
+        store(*env.Store()) {
     engine::Sinks().listeners.push_back([this](const json& ev) {
       if (ev.value("type", "") == "analytics") analytics.push_back(ev);
     });
-    e.SetStore(&store);
     e.SetHttpClient(&http);
-    engine::Node* root = e.GetWorld().CreateScene("Main")->Root();
-    root->CreateChild("Main Camera")->AddComponent<engine::Camera>()->SetMain(true);
-    root->CreateChild("ManagerTime")->AddComponent<ManagerTime>();
+    engine::Node* root = env.Root();
     root->CreateChild("ManagerAnalytics")->AddComponent<ManagerAnalytics>();
     engine::Node* p = root->CreateChild("PopUp_Tests");
     popup = p->AddComponent<PopUp_Tests>();
@@ -114,17 +120,7 @@ class App {
     manager = root->CreateChild("ManagerTests")->AddComponent<ManagerTests>();
     e.Step(1 / 60.f);
   }
-  static engine::EngineConfig Config(const fs::path& userDir) {
-    engine::EngineConfig c;
-    c.userDir = userDir.string();
-    c.seed = 3;
-    c.screenWidth = 2048;
-    c.screenHeight = 1536;
-    return c;
-  }
-  void Step(float seconds) {
-    for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) e.Step(1 / 60.f);
-  }
+  void Step(float seconds) { env.Step(int(seconds * 60 + 0.5f)); }
   void RunWhileBusy() {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (manager->IsBusy() && std::chrono::steady_clock::now() < giveUp) {
@@ -138,9 +134,10 @@ class App {
     return n;
   }
 
-  engine::FileStore store;
-  engine::CurlHttpClient http;
-  engine::Engine e;
+  engine::CurlHttpClient http;  // outlives the engine
+  popride::test::GameEnv env;
+  engine::Engine& e;
+  engine::FileStore& store;
   engine::Ref<PopUp_Tests> popup;
   engine::Ref<ManagerTests> manager;
   std::vector<json> analytics;

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/shell.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -49,13 +50,15 @@ struct OpenerTest : ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  engine::Engine e;
+  popride::test::GameEnv env{popride::test::Bare()};
+  engine::Engine& e = env.E();
   fs::path dir;
   std::vector<json> links;
 };
 
 TEST_F(OpenerTest, OnlyTheAppsOwnAddressesAndSchemesAreAllowed) {
-  const std::string page = LinkOpener::FileUrl((dir / "assets" / "docs" / "privacy page.html").string());
+  const std::string page =
+      LinkOpener::FileUrl((dir / "assets" / "docs" / "privacy page.html").string());
   EXPECT_NE(page.find("privacy%20page.html"), std::string::npos);
   struct Case {
     std::string url;
@@ -94,7 +97,7 @@ TEST_F(OpenerTest, NothingOpensOutsideAGrownUpPopupAndHeadlessRunsOnlyRecord) {
   EXPECT_FALSE(LinkOpener::Open(store));  // the gate was not passed
   EXPECT_FALSE(LinkOpener::CopyText("hello"));
   LinkOpener::GateOpened();
-  EXPECT_TRUE(LinkOpener::Open(store));   // no system opener: recorded only
+  EXPECT_TRUE(LinkOpener::Open(store));  // no system opener: recorded only
   EXPECT_FALSE(LinkOpener::Open("https://evil.example.org/"));
   ASSERT_EQ(links.size(), 4u);
   EXPECT_EQ(links[0]["result"], "refused");

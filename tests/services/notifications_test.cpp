@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "services/manager_app.h"
 #include "services/manager_notifications.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -40,10 +41,9 @@ struct TestPublisher : INotificationPublisher {
   std::vector<std::string>* log = nullptr;
 };
 
-struct Reminders : ::testing::Test {
-  Reminders() : e(Config()) {
-    engine::Sinks().echoInfoToStderr = false;
-    managers = e.GetWorld().CreateScene("Main")->Root()->CreateChild("Managers");
+struct Reminders : popride::test::GameTest {
+  Reminders() : e(env.Boot(Options())) {
+    managers = env.Root()->CreateChild("Managers");
     app = managers->AddComponent<ManagerApp>();
     app->notification_title = "Pop Ride";
     app->notification_messages = {"The balloons are waiting!", "Time for a ride!"};
@@ -64,7 +64,14 @@ struct Reminders : ::testing::Test {
     c.clock = engine::ClockSource::Game;
     return c;
   }
-  engine::Engine e;
+  static popride::test::EnvOptions Options() {
+    popride::test::EnvOptions o = popride::test::Bare();
+    o.clock = engine::ClockSource::Game;
+    o.scene = "Main";
+    o.quietInfo = true;
+    return o;
+  }
+  engine::Engine& e;
   engine::Node* managers = nullptr;
   ManagerApp* app = nullptr;
   ManagerNotifications* notifications = nullptr;

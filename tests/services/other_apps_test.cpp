@@ -28,6 +28,7 @@
 #include "services/manager_app.h"
 #include "services/package_fixture.h"
 #include "services/remote_package.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -193,9 +194,13 @@ void ServeGoodArtwork(LoopbackServer& server) {
 class Launch {
  public:
   Launch(const std::string& base, const fs::path& userDir, json settings = TwoApps())
-      : store(userDir.string()), e(Config(userDir)) {
-    engine::Sinks().echoInfoToStderr = false;
-    e.SetStore(&store);
+      : e(env.Boot({.seed = 1,
+                    .camera = "",
+                    .recordAudio = false,
+                    .userDir = userDir.string(),
+                    .storeDir = userDir.string(),
+                    .quietInfo = true,
+                    .capture = false})) {
     e.SetHttpClient(&http);
     ManagerOtherApps::Config().dataUrl = base + kDataPath;
     ManagerOtherApps::Config().bannersUrl = base + "/";
@@ -212,16 +217,10 @@ class Launch {
       ++gates;
       done(gatePasses);
     };
-    managers = e.GetWorld().CreateScene("Main")->Root()->CreateChild("Managers");
+    managers = env.Root()->CreateChild("Managers");
     manager = managers->AddComponent<ManagerOtherApps>();
     manager->SetData(engine::JsonNode(std::move(settings)));
     RunWhileBusy();
-  }
-  static engine::EngineConfig Config(const fs::path& userDir) {
-    engine::EngineConfig c;
-    c.userDir = userDir.string();
-    c.seed = 1;
-    return c;
   }
   void RunWhileBusy() {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -240,9 +239,9 @@ class Launch {
   }
 
   std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
-  engine::FileStore store;
-  engine::CurlHttpClient http;
-  engine::Engine e;
+  engine::CurlHttpClient http;  // outlives the engine
+  popride::test::GameEnv env;
+  engine::Engine& e;
   engine::Node* managers = nullptr;
   engine::Ref<ManagerOtherApps> manager;
   std::vector<std::string> shown, popups;
@@ -361,26 +360,26 @@ TEST_F(ManagerOtherAppsTest, HostileAnswersSwitchThePromotionOffWithOneLine) {
 // manager hands them.
 TEST_F(ManagerOtherAppsTest, ThePopupsShowTheAdvertisedApps) {
   ServeGoodArtwork(server);
-  engine::FileStore store(userDir.string());
   engine::CurlHttpClient http;
-  engine::EngineConfig c = Launch::Config(userDir);
-  c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-  engine::Engine e(c);
-  engine::Sinks().echoInfoToStderr = false;
+  popride::test::GameEnv env({.seed = 1,
+                              .time = true,
+                              .recordAudio = false,
+                              .userDir = userDir.string(),
+                              .storeDir = userDir.string(),
+                              .quietInfo = true,
+                              .capture = false});
+  engine::Engine& e = env.E();
   std::vector<std::string> reported;
   engine::Sinks().listeners.push_back([&reported](const json& ev) {
     if (ev.value("type", "") == "analytics") reported.push_back(ev.value("name", ""));
   });
-  e.SetStore(&store);
   e.SetHttpClient(&http);
   ManagerOtherApps::Config().dataUrl = server.Base() + kDataPath;
   ManagerOtherApps::Config().bannersUrl = server.Base() + "/";
   auto launcher = std::make_shared<FakeLauncher>();
   launcher->installed = {"org.example.Two"};
   ManagerOtherApps::SetLauncherForTest(launcher);
-  engine::Node* root = e.GetWorld().CreateScene("Main")->Root();
-  root->CreateChild("Main Camera")->AddComponent<engine::Camera>()->SetMain(true);
-  root->CreateChild("ManagerTime")->AddComponent<ManagerTime>();
+  engine::Node* root = env.Root();
   root->CreateChild("ManagerAnalytics")->AddComponent<ManagerAnalytics>();
   root->CreateChild("ManagerAnalyticsCustom")->AddComponent<ManagerAnalyticsCustom>();
   engine::Ref<ManagerOtherApps> m = root->CreateChild("Others")->AddComponent<ManagerOtherApps>();

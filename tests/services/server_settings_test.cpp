@@ -13,6 +13,7 @@
 #include "platform/sdl/http_curl.h"
 #include "services/loopback_server.h"
 #include "services/manager_app.h"
+#include "support/game_env.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ struct Outcome {
 class Launch {
  public:
   explicit Launch(const std::string& baseUrl, engine::HttpLimits limits = QuickLimits())
-      : store(""), e() {
-    engine::Sinks().echoInfoToStderr = false;
-    e.SetStore(&store);
+      : e(env.Boot(
+            {.seed = 0, .camera = "", .recordAudio = false, .quietInfo = true, .capture = false})) {
     e.SetHttpClient(&http);
     ManagerServer::Config() = {baseUrl, limits};
     ManagerServer::Receivers().otherApps = [this](const WumoLibs::SettingsNode& n) {
@@ -58,7 +58,7 @@ class Launch {
       ++out.testsCalls;
       out.tests = n;
     };
-    managers = e.GetWorld().CreateScene("Main")->Root()->CreateChild("Managers");
+    managers = env.Root()->CreateChild("Managers");
     managers->AddComponent<ManagerApp>()->settingsID_Android = "popride_test";
     server = managers->AddComponent<ManagerServer>();
     e.Step(1 / 60.f);  // Start: the request goes out
@@ -79,9 +79,9 @@ class Launch {
     return out;
   }
 
-  engine::FileStore store;
-  engine::CurlHttpClient http;
-  engine::Engine e;
+  engine::CurlHttpClient http;  // outlives the engine
+  popride::test::GameEnv env;
+  engine::Engine& e;
   engine::Node* managers = nullptr;
   engine::Ref<ManagerServer> server;
   Outcome out;

@@ -1,4 +1,4 @@
-// A small world for vehicle tests: an engine on the real assets with a main camera (the reference
+// A small world for vehicle tests: a game env on the real assets with a main camera (the reference
 // view, 15.36 units high), a live scene to place vehicles in, and frame stepping at 60 fps.
 #pragma once
 
@@ -13,40 +13,39 @@
 #include "platform/core/node.h"
 #include "platform/core/template.h"
 #include "platform/core/world.h"
+#include "support/game_env.h"
 #include "vehicles/vehicle_base.h"
 
 namespace popride::testing {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-inline engine::EngineConfig VehicleConfig(int w = 1024, int h = 768) {
-  engine::EngineConfig c;
-  c.screenWidth = w;
-  c.screenHeight = h;
-  c.seed = 7;
+inline test::EnvOptions VehicleConfig(int w = 1024, int h = 768) {
   // Test fixtures first (curves, tunings, templates over the real ones), then the game's assets.
-  c.assetRoots = {POPRIDE_TEST_DATA, POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-  return c;
+  return {.width = w,
+          .height = h,
+          .roots = {POPRIDE_TEST_DATA},
+          .frame = kFrame,
+          .scene = "VehiclesTest",
+          .recordAudio = false,
+          .store = false,
+          .capture = false};
 }
 
 struct VehicleWorld {
-  explicit VehicleWorld(engine::EngineConfig config = VehicleConfig()) : app(config) {
+  explicit VehicleWorld(test::EnvOptions options = VehicleConfig()) : env(std::move(options)) {
     engine::ResetSinks();
-    root = app.GetWorld().CreateScene("VehiclesTest")->Root();
-    engine::Node* cam = root->CreateChild("Main Camera");
-    camera = cam->AddComponent<engine::Camera>();
+    root = env.Root();
+    camera = env.Camera();
     camera->SetOrthographicSize(7.68f);
-    camera->SetMain(true);
     camera->SetBackgroundColor({0.56f, 0.82f, 0.98f, 1});
     holder = root->CreateChild("Ride");
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) app.Step(kFrame);
-  }
+  void Step(int frames = 1) { env.Step(frames); }
   // Steps until `seconds` of game time have passed from now (rounded to whole frames).
   void StepSeconds(float seconds) { Step(int(seconds / kFrame + 0.5f)); }
-  double Now() const { return app.Time().time; }
+  double Now() const { return env.Now(); }
 
   // A clone of "vehicles/<id>" under the ride node, or nullptr.
   VehicleBase* Spawn(const std::string& id, engine::Vec3 at) {
@@ -70,7 +69,8 @@ struct VehicleWorld {
     return v;
   }
 
-  engine::Engine app;
+  test::GameEnv env;
+  engine::Engine& app = env.E();
   engine::Node* root = nullptr;
   engine::Node* holder = nullptr;
   engine::Camera* camera = nullptr;

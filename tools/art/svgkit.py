@@ -9,10 +9,30 @@ def fmt(x):
     return "0" if s in ("-0", "") else s
 
 
+def rgb_to_hls(r, g, b):
+    """colorsys.rgb_to_hls as Python 3.11.5 and later compute it: earlier patch releases round
+    the saturation of light colours differently (2.0 - sum), which changed a shade by one step,
+    so the art did not come out byte for byte on every interpreter."""
+    maxc, minc = max(r, g, b), min(r, g, b)
+    sumc, rangec = maxc + minc, maxc - minc
+    l = sumc / 2.0
+    if minc == maxc:
+        return 0.0, l, 0.0
+    s = rangec / sumc if l <= 0.5 else rangec / (2.0 - maxc - minc)
+    rc, gc, bc = ((maxc - c) / rangec for c in (r, g, b))
+    if r == maxc:
+        h = bc - gc
+    elif g == maxc:
+        h = 2.0 + rc - bc
+    else:
+        h = 4.0 + gc - rc
+    return (h / 6.0) % 1.0, l, s
+
+
 def shade(hex_colour, light):
     """Moves a colour's lightness by `light` (-1..1) keeping its hue and saturation."""
     r, g, b = (int(hex_colour[i : i + 2], 16) / 255 for i in (1, 3, 5))
-    h, l, s = colorsys.rgb_to_hls(r, g, b)
+    h, l, s = rgb_to_hls(r, g, b)
     l = min(1.0, max(0.0, l + light * (1 - l if light > 0 else l)))
     return "#%02x%02x%02x" % tuple(round(c * 255) for c in colorsys.hls_to_rgb(h, l, s))
 

@@ -7,6 +7,9 @@
 //                          palette's colours (from the game's colour table).
 //   content_tool check     the same without writing; exits 1 when an asset is out of date.
 //
+// --assets DIR (before the command) reads and writes the records in DIR, searched before the
+// game's own folders: a copy of the assets, as the generated-files check uses.
+//
 // Exit status: 0 done (or up to date), 1 an asset failed to load or is out of date, 2 usage.
 #include <cstdio>
 #include <fstream>
@@ -19,9 +22,10 @@
 #include "content/content_types.h"
 #include "content/data_guid.h"
 #include "content/data_level.h"
+#include "platform/core/asset_roots.h"
 #include "platform/core/engine.h"
-#include "platform/core/json.h"
 #include "platform/core/fields.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 
@@ -73,8 +77,13 @@ bool Update(const std::string& file, const Json& before, const Json& after, bool
   return true;
 }
 
-int Run(bool write) {
-  engine::Engine e;
+int Run(bool write, const std::string& assets) {
+  engine::EngineConfig config;
+  if (!assets.empty()) {
+    config.assetRoots = engine::FindAssetRoots();
+    config.assetRoots.insert(config.assetRoots.begin(), assets);
+  }
+  engine::Engine e(config);
   engine::Resources& res = e.GetResources();
   auto guid = res.LoadRecord<DataGuid>(DataGuid::kPath);
   if (!guid) {
@@ -135,10 +144,16 @@ int Run(bool write) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string cmd = argc == 2 ? argv[1] : "";
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string assets;
+  if (args.size() == 3 && args[0] == "--assets" && !args[1].empty()) {
+    assets = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  std::string cmd = args.size() == 1 ? args[0] : "";
   if (cmd != "init" && cmd != "check") {
-    std::cerr << "usage: content_tool init|check\n";
+    std::cerr << "usage: content_tool [--assets DIR] init|check\n";
     return 2;
   }
-  return Run(cmd == "init");
+  return Run(cmd == "init", assets);
 }

@@ -15,6 +15,7 @@
 #include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
+#include "support/game_env.h"
 
 namespace WumoLibs {
 namespace {
@@ -85,16 +86,17 @@ const char* const kLiteralNames[] = {"fx_ballkick",
                                      "music_lobby"};
 static_assert(std::size(kLiteralNames) == 63);
 
-struct LibraryCheck : ::testing::Test {
-  engine::RecordingAudioBackend audio;
-  engine::Engine app;  // the real asset folders
-  engine::Node* root = app.GetWorld().CreateScene("Main")->Root();
+struct LibraryCheck : popride::test::GameTest {
+  // The real asset folders, the clock's seed, the authored sound manager over the audio record.
+  engine::Engine& app = env.Boot({.seed = 0,
+                                  .camera = "",
+                                  .sounds = popride::test::Sounds::Template,
+                                  .store = false,
+                                  .capture = false});
+  engine::Node* root = env.Root();
+  engine::RecordingAudioBackend& audio = env.Audio();
 
-  void SetUp() override {
-    app.SetAudioBackend(&audio);
-    ASSERT_NE(engine::Instantiate("templates/ManagerSounds", root), nullptr);
-    ASSERT_NE(ManagerSounds::Instance(), nullptr);
-  }
+  void SetUp() override { ASSERT_NE(ManagerSounds::Instance(), nullptr); }
 };
 
 TEST_F(LibraryCheck, EveryEntryHasItsFile) {

@@ -22,40 +22,43 @@
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
+#include "support/game_env.h"
 
 namespace WumoLibs::testing {
 
 inline std::string DataDir() { return POPRIDE_TEST_DATA; }
 inline std::string ClipFile(const std::string& path) { return DataDir() + "/" + path + ".ogg"; }
 
-struct SoundsTest : ::testing::Test {
+struct SoundsTest : popride::test::GameTest {
   static constexpr float kDt = 1.0f / 64;  // exact in binary, so timings land on whole frames
 
-  // Declared before the engine: the backend outlives it.
-  engine::RecordingAudioBackend audio;
+  // The env's: kept over a Boot, as a restart keeps the device and the saved state.
+  engine::RecordingAudioBackend& audio = env.Audio();
+  // A test may swap it for one on disk (or none) before a Boot.
   std::unique_ptr<engine::FileStore> store = std::make_unique<engine::FileStore>("");
-  std::unique_ptr<engine::Engine> app;
+  engine::Engine* app = nullptr;
   engine::Node* root = nullptr;
   ManagerSounds* manager = nullptr;
   std::vector<nlohmann::json> events;
 
   void SetUp() override { Boot(); }
-  void TearDown() override { app.reset(); }
 
   // A new app over the same backend and store; `own` is the manager's own library.
   void Boot() {
-    app.reset();
     events.clear();
-    engine::EngineConfig c;
-    c.seed = 1;
-    c.assetRoots = {DataDir(), POPRIDE_ASSET_DIR};
-    app = std::make_unique<engine::Engine>(c);
-    app->SetAudioBackend(&audio);
+    // The fixture clips and the source assets (no baked pictures: nothing here draws).
+    env.Boot({.seed = 1,
+              .roots = {DataDir(), POPRIDE_ASSET_DIR},
+              .gameAssets = false,
+              .camera = "",
+              .store = false,
+              .capture = false});
+    app = &env.E();
     app->SetStore(store.get());
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
       if (ev.value("type", "") == "sound") events.push_back(ev);
     });
-    root = app->GetWorld().CreateScene("Main")->Root();
+    root = env.Root();
     manager = AddManager("Sounds", TestLib(), false);
   }
 
@@ -89,10 +92,8 @@ struct SoundsTest : ::testing::Test {
     return lib;
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) app->Step(kDt);
-  }
-  void StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
+  void Step(int frames = 1) { env.Step(frames); }
+  void StepSeconds(float seconds) { env.Seconds(seconds); }
 
   int Plays(const std::string& path) const {
     int n = 0;

@@ -24,28 +24,15 @@
 #include "platform/core/tween.h"
 #include "platform/core/ui.h"
 #include "platform/core/world.h"
+#include "support/game_env.h"
 
 namespace WumoLibs {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-struct Effects : ::testing::Test {
-  Effects() : e(Config()) {
-    engine::Sinks().echoInfoToStderr = false;
-    root = e.GetWorld().CreateScene("Test")->Root();
-    root->CreateChild("Camera")->AddComponent<engine::Camera>();
-  }
-  static engine::EngineConfig Config() {
-    engine::EngineConfig c;
-    c.screenWidth = 2048;
-    c.screenHeight = 1536;
-    c.seed = 3;
-    return c;
-  }
-  void Step(float seconds) {
-    for (int i = 0, n = int(seconds / kDt + 0.5f); i < n; ++i) e.Step(kDt);
-  }
+struct Effects : popride::test::GameTest {
+  void Step(float seconds) { env.Seconds(seconds); }
   // An effect of one looping system with a steady emission, on a node under root.
   ItemParticleSystem* MakeEffect(float time = 0, bool anim = false, bool active = true) {
     engine::Node* n = root->CreateChild("Effect");
@@ -59,8 +46,15 @@ struct Effects : ::testing::Test {
     return fx;
   }
 
-  engine::Engine e;
-  engine::Node* root = nullptr;
+  engine::Engine& e = env.Boot({.seed = 3,
+                                .frame = kDt,
+                                .scene = "Test",
+                                .camera = "Camera",
+                                .recordAudio = false,
+                                .store = false,
+                                .quietInfo = true,
+                                .capture = false});
+  engine::Node* root = env.Root();
   engine::ParticleSystem* ps = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/core/ui.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
+#include "support/game_env.h"
 
 namespace WumoLibs::testing {
 namespace {
@@ -32,30 +33,27 @@ std::string ClipFile(const std::string& path) { return DataDir() + "/" + path + 
 // A fresh app with a sound manager (the English clips registered as the game registers them) and
 // a language manager over the fixture data: a text table, two font sets, a Russian voice set and,
 // unless left out, the English one. There is no German set.
-struct LanguageTest : ::testing::Test {
+struct LanguageTest : popride::test::GameTest {
   static constexpr float kDt = 1.0f / 64;
 
-  engine::RecordingAudioBackend audio;
-  std::unique_ptr<engine::FileStore> store = std::make_unique<engine::FileStore>("");
-  std::unique_ptr<engine::Engine> app;
+  // The env's: kept over a Boot, as a restart keeps the device and the saved state.
+  engine::RecordingAudioBackend& audio = env.Audio();
+  engine::KeyValueStore* store = nullptr;
+  engine::Engine* app = nullptr;
   engine::Node* root = nullptr;
   ManagerLanguage* manager = nullptr;
 
   void SetUp() override { Boot(); }
-  void TearDown() override { app.reset(); }
 
   void Boot(bool withEnglish = true) {
-    app.reset();
-    engine::EngineConfig c;
-    c.seed = 1;
     // The baked folder for the fonts only (it holds no data assets).
-    c.assetRoots = {DataDir(), POPRIDE_BAKED_DIR};
-    if (withEnglish) c.assetRoots.insert(c.assetRoots.begin(), DataDir() + "/en");
-    app = std::make_unique<engine::Engine>(c);
-    app->SetAudioBackend(&audio);
-    app->SetStore(store.get());
+    std::vector<std::string> roots = {DataDir(), POPRIDE_BAKED_DIR};
+    if (withEnglish) roots.insert(roots.begin(), DataDir() + "/en");
+    app =
+        &env.Boot({.seed = 1, .roots = roots, .gameAssets = false, .camera = "", .capture = false});
+    store = env.Store();
     engine::ResetSinks();
-    root = app->GetWorld().CreateScene("Main")->Root();
+    root = env.Root();
 
     engine::Node* sn = root->CreateChild("Sounds");
     sn->SetActive(false);

@@ -9,17 +9,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "support/game_env.h"
 
 namespace WumoLibs {
 namespace {
 
 using engine::Node;
-
-engine::EngineConfig Seeded(uint64_t seed) {
-  engine::EngineConfig c;
-  c.seed = seed;
-  return c;
-}
 
 struct Updater : engine::Component {
   std::function<void()> onUpdate;
@@ -28,15 +23,20 @@ struct Updater : engine::Component {
   }
 };
 
-struct ManagerTimeTest : ::testing::Test {
-  engine::Engine engine{Seeded(1)};
-  Node* root = engine.GetWorld().CreateScene("Main")->Root();
+struct ManagerTimeTest : popride::test::GameTest {
+  engine::Engine& engine = env.Boot(Options());
+  Node* root = env.Root();
   ManagerTime* manager = root->CreateChild("Managers")->AddComponent<ManagerTime>();
   std::vector<std::string> j;
 
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Step(1 / 60.f);
+  static popride::test::EnvOptions Options() {
+    popride::test::EnvOptions o = popride::test::Bare();
+    o.seed = 1;
+    o.frame = 1 / 60.f;
+    o.scene = "Main";
+    return o;
   }
+  void Step(int n = 1) { env.Step(n); }
   std::function<void()> Mark(std::string tag) {
     return [this, tag] { j.push_back(tag); };
   }

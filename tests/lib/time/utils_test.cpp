@@ -20,6 +20,7 @@
 #include "platform/core/node.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "support/game_env.h"
 
 namespace WumoLibs {
 namespace {
@@ -37,9 +38,10 @@ engine::EngineConfig Seeded(uint64_t seed) {
 struct Marker : engine::Component {};
 enum class Kind { None = 0, Star = 1, Heart = 2 };
 
-struct UtilsTest : ::testing::Test {
-  engine::Engine engine{Seeded(5)};
-  Node* root = engine.GetWorld().CreateScene("Main")->Root();
+struct UtilsTest : popride::test::GameTest {
+  engine::Engine& engine =
+      env.Boot({.seed = 5, .camera = "", .recordAudio = false, .store = false, .capture = false});
+  Node* root = env.Root();
 };
 
 TEST_F(UtilsTest, ChildHelpersVisitDirectChildrenInOrder) {

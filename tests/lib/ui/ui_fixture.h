@@ -1,5 +1,5 @@
-// A fresh app for the UI tests: a 2048 x 1536 screen, a main camera at the origin (7.68 half
-// height), a canvas, the delay manager and the sound manager with the game's sound library, and a
+// A game env for the UI tests: a 2048 x 1536 screen, a main camera at the origin (7.68 half
+// height), a canvas, the delay manager and the sound manager over the game's sound library, and a
 // journal of the sounds played and the log lines written.
 #pragma once
 
@@ -22,13 +22,14 @@
 #include "platform/core/template.h"
 #include "platform/core/ui.h"
 #include "platform/core/world.h"
+#include "support/game_env.h"
 
 namespace WumoLibs::testing {
 
-struct UIAppTest : ::testing::Test {
+struct UIAppTest : popride::test::GameTest {
   static constexpr float kDt = 1.0f / 64;  // exact in binary: timings land on whole frames
 
-  std::unique_ptr<engine::Engine> app;
+  engine::Engine* app = nullptr;
   engine::Node* root = nullptr;
   engine::Node* canvas = nullptr;
   engine::Camera* camera = nullptr;
@@ -38,36 +39,29 @@ struct UIAppTest : ::testing::Test {
   explicit UIAppTest(int w = 2048, int h = 1536, uint64_t seed = 7) { Boot(w, h, seed); }
 
   void Boot(int w, int h, uint64_t seed) {
-    app.reset();
-    engine::EngineConfig c;
-    c.seed = seed;
-    c.screenWidth = w;
-    c.screenHeight = h;
-    c.assetRoots = {POPRIDE_BAKED_DIR, POPRIDE_ASSET_DIR};
-    app = std::make_unique<engine::Engine>(c);
+    env.Boot({.width = w,
+              .height = h,
+              .seed = seed,
+              .time = true,
+              .sounds = popride::test::Sounds::Library,
+              .recordAudio = false,
+              .store = false,
+              .capture = false});
+    app = &env.E();
     engine::Sinks().listeners.push_back([this](const nlohmann::json& ev) {
       std::string type = ev.value("type", "");
       if (type == "sound" && ev.value("action", "") == "play")
         sounds.push_back(ev.value("name", ""));
       if (type == "log") logs.push_back(ev.value("message", ev.dump()));
     });
-    root = app->GetWorld().CreateScene("Main")->Root();
-    camera = root->CreateChild("Main Camera")->AddComponent<engine::Camera>();
-    camera->SetMain(true);
-    root->CreateChild("ManagerTime")->AddComponent<ManagerTime>();
-    auto* sm = root->CreateChild("ManagerSounds");
-    sm->SetActive(false);
-    auto* m = sm->AddComponent<ManagerSounds>();
-    m->dataMainSoundsLib = app->GetResources().Load<MainSoundsLib>("Data/MainSoundsLib");
-    sm->SetActive(true);
+    root = env.Root();
+    camera = env.Camera();
     canvas = root->CreateChild("Canvas");
     canvas->AddComponent<engine::UICanvas>();
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) app->Step(kDt);
-  }
-  void StepSeconds(float s) { Step(int(s / kDt + 0.5f)); }
+  void Step(int frames = 1) { env.Step(frames); }
+  void StepSeconds(float s) { env.Seconds(s); }
 
   int Played(const std::string& name) const {
     int n = 0;
@@ -82,16 +76,9 @@ struct UIAppTest : ::testing::Test {
 
   engine::Input& In() { return app->GetInput(); }
   // Screen pixel of a world point.
-  engine::Vec2 Screen(engine::Vec2 world) const {
-    engine::Vec3 s = camera->WorldToScreenPoint(engine::Vec3{world.x, world.y, 0});
-    return {s.x, s.y};
-  }
-  // A tap: down in one frame, up in the next.
-  void Tap(engine::Vec2 screen, int finger = 0) {
-    In().QueueTouchDown(finger, screen.x, screen.y);
-    In().QueueTouchUp(finger, screen.x, screen.y);
-    Step(2);
-  }
+  engine::Vec2 Screen(engine::Vec2 world) const { return env.Screen({world.x, world.y, 0}); }
+  // A tap: down and up in one frame, then a frame for what the release starts.
+  void Tap(engine::Vec2 screen, int finger = 0) { env.Tap(screen, finger); }
 
   engine::UIRect* Rect(engine::Node* parent, const char* name, engine::Vec2 pos,
                        engine::Vec2 size) {
