@@ -157,24 +157,13 @@ void ModifiedBalloonSystem::Init() {
   _initDone = true;
 
   // Room for every pooled balloon, so a ride never grows these lists.
-  size_t total = arrayBalloonLibs_Values.size() + arrayBalloonLibs_Weathers.size() +
-                 arrayBalloonLibs_PopFun.size() + arrayBalloonLibs_PopSmile.size() +
-                 arrayBalloonLibs_VehicleAction.size() + arrayBalloonLibs_Secondary.size();
+  const size_t total = _pools.Total();
   _arrayBalloonLive.reserve(total);
-  for (auto* pool :
-       {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers, &arrayBalloonLibs_PopFun,
-        &arrayBalloonLibs_PopSmile, &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
-    pool->reserve(total);
-  // Pooled balloons wait hidden until a ride takes them. Rain balloons keep their authored
-  // look aside, for the worlds where they wear bubbles (taken here, not during a ride).
-  for (auto* pool :
-       {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers, &arrayBalloonLibs_PopFun,
-        &arrayBalloonLibs_PopSmile, &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
-    for (auto& b : *pool)
-      if (ItemBalloon* ib = b.Get()) {
-        ib->Hide();
-        _weather.KeepRainLook(ib);
-      }
+  _pools.Prepare(total);
+  // Rain balloons keep their authored look aside, for the worlds where they wear bubbles (taken
+  // here, not during a ride).
+  for (BalloonPools::Pool* pool : _pools.All())
+    for (auto& b : *pool) _weather.KeepRainLook(b.Get());
 }
 
 void ModifiedBalloonSystem::Activate(const std::string& balloonsID,
@@ -236,7 +225,7 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
   _spawner.StartTimers(_balloonMode, !_secondaryElements.empty());
   if (main.valueType != ValueType::numchar) WumoLibs::Utils::Shuffle(_arrayElements);
   _spawner.ShuffleFamilies();
-  _risenKinds = 0;
+  _pools.ForgetRisen();
   WumoLibs::ManagerSounds::AddLib(lib, true);
 
   _progress.Start(main, _arrayElements, _balloonsID == kLetters);
@@ -388,17 +377,6 @@ void ModifiedBalloonSystem::HideInstant() {
 
 // --- Creating balloons -------------------------------------------------------------------------
 
-ItemBalloon* ModifiedBalloonSystem::TakeFromPool(std::vector<engine::Ref<ItemBalloon>>& pool,
-                                                 bool first) {
-  // Instances destroyed from outside are dropped rather than handed out.
-  std::erase_if(pool, [](const engine::Ref<ItemBalloon>& r) { return !r; });
-  if (pool.empty()) return nullptr;
-  size_t i = first ? 0 : size_t(RandomIndex(int(pool.size())));
-  ItemBalloon* b = pool[i].Get();
-  pool.erase(pool.begin() + std::ptrdiff_t(i));
-  return b;
-}
-
 void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   float scale = RandomRange(minScale, maxScale);
   float ySpeed = RandomRange(_ySpeedMin, _ySpeedMax);
@@ -407,7 +385,7 @@ void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   b->SetSortingBase(_sortCounter * 10);
   b->Activate(p, scale, ySpeed, _balloonMode == BalloonMode::VERTICAL);
   _arrayBalloonLive.push_back(b);
-  _risenKinds |= KindBit(b->balloonType);
+  _pools.NoteRisen(b->balloonType);
   EmitBalloon("balloon_spawned", b);
 }
 
@@ -476,7 +454,7 @@ DataElement* ModifiedBalloonSystem::NextValueElement() {
 bool ModifiedBalloonSystem::CreateBalloon_Value(const DataSpawnPoint& p) {
   DataElement* element = NextValueElement();
   if (!element) return false;
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_Values, true);
+  ItemBalloon* b = _pools.Take(arrayBalloonLibs_Values, true);
   if (!b) return false;
   const DataGuid* g = DataGuid::Instance();
   const DataShape* shape = (g && g->arrayShapes.size() > 3) ? &g->arrayShapes[3]
@@ -517,7 +495,7 @@ bool ModifiedBalloonSystem::CreateBalloon_Value(const DataSpawnPoint& p) {
 
 bool ModifiedBalloonSystem::CreateBalloon_Secondary(const DataSpawnPoint& p) {
   if (_secondaryElements.empty()) return false;
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_Secondary, true);
+  ItemBalloon* b = _pools.Take(arrayBalloonLibs_Secondary, true);
   if (!b) return false;
   if (++_secondaryValueIndex >= int(_secondaryElements.size())) _secondaryValueIndex = 0;
   DataElement* element = _secondaryElements[size_t(_secondaryValueIndex)];
@@ -534,7 +512,7 @@ bool ModifiedBalloonSystem::CreateBalloon_Secondary(const DataSpawnPoint& p) {
 
 bool ModifiedBalloonSystem::RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& pool,
                                         const DataSpawnPoint& p) {
-  ItemBalloon* b = TakeAllowed(pool);
+  ItemBalloon* b = _pools.TakeAllowed(pool, _weather);
   if (!b) return false;
   DressSpecial(b);
   if (b->balloonType == BalloonType::w_rain) _weather.DressRain(b);
@@ -548,30 +526,6 @@ bool ModifiedBalloonSystem::CreateBalloon_Weather(const DataSpawnPoint& p) {
 
 bool ModifiedBalloonSystem::CreateBalloon_PopFun(const DataSpawnPoint& p) {
   return RiseSpecial(arrayBalloonLibs_PopFun, p);
-}
-
-ItemBalloon* ModifiedBalloonSystem::TakeAllowed(std::vector<engine::Ref<ItemBalloon>>& pool) {
-  std::erase_if(pool, [](const engine::Ref<ItemBalloon>& r) { return !r; });
-  // Kinds not seen yet in this ride go first, so a ride shows every kind early on; after that
-  // the draw is even again.
-  auto fresh = [this](BalloonType t) { return !(_risenKinds & KindBit(t)); };
-  int allowed = 0, unseen = 0;
-  for (auto& r : pool)
-    if (_weather.Allowed(r->balloonType)) {
-      ++allowed;
-      unseen += fresh(r->balloonType);
-    }
-  if (allowed == 0) return nullptr;
-  const bool onlyUnseen = unseen > 0;
-  int k = RandomIndex(onlyUnseen ? unseen : allowed);
-  for (size_t i = 0; i < pool.size(); ++i)
-    if (_weather.Allowed(pool[i]->balloonType) && (!onlyUnseen || fresh(pool[i]->balloonType)) &&
-        k-- == 0) {
-      ItemBalloon* b = pool[i].Get();
-      pool.erase(pool.begin() + std::ptrdiff_t(i));
-      return b;
-    }
-  return nullptr;
 }
 
 void ModifiedBalloonSystem::SetWorld(const std::string& world) {
@@ -595,7 +549,7 @@ bool ModifiedBalloonSystem::CreateBalloon_VehicleAction(const DataSpawnPoint& p)
 }
 
 bool ModifiedBalloonSystem::CreateBalloon_Smiles(const DataSpawnPoint& p) {
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_PopSmile, false);
+  ItemBalloon* b = _pools.Take(arrayBalloonLibs_PopSmile, false);
   if (!b) return false;
   DressSpecial(b);
   if (b->balloonType == BalloonType::p_smile) {
@@ -808,47 +762,10 @@ void ModifiedBalloonSystem::CreateAnim(engine::Vec3 p) {
 }
 
 std::vector<engine::Ref<ItemBalloon>>* ModifiedBalloonSystem::PoolOf(BalloonType type) {
-  switch (type) {
-    case BalloonType::value:
-      return &arrayBalloonLibs_Values;
-    case BalloonType::w_rain:
-    case BalloonType::w_snow:
-    case BalloonType::w_candy:
-      return &arrayBalloonLibs_Weathers;
-    case BalloonType::w_rainbow:
-    case BalloonType::p_gift:
-    case BalloonType::p_anim:
-    case BalloonType::p_star:
-    case BalloonType::p_party:
-    case BalloonType::p_music:
-    // The sun and the moon come back like the other fun balloons: every ride may show them.
-    case BalloonType::d_sun:
-    case BalloonType::d_moon:
-      return &arrayBalloonLibs_PopFun;
-    case BalloonType::p_smile:
-      return &arrayBalloonLibs_PopSmile;
-    case BalloonType::v_boost:
-    case BalloonType::v_flip:
-    case BalloonType::v_dance:
-      return &arrayBalloonLibs_VehicleAction;
-    case BalloonType::secondary:
-      return &arrayBalloonLibs_Secondary;
-    case BalloonType::none:
-      return nullptr;
-  }
-  return nullptr;
+  return _pools.PoolOf(type);
 }
 
-void ModifiedBalloonSystem::BalloonBack(ItemBalloon* b) {
-  if (!b) return;
-  b->Hide();
-  if (auto* pool = PoolOf(b->balloonType)) {
-    // Never twice in a pool, whatever path returned it.
-    for (auto& r : *pool)
-      if (r.Get() == b) return;
-    pool->push_back(b);
-  }
-}
+void ModifiedBalloonSystem::BalloonBack(ItemBalloon* b) { _pools.Back(b); }
 
 }  // namespace popride
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "balloons/balloon_hit_tester.h"
+#include "balloons/balloon_pools.h"
 #include "balloons/balloon_progress.h"
 #include "balloons/balloon_spawner.h"
 #include "balloons/world_weather.h"
@@ -167,9 +168,6 @@ class ModifiedBalloonSystem : public engine::Component {
   void CreateGift(engine::Vec3 p);
   void CreateAnim(engine::Vec3 p);
   void PlayElementVoice(const SavedConent::DataElement* e);
-  ItemBalloon* TakeFromPool(std::vector<engine::Ref<ItemBalloon>>& pool, bool first);
-  // A random balloon of the pool whose kind the world allows; none when there is no such one.
-  ItemBalloon* TakeAllowed(std::vector<engine::Ref<ItemBalloon>>& pool);
   void Rise(ItemBalloon* b, const DataSpawnPoint& p);
   // A body shape for the special families: a heart 10 %, a star 10 %, else another shape.
   const SavedConent::DataShape* GetShape() const;
@@ -184,6 +182,9 @@ class ModifiedBalloonSystem : public engine::Component {
   engine::Task WeatherVoices(SavedConent::BalloonType type, std::vector<std::string> clips);
   void FinishLoading(ActivateCallback& onComplete);
 
+  BalloonPools _pools{arrayBalloonLibs_Values,        arrayBalloonLibs_Weathers,
+                      arrayBalloonLibs_PopFun,        arrayBalloonLibs_PopSmile,
+                      arrayBalloonLibs_VehicleAction, arrayBalloonLibs_Secondary};
   BalloonSpawner _spawner{dataSpawnTimer, arrayDataTimer};
   BalloonHitTester _hits;
   BalloonProgress _progress;
@@ -209,9 +210,6 @@ class ModifiedBalloonSystem : public engine::Component {
 
   // The current world's weather rules.
   WorldWeatherRules _weather;
-  // The kinds that rose in this ride, one bit per BalloonType.
-  uint32_t _risenKinds = 0;
-  static uint32_t KindBit(SavedConent::BalloonType t) { return 1u << (unsigned(t) & 31u); }
 };
 
 }  // namespace popride
