@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/manager_app.h"
+#include "balloons/balloon_dresser.h"
 #include "balloons/item_anim.h"
 #include "balloons/item_balloon.h"
 #include "balloons/item_correct.h"
@@ -42,11 +43,6 @@ float RandomRange(float a, float b) {
   return e ? e->GetRandom().Range(a, b) : a;
 }
 
-int RandomIndex(int count) {
-  engine::Engine* e = engine::Engine::Current();
-  return e ? e->GetRandom().Range(0, count) : 0;
-}
-
 // Class-wide values belong to the running Engine: a new app starts from the defaults.
 struct ClassWide {
   float balloonGlobalScale = 1;
@@ -69,6 +65,11 @@ void EmitBalloon(const char* type, const ItemBalloon* b) {
   engine::EmitEvent(type, {{"kind", KindName(b->balloonType)}, {"element", b->elementID}});
 }
 
+engine::Color ColorOf(SavedConent::ColorType c) {
+  const DataGuid* g = DataGuid::Instance();
+  return g ? g->GetColor(c) : engine::Color::White();
+}
+
 constexpr const char* kLetters = "letters";
 constexpr const char* kNoVoiceWarning =
     "sound name is not set or missing is related Datalevel scriptable object in resources folder";
@@ -78,13 +79,6 @@ constexpr float kTutorialTime = 10;  // seconds without a touch before the promp
 const std::vector<std::string>& InactiveVoices() {
   static const std::vector<std::string> v{"fx_tx_pop_the_balloons", "fx_tx_tap_the_balloons"};
   return v;
-}
-
-bool UsableClip(const DataElement* e) { return e && e->sound && !e->sound->IsMissing(); }
-
-engine::Color ColorOf(SavedConent::ColorType c) {
-  const DataGuid* g = DataGuid::Instance();
-  return g ? g->GetColor(c) : engine::Color::White();
 }
 
 }  // namespace
@@ -389,45 +383,6 @@ void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   EmitBalloon("balloon_spawned", b);
 }
 
-const DataShape* ModifiedBalloonSystem::GetShape() const {
-  const DataGuid* g = DataGuid::Instance();
-  if (!g || g->arrayShapes.empty()) return nullptr;
-  int r = WumoLibs::Utils::GetRandomInt(100);
-  auto firstOf = [&](SavedConent::ShapeType t) -> const DataShape* {
-    for (auto& s : g->arrayShapes)
-      if (s.shapeType == t) return &s;
-    return nullptr;
-  };
-  const DataShape* chosen = nullptr;
-  if (r < 10)
-    chosen = firstOf(SavedConent::ShapeType::heart);
-  else if (r < 20)
-    chosen = firstOf(SavedConent::ShapeType::star);
-  if (chosen) return chosen;
-  int plain = 0;
-  for (auto& s : g->arrayShapes)
-    if (s.shapeType != SavedConent::ShapeType::star && s.shapeType != SavedConent::ShapeType::heart)
-      ++plain;
-  if (plain == 0) return &g->arrayShapes.front();
-  int k = RandomIndex(plain);
-  for (auto& s : g->arrayShapes)
-    if (s.shapeType != SavedConent::ShapeType::star &&
-        s.shapeType != SavedConent::ShapeType::heart && k-- == 0)
-      return &s;
-  return &g->arrayShapes.front();
-}
-
-void ModifiedBalloonSystem::DressSpecial(ItemBalloon* b) {
-  const DataGuid* g = DataGuid::Instance();
-  const DataShape* shape = GetShape();
-  engine::Color c = engine::Color::White();
-  if (g)
-    if (const auto* db = g->GetDataBalloon(b->balloonType))
-      if (!db->arrayBalloonColors.empty())
-        c = ColorOf(WumoLibs::Utils::GetRandomElement(db->arrayBalloonColors));
-  if (shape) b->SetBodyData(shape->body, shape->cover, shape->stroke, c);
-}
-
 DataElement* ModifiedBalloonSystem::NextValueElement() {
   if (!_dataLevel) return nullptr;
   if (_dataLevel->valueType == ValueType::numchar) {
@@ -456,39 +411,8 @@ bool ModifiedBalloonSystem::CreateBalloon_Value(const DataSpawnPoint& p) {
   if (!element) return false;
   ItemBalloon* b = _pools.Take(arrayBalloonLibs_Values, true);
   if (!b) return false;
-  const DataGuid* g = DataGuid::Instance();
-  const DataShape* shape = (g && g->arrayShapes.size() > 3) ? &g->arrayShapes[3]
-                           : (g && !g->arrayShapes.empty()) ? &g->arrayShapes.back()
-                                                            : nullptr;
-  engine::Color c = engine::Color::White();
-  if (!element->arrayBalloonColors.empty()) {
-    if (_dataLevel->valueType == ValueType::color) {
-      element->colorSprite = element->arrayBalloonColors.front();
-      c = ColorOf(element->colorSprite);
-    } else {
-      // The picture must read on its balloon: a red "A" never rides a red balloon when the
-      // element allows another colour.
-      const auto& colors = element->arrayBalloonColors;
-      int others = 0;
-      for (auto col : colors) others += col != element->colorSprite;
-      SavedConent::ColorType pick = WumoLibs::Utils::GetRandomElement(colors);
-      if (others > 0 && others < int(colors.size())) {
-        int k = RandomIndex(others);
-        for (auto col : colors)
-          if (col != element->colorSprite && k-- == 0) {
-            pick = col;
-            break;
-          }
-      }
-      c = ColorOf(pick);
-    }
-  }
-  if (shape) b->SetBodyData(shape->body, shape->cover, shape->stroke, c);
-  std::string tap;
-  if (g && !g->arraySimplePopSounds.empty())
-    if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds)) tap = clip->Name();
-  b->SetBalloonPopSounds(tap, UsableClip(element) ? element->sound->Name() : std::string());
-  b->SetBalloonValue(element);
+  BalloonDresser::DressValue(b, element, _dataLevel->valueType);
+  BalloonDresser::GiveElement(b, element);
   Rise(b, p);
   return true;
 }
@@ -499,13 +423,8 @@ bool ModifiedBalloonSystem::CreateBalloon_Secondary(const DataSpawnPoint& p) {
   if (!b) return false;
   if (++_secondaryValueIndex >= int(_secondaryElements.size())) _secondaryValueIndex = 0;
   DataElement* element = _secondaryElements[size_t(_secondaryValueIndex)];
-  DressSpecial(b);
-  const DataGuid* g = DataGuid::Instance();
-  std::string tap;
-  if (g && !g->arraySimplePopSounds.empty())
-    if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds)) tap = clip->Name();
-  b->SetBalloonPopSounds(tap, UsableClip(element) ? element->sound->Name() : std::string());
-  b->SetBalloonValue(element);
+  BalloonDresser::DressSpecial(b);
+  BalloonDresser::GiveElement(b, element);
   Rise(b, p);
   return true;
 }
@@ -514,7 +433,7 @@ bool ModifiedBalloonSystem::RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& p
                                         const DataSpawnPoint& p) {
   ItemBalloon* b = _pools.TakeAllowed(pool, _weather);
   if (!b) return false;
-  DressSpecial(b);
+  BalloonDresser::DressSpecial(b);
   if (b->balloonType == BalloonType::w_rain) _weather.DressRain(b);
   Rise(b, p);
   return true;
@@ -551,17 +470,8 @@ bool ModifiedBalloonSystem::CreateBalloon_VehicleAction(const DataSpawnPoint& p)
 bool ModifiedBalloonSystem::CreateBalloon_Smiles(const DataSpawnPoint& p) {
   ItemBalloon* b = _pools.Take(arrayBalloonLibs_PopSmile, false);
   if (!b) return false;
-  DressSpecial(b);
-  if (b->balloonType == BalloonType::p_smile) {
-    const DataGuid* g = DataGuid::Instance();
-    if (g) {
-      if (!g->arraySmileFaces.empty())
-        b->SetBalloonIcon(WumoLibs::Utils::GetRandomElement(g->arraySmileFaces));
-      if (!g->arraySimplePopSounds.empty())
-        if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds))
-          b->soundClipTap = clip->Name();
-    }
-  }
+  BalloonDresser::DressSpecial(b);
+  BalloonDresser::DressSmile(b);
   Rise(b, p);
   return true;
 }
@@ -613,7 +523,7 @@ void ModifiedBalloonSystem::ProcessBalloon(ItemBalloon* b) {
 
 void ModifiedBalloonSystem::PlayElementVoice(const DataElement* e) {
   WumoLibs::ManagerSounds::PlayEffect("fx_cartoonwink1");
-  if (UsableClip(e))
+  if (BalloonDresser::UsableClip(e))
     WumoLibs::ManagerSounds::PlayEffect(e->sound->Name(), 0, 0.1f);
   else
     engine::LogWarning(kNoVoiceWarning);

@@ -169,9 +169,6 @@ class ModifiedBalloonSystem : public engine::Component {
   void CreateAnim(engine::Vec3 p);
   void PlayElementVoice(const SavedConent::DataElement* e);
   void Rise(ItemBalloon* b, const DataSpawnPoint& p);
-  // A body shape for the special families: a heart 10 %, a star 10 %, else another shape.
-  const SavedConent::DataShape* GetShape() const;
-  void DressSpecial(ItemBalloon* b);
   // A special balloon of that pool, dressed from its kind, rising from p; false when the pool is
   // empty.
   bool RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& pool, const DataSpawnPoint& p);
