@@ -47,8 +47,9 @@ class ItemAnim;
 class WeatherSystem;
 class ProgressIndicator;
 
-// The component composes three parts: the spawner (when and where), the hit tester (touches,
-// the sparkle trail) and the progress count; it owns the pools, dresses the balloons, and turns
+// The component is a composition: the spawner (when and where), the hit tester (touches, the
+// sparkle trail), the progress count, the pools, the dresser (looks and sounds) and the world's
+// weather rules. What it does itself: load a set, move the live balloons with the ride, and turn
 // each pop into its consequence.
 class ModifiedBalloonSystem : public engine::Component {
  public:
