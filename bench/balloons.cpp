@@ -20,7 +20,6 @@
 #include "platform/core/template.h"
 #include "platform/core/world.h"
 #include "platform/headless/audio_record.h"
-#include "ride/game_controller.h"
 
 namespace {
 
@@ -109,7 +108,8 @@ void BM_BalloonFrame(benchmark::State& state) {
       risingBefore += b->State() == popride::ItemBalloon::kRising;
     rig.app->Step(kDt);
     const long long a1 = bench::Allocations();
-    rig.sys->UpdateFrame(5.6f * kDt * popride::GameController::SpeedScale() * 0.1f);
+    // No ride is linked: the system rides at full speed, a tenth of the cruise.
+    rig.sys->UpdateFrame(5.6f * kDt * 0.1f);
     updateAllocs += bench::Allocations() - a1;
     const size_t after = rig.sys->LiveBalloons().size();
     int rising = 0;
@@ -124,7 +124,6 @@ void BM_BalloonFrame(benchmark::State& state) {
     ++frames;
     state.PauseTiming();
     rig.Fill();
-    popride::GameController::SetSpeedScale(1);
     state.ResumeTiming();
   }
   // Of those, made inside the balloon system's UpdateFrame (the rest: engine step, sounds, marks).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "balloons/balloon_dresser.h"
 #include "balloons/item_anim.h"
 #include "balloons/item_balloon.h"
 #include "balloons/item_correct.h"
@@ -42,11 +43,6 @@ float RandomRange(float a, float b) {
   return e ? e->GetRandom().Range(a, b) : a;
 }
 
-int RandomIndex(int count) {
-  engine::Engine* e = engine::Engine::Current();
-  return e ? e->GetRandom().Range(0, count) : 0;
-}
-
 // Class-wide values belong to the running Engine: a new app starts from the defaults.
 struct ClassWide {
   float balloonGlobalScale = 1;
@@ -69,6 +65,11 @@ void EmitBalloon(const char* type, const ItemBalloon* b) {
   engine::EmitEvent(type, {{"kind", KindName(b->balloonType)}, {"element", b->elementID}});
 }
 
+engine::Color ColorOf(SavedConent::ColorType c) {
+  const DataGuid* g = DataGuid::Instance();
+  return g ? g->GetColor(c) : engine::Color::White();
+}
+
 constexpr const char* kLetters = "letters";
 constexpr const char* kNoVoiceWarning =
     "sound name is not set or missing is related Datalevel scriptable object in resources folder";
@@ -78,13 +79,6 @@ constexpr float kTutorialTime = 10;  // seconds without a touch before the promp
 const std::vector<std::string>& InactiveVoices() {
   static const std::vector<std::string> v{"fx_tx_pop_the_balloons", "fx_tx_tap_the_balloons"};
   return v;
-}
-
-bool UsableClip(const DataElement* e) { return e && e->sound && !e->sound->IsMissing(); }
-
-engine::Color ColorOf(SavedConent::ColorType c) {
-  const DataGuid* g = DataGuid::Instance();
-  return g ? g->GetColor(c) : engine::Color::White();
 }
 
 }  // namespace
@@ -157,24 +151,13 @@ void ModifiedBalloonSystem::Init() {
   _initDone = true;
 
   // Room for every pooled balloon, so a ride never grows these lists.
-  size_t total = arrayBalloonLibs_Values.size() + arrayBalloonLibs_Weathers.size() +
-                 arrayBalloonLibs_PopFun.size() + arrayBalloonLibs_PopSmile.size() +
-                 arrayBalloonLibs_VehicleAction.size() + arrayBalloonLibs_Secondary.size();
+  const size_t total = _pools.Total();
   _arrayBalloonLive.reserve(total);
-  for (auto* pool :
-       {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers, &arrayBalloonLibs_PopFun,
-        &arrayBalloonLibs_PopSmile, &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
-    pool->reserve(total);
-  // Pooled balloons wait hidden until a ride takes them. Rain balloons keep their authored
-  // look aside, for the worlds where they wear bubbles (taken here, not during a ride).
-  for (auto* pool :
-       {&arrayBalloonLibs_Values, &arrayBalloonLibs_Weathers, &arrayBalloonLibs_PopFun,
-        &arrayBalloonLibs_PopSmile, &arrayBalloonLibs_VehicleAction, &arrayBalloonLibs_Secondary})
-    for (auto& b : *pool)
-      if (ItemBalloon* ib = b.Get()) {
-        ib->Hide();
-        _weather.KeepRainLook(ib);
-      }
+  _pools.Prepare(total);
+  // Rain balloons keep their authored look aside, for the worlds where they wear bubbles (taken
+  // here, not during a ride).
+  for (BalloonPools::Pool* pool : _pools.All())
+    for (auto& b : *pool) _weather.KeepRainLook(b.Get());
 }
 
 void ModifiedBalloonSystem::Activate(const std::string& balloonsID,
@@ -236,7 +219,7 @@ void ModifiedBalloonSystem::FinishLoading(ActivateCallback& onComplete) {
   _spawner.StartTimers(_balloonMode, !_secondaryElements.empty());
   if (main.valueType != ValueType::numchar) WumoLibs::Utils::Shuffle(_arrayElements);
   _spawner.ShuffleFamilies();
-  _risenKinds = 0;
+  _pools.ForgetRisen();
   WumoLibs::ManagerSounds::AddLib(lib, true);
 
   _progress.Start(main, _arrayElements, _balloonsID == kLetters);
@@ -388,17 +371,6 @@ void ModifiedBalloonSystem::HideInstant() {
 
 // --- Creating balloons -------------------------------------------------------------------------
 
-ItemBalloon* ModifiedBalloonSystem::TakeFromPool(std::vector<engine::Ref<ItemBalloon>>& pool,
-                                                 bool first) {
-  // Instances destroyed from outside are dropped rather than handed out.
-  std::erase_if(pool, [](const engine::Ref<ItemBalloon>& r) { return !r; });
-  if (pool.empty()) return nullptr;
-  size_t i = first ? 0 : size_t(RandomIndex(int(pool.size())));
-  ItemBalloon* b = pool[i].Get();
-  pool.erase(pool.begin() + std::ptrdiff_t(i));
-  return b;
-}
-
 void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   float scale = RandomRange(minScale, maxScale);
   float ySpeed = RandomRange(_ySpeedMin, _ySpeedMax);
@@ -407,47 +379,8 @@ void ModifiedBalloonSystem::Rise(ItemBalloon* b, const DataSpawnPoint& p) {
   b->SetSortingBase(_sortCounter * 10);
   b->Activate(p, scale, ySpeed, _balloonMode == BalloonMode::VERTICAL);
   _arrayBalloonLive.push_back(b);
-  _risenKinds |= KindBit(b->balloonType);
+  _pools.NoteRisen(b->balloonType);
   EmitBalloon("balloon_spawned", b);
-}
-
-const DataShape* ModifiedBalloonSystem::GetShape() const {
-  const DataGuid* g = DataGuid::Instance();
-  if (!g || g->arrayShapes.empty()) return nullptr;
-  int r = WumoLibs::Utils::GetRandomInt(100);
-  auto firstOf = [&](SavedConent::ShapeType t) -> const DataShape* {
-    for (auto& s : g->arrayShapes)
-      if (s.shapeType == t) return &s;
-    return nullptr;
-  };
-  const DataShape* chosen = nullptr;
-  if (r < 10)
-    chosen = firstOf(SavedConent::ShapeType::heart);
-  else if (r < 20)
-    chosen = firstOf(SavedConent::ShapeType::star);
-  if (chosen) return chosen;
-  int plain = 0;
-  for (auto& s : g->arrayShapes)
-    if (s.shapeType != SavedConent::ShapeType::star && s.shapeType != SavedConent::ShapeType::heart)
-      ++plain;
-  if (plain == 0) return &g->arrayShapes.front();
-  int k = RandomIndex(plain);
-  for (auto& s : g->arrayShapes)
-    if (s.shapeType != SavedConent::ShapeType::star &&
-        s.shapeType != SavedConent::ShapeType::heart && k-- == 0)
-      return &s;
-  return &g->arrayShapes.front();
-}
-
-void ModifiedBalloonSystem::DressSpecial(ItemBalloon* b) {
-  const DataGuid* g = DataGuid::Instance();
-  const DataShape* shape = GetShape();
-  engine::Color c = engine::Color::White();
-  if (g)
-    if (const auto* db = g->GetDataBalloon(b->balloonType))
-      if (!db->arrayBalloonColors.empty())
-        c = ColorOf(WumoLibs::Utils::GetRandomElement(db->arrayBalloonColors));
-  if (shape) b->SetBodyData(shape->body, shape->cover, shape->stroke, c);
 }
 
 DataElement* ModifiedBalloonSystem::NextValueElement() {
@@ -476,67 +409,31 @@ DataElement* ModifiedBalloonSystem::NextValueElement() {
 bool ModifiedBalloonSystem::CreateBalloon_Value(const DataSpawnPoint& p) {
   DataElement* element = NextValueElement();
   if (!element) return false;
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_Values, true);
+  ItemBalloon* b = _pools.Take(arrayBalloonLibs_Values, true);
   if (!b) return false;
-  const DataGuid* g = DataGuid::Instance();
-  const DataShape* shape = (g && g->arrayShapes.size() > 3) ? &g->arrayShapes[3]
-                           : (g && !g->arrayShapes.empty()) ? &g->arrayShapes.back()
-                                                            : nullptr;
-  engine::Color c = engine::Color::White();
-  if (!element->arrayBalloonColors.empty()) {
-    if (_dataLevel->valueType == ValueType::color) {
-      element->colorSprite = element->arrayBalloonColors.front();
-      c = ColorOf(element->colorSprite);
-    } else {
-      // The picture must read on its balloon: a red "A" never rides a red balloon when the
-      // element allows another colour.
-      const auto& colors = element->arrayBalloonColors;
-      int others = 0;
-      for (auto col : colors) others += col != element->colorSprite;
-      SavedConent::ColorType pick = WumoLibs::Utils::GetRandomElement(colors);
-      if (others > 0 && others < int(colors.size())) {
-        int k = RandomIndex(others);
-        for (auto col : colors)
-          if (col != element->colorSprite && k-- == 0) {
-            pick = col;
-            break;
-          }
-      }
-      c = ColorOf(pick);
-    }
-  }
-  if (shape) b->SetBodyData(shape->body, shape->cover, shape->stroke, c);
-  std::string tap;
-  if (g && !g->arraySimplePopSounds.empty())
-    if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds)) tap = clip->Name();
-  b->SetBalloonPopSounds(tap, UsableClip(element) ? element->sound->Name() : std::string());
-  b->SetBalloonValue(element);
+  BalloonDresser::DressValue(b, element, _dataLevel->valueType);
+  BalloonDresser::GiveElement(b, element);
   Rise(b, p);
   return true;
 }
 
 bool ModifiedBalloonSystem::CreateBalloon_Secondary(const DataSpawnPoint& p) {
   if (_secondaryElements.empty()) return false;
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_Secondary, true);
+  ItemBalloon* b = _pools.Take(arrayBalloonLibs_Secondary, true);
   if (!b) return false;
   if (++_secondaryValueIndex >= int(_secondaryElements.size())) _secondaryValueIndex = 0;
   DataElement* element = _secondaryElements[size_t(_secondaryValueIndex)];
-  DressSpecial(b);
-  const DataGuid* g = DataGuid::Instance();
-  std::string tap;
-  if (g && !g->arraySimplePopSounds.empty())
-    if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds)) tap = clip->Name();
-  b->SetBalloonPopSounds(tap, UsableClip(element) ? element->sound->Name() : std::string());
-  b->SetBalloonValue(element);
+  BalloonDresser::DressSpecial(b);
+  BalloonDresser::GiveElement(b, element);
   Rise(b, p);
   return true;
 }
 
 bool ModifiedBalloonSystem::RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& pool,
                                         const DataSpawnPoint& p) {
-  ItemBalloon* b = TakeAllowed(pool);
+  ItemBalloon* b = _pools.TakeAllowed(pool, _weather);
   if (!b) return false;
-  DressSpecial(b);
+  BalloonDresser::DressSpecial(b);
   if (b->balloonType == BalloonType::w_rain) _weather.DressRain(b);
   Rise(b, p);
   return true;
@@ -548,30 +445,6 @@ bool ModifiedBalloonSystem::CreateBalloon_Weather(const DataSpawnPoint& p) {
 
 bool ModifiedBalloonSystem::CreateBalloon_PopFun(const DataSpawnPoint& p) {
   return RiseSpecial(arrayBalloonLibs_PopFun, p);
-}
-
-ItemBalloon* ModifiedBalloonSystem::TakeAllowed(std::vector<engine::Ref<ItemBalloon>>& pool) {
-  std::erase_if(pool, [](const engine::Ref<ItemBalloon>& r) { return !r; });
-  // Kinds not seen yet in this ride go first, so a ride shows every kind early on; after that
-  // the draw is even again.
-  auto fresh = [this](BalloonType t) { return !(_risenKinds & KindBit(t)); };
-  int allowed = 0, unseen = 0;
-  for (auto& r : pool)
-    if (_weather.Allowed(r->balloonType)) {
-      ++allowed;
-      unseen += fresh(r->balloonType);
-    }
-  if (allowed == 0) return nullptr;
-  const bool onlyUnseen = unseen > 0;
-  int k = RandomIndex(onlyUnseen ? unseen : allowed);
-  for (size_t i = 0; i < pool.size(); ++i)
-    if (_weather.Allowed(pool[i]->balloonType) && (!onlyUnseen || fresh(pool[i]->balloonType)) &&
-        k-- == 0) {
-      ItemBalloon* b = pool[i].Get();
-      pool.erase(pool.begin() + std::ptrdiff_t(i));
-      return b;
-    }
-  return nullptr;
 }
 
 void ModifiedBalloonSystem::SetWorld(const std::string& world) {
@@ -595,19 +468,10 @@ bool ModifiedBalloonSystem::CreateBalloon_VehicleAction(const DataSpawnPoint& p)
 }
 
 bool ModifiedBalloonSystem::CreateBalloon_Smiles(const DataSpawnPoint& p) {
-  ItemBalloon* b = TakeFromPool(arrayBalloonLibs_PopSmile, false);
+  ItemBalloon* b = _pools.Take(arrayBalloonLibs_PopSmile, false);
   if (!b) return false;
-  DressSpecial(b);
-  if (b->balloonType == BalloonType::p_smile) {
-    const DataGuid* g = DataGuid::Instance();
-    if (g) {
-      if (!g->arraySmileFaces.empty())
-        b->SetBalloonIcon(WumoLibs::Utils::GetRandomElement(g->arraySmileFaces));
-      if (!g->arraySimplePopSounds.empty())
-        if (auto clip = WumoLibs::Utils::GetRandomElement(g->arraySimplePopSounds))
-          b->soundClipTap = clip->Name();
-    }
-  }
+  BalloonDresser::DressSpecial(b);
+  BalloonDresser::DressSmile(b);
   Rise(b, p);
   return true;
 }
@@ -659,7 +523,7 @@ void ModifiedBalloonSystem::ProcessBalloon(ItemBalloon* b) {
 
 void ModifiedBalloonSystem::PlayElementVoice(const DataElement* e) {
   WumoLibs::ManagerSounds::PlayEffect("fx_cartoonwink1");
-  if (UsableClip(e))
+  if (BalloonDresser::UsableClip(e))
     WumoLibs::ManagerSounds::PlayEffect(e->sound->Name(), 0, 0.1f);
   else
     engine::LogWarning(kNoVoiceWarning);
@@ -808,47 +672,10 @@ void ModifiedBalloonSystem::CreateAnim(engine::Vec3 p) {
 }
 
 std::vector<engine::Ref<ItemBalloon>>* ModifiedBalloonSystem::PoolOf(BalloonType type) {
-  switch (type) {
-    case BalloonType::value:
-      return &arrayBalloonLibs_Values;
-    case BalloonType::w_rain:
-    case BalloonType::w_snow:
-    case BalloonType::w_candy:
-      return &arrayBalloonLibs_Weathers;
-    case BalloonType::w_rainbow:
-    case BalloonType::p_gift:
-    case BalloonType::p_anim:
-    case BalloonType::p_star:
-    case BalloonType::p_party:
-    case BalloonType::p_music:
-    // The sun and the moon come back like the other fun balloons: every ride may show them.
-    case BalloonType::d_sun:
-    case BalloonType::d_moon:
-      return &arrayBalloonLibs_PopFun;
-    case BalloonType::p_smile:
-      return &arrayBalloonLibs_PopSmile;
-    case BalloonType::v_boost:
-    case BalloonType::v_flip:
-    case BalloonType::v_dance:
-      return &arrayBalloonLibs_VehicleAction;
-    case BalloonType::secondary:
-      return &arrayBalloonLibs_Secondary;
-    case BalloonType::none:
-      return nullptr;
-  }
-  return nullptr;
+  return _pools.PoolOf(type);
 }
 
-void ModifiedBalloonSystem::BalloonBack(ItemBalloon* b) {
-  if (!b) return;
-  b->Hide();
-  if (auto* pool = PoolOf(b->balloonType)) {
-    // Never twice in a pool, whatever path returned it.
-    for (auto& r : *pool)
-      if (r.Get() == b) return;
-    pool->push_back(b);
-  }
-}
+void ModifiedBalloonSystem::BalloonBack(ItemBalloon* b) { _pools.Back(b); }
 
 }  // namespace popride
 

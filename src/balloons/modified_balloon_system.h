@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "balloons/balloon_hit_tester.h"
+#include "balloons/balloon_pools.h"
 #include "balloons/balloon_progress.h"
 #include "balloons/balloon_spawner.h"
 #include "balloons/world_weather.h"
@@ -46,8 +47,9 @@ class ItemAnim;
 class WeatherSystem;
 class ProgressIndicator;
 
-// The component composes three parts: the spawner (when and where), the hit tester (touches,
-// the sparkle trail) and the progress count; it owns the pools, dresses the balloons, and turns
+// The component is a composition: the spawner (when and where), the hit tester (touches, the
+// sparkle trail), the progress count, the pools, the dresser (looks and sounds) and the world's
+// weather rules. What it does itself: load a set, move the live balloons with the ride, and turn
 // each pop into its consequence.
 class ModifiedBalloonSystem : public engine::Component {
  public:
@@ -167,13 +169,7 @@ class ModifiedBalloonSystem : public engine::Component {
   void CreateGift(engine::Vec3 p);
   void CreateAnim(engine::Vec3 p);
   void PlayElementVoice(const SavedConent::DataElement* e);
-  ItemBalloon* TakeFromPool(std::vector<engine::Ref<ItemBalloon>>& pool, bool first);
-  // A random balloon of the pool whose kind the world allows; none when there is no such one.
-  ItemBalloon* TakeAllowed(std::vector<engine::Ref<ItemBalloon>>& pool);
   void Rise(ItemBalloon* b, const DataSpawnPoint& p);
-  // A body shape for the special families: a heart 10 %, a star 10 %, else another shape.
-  const SavedConent::DataShape* GetShape() const;
-  void DressSpecial(ItemBalloon* b);
   // A special balloon of that pool, dressed from its kind, rising from p; false when the pool is
   // empty.
   bool RiseSpecial(std::vector<engine::Ref<ItemBalloon>>& pool, const DataSpawnPoint& p);
@@ -184,6 +180,9 @@ class ModifiedBalloonSystem : public engine::Component {
   engine::Task WeatherVoices(SavedConent::BalloonType type, std::vector<std::string> clips);
   void FinishLoading(ActivateCallback& onComplete);
 
+  BalloonPools _pools{arrayBalloonLibs_Values,        arrayBalloonLibs_Weathers,
+                      arrayBalloonLibs_PopFun,        arrayBalloonLibs_PopSmile,
+                      arrayBalloonLibs_VehicleAction, arrayBalloonLibs_Secondary};
   BalloonSpawner _spawner{dataSpawnTimer, arrayDataTimer};
   BalloonHitTester _hits;
   BalloonProgress _progress;
@@ -209,9 +208,6 @@ class ModifiedBalloonSystem : public engine::Component {
 
   // The current world's weather rules.
   WorldWeatherRules _weather;
-  // The kinds that rose in this ride, one bit per BalloonType.
-  uint32_t _risenKinds = 0;
-  static uint32_t KindBit(SavedConent::BalloonType t) { return 1u << (unsigned(t) & 31u); }
 };
 
 }  // namespace popride

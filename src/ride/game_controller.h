@@ -4,6 +4,10 @@
 // dances, stops the ride for a learning minigame built from the balloons just popped, and reports
 // the end of the ride or an early exit to the app controller. It is the GAME app scene and lives
 // in "GameScene" with the balloon system, the exit control and the progress bar.
+//
+// It composes three parts: the speed model (cruise, boost, speed factor), the minigame runs (the
+// rules of the stops) and the ride's world (landscape and vehicle); what is left here plays the
+// stops out. The balloon system reaches it only through the link it hands over (IRideLink).
 #pragma once
 
 #include <functional>

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/core/tween.h"
-#include "ride/game_controller.h"
 #include "vehicle_fixture.h"
 #include "vehicles/vehicle_animator.h"
 #include "vehicles/vehicle_boost.h"

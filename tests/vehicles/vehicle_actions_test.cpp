@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "lib/time/utils.h"
-#include "platform/core/particles.h"
-#include "ride/game_controller.h"
 #include "platform/core/animation.h"
+#include "platform/core/particles.h"
 #include "vehicle_fixture.h"
+#include "vehicles/boost_curve.h"
 #include "vehicles/vehicle_animator.h"
 #include "vehicles/vehicle_boost.h"
 #include "vehicles/wheel.h"
@@ -135,7 +135,8 @@ TEST(VehicleStop, DuringADanceWaitsForItThenBrakes) {
   EXPECT_NEAR(v->node()->LocalRotation(), 0, 1e-4);
 
   // The wait for the dance held the vehicle by a Ref; once it is over the vehicle's life token
-  // must be intact: a Ref taken and dropped now, then the vehicle destroyed, as a ride's clear does.
+  // must be intact: a Ref taken and dropped now, then the vehicle destroyed, as a ride's clear
+  // does.
   { engine::Ref<VehicleBase> r(v); }
   engine::Ref<VehicleBase> after(v);
   engine::Destroy(v->node());
