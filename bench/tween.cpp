@@ -81,7 +81,7 @@ void BM_TweenStepWithChurn(benchmark::State& state) {
     for (int k = 0; k < 10; ++k, next = (next + 1) % kNodes) {
       Node* n = scene.nodes[next];
       tw.Kill(n);
-      tw.MoveLocalY(n, 2, 0.3f).OnComplete([&completed] { ++completed; });
+      tw.MoveLocalY(n, 2, 0.3f).OnComplete(n, [&completed] { ++completed; });
     }
     tw.Step(kDt);
   }

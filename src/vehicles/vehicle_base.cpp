@@ -92,17 +92,16 @@ void VehicleBase::Activate(Callback onComplete) {
   PlayDriverAnimation(ItemChar::CharAnimName::idle);
 
   auto& seq = tw::Sequence();
-  seq.SetTarget(node()).Bind(this);
+  seq.SetTarget(node());
   seq.Append(EnterScene(std::move(onComplete)));
   seq.AppendInterval(0.25f);
-  seq.AppendCallback([this] { DoBeep(); }, this);
+  seq.AppendCallback(this, [this] { DoBeep(); });
 }
 
 engine::Tween& VehicleBase::EnterScene(Callback onComplete) {
   return tw::MoveX(node(), _curX, _sceneEnterDuration)
       .SetEase(_sceneEnterEase)
-      .Bind(this)
-      .OnComplete([this, onComplete = std::move(onComplete)] {
+      .OnComplete(this, [this, onComplete = std::move(onComplete)] {
         if (onComplete) onComplete();
         SetMovingOff();
       });
@@ -127,10 +126,17 @@ void VehicleBase::DoBeep() {
 bool VehicleBase::TryMakeAction(VehicleAction vehicleAction, Callback onComplete) {
   if (_isDoingAction) return false;
   switch (vehicleAction) {
-    case VehicleAction::Dance: PerformDance(std::move(onComplete)); break;
-    case VehicleAction::Flip: PerformFlip(std::move(onComplete)); break;
-    case VehicleAction::Boost: PerformBoost(std::move(onComplete)); break;
-    default: return false;
+    case VehicleAction::Dance:
+      PerformDance(std::move(onComplete));
+      break;
+    case VehicleAction::Flip:
+      PerformFlip(std::move(onComplete));
+      break;
+    case VehicleAction::Boost:
+      PerformBoost(std::move(onComplete));
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -172,10 +178,10 @@ void VehicleBase::DoBrake(Callback onComplete) {
       .Append(tw::MoveLocalX(n, x0, kBackToNormal).SetEase(Ease::Linear));
 
   auto& turn = tw::Sequence();
-  turn.SetTarget(n).Bind(this);
+  turn.SetTarget(n);
   turn.Append(tw::RotateLocal(n, -kBodyRotation, kInertiaDuration).SetEase(Ease::Linear))
       .Append(tw::RotateLocal(n, 0, kBackToNormal).SetEase(Ease::Linear));
-  turn.OnComplete([onComplete = std::move(onComplete)] {
+  turn.OnComplete(this, [onComplete = std::move(onComplete)] {
     if (onComplete) onComplete();
   });
 }
@@ -242,7 +248,9 @@ void VehicleBase::PerformSpecial(bool flip, Callback onComplete) {
   }
 }
 
-void VehicleBase::PerformDance(Callback onComplete) { PerformSpecial(false, std::move(onComplete)); }
+void VehicleBase::PerformDance(Callback onComplete) {
+  PerformSpecial(false, std::move(onComplete));
+}
 
 void VehicleBase::PerformFlip(Callback onComplete) { PerformSpecial(true, std::move(onComplete)); }
 
