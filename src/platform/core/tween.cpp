@@ -52,15 +52,11 @@ Color AddScaled(Color a, Color from, Color to, float s) {
 
 bool Tween::Editable() const { return _mgr && _inUse && !_killed; }
 
-double Tween::Full() const {
-  if (_duration <= 0) return _delay;
-  if (_loops < 0) return kInf;
-  return double(_delay) + double(_duration) * _loops;
-}
-
 float Tween::FullDuration() const { return float(Full()); }
 
-Node* Tween::TargetNode() const { return static_cast<Node*>(const_cast<Object*>(_target.Raw())); }
+inline Node* Tween::TargetNode() const {
+  return static_cast<Node*>(const_cast<Object*>(_target.Raw()));
+}
 
 Tween& Tween::SetEase(Ease e) {
   if (!Editable()) return *this;
@@ -137,7 +133,10 @@ Tween& Tween::SetHook(Hook h, const Object* owner, Callback fn) {
   Extras::Slot& slot = _mgr->ExtrasOf(*this).hooks[h];
   slot.fn = std::move(fn);
   slot.owner.Reset(const_cast<Object*>(owner));
-  _hasHooks = true;
+  if (slot.fn)
+    _hooks |= uint8_t(1u << h);
+  else
+    _hooks &= uint8_t(~(1u << h));
   return *this;
 }
 
@@ -197,8 +196,8 @@ void TweenManager::SetCapacity(int tweens, int sequences) {
     _pool.emplace_back()._index = i;
     _free.push_back(i);
   }
-  // Callback blocks: every sequence may hold a few callback steps, and some tweens have hooks.
-  size_t blocks = size_t(std::max(0, tweens)) / 4 + 4 * size_t(std::max(0, sequences));
+  // Callback blocks: every sequence may hold a few callback steps, and many tweens have hooks.
+  size_t blocks = size_t(std::max(0, tweens)) / 2 + 4 * size_t(std::max(0, sequences));
   _freeExtras.reserve(std::max(blocks, _freeExtras.size()));
   while (_extras.size() < blocks) {
     _freeExtras.push_back(uint32_t(_extras.size()));
@@ -466,7 +465,7 @@ void TweenManager::AddCallback(Tween& seq, double time, const Object* owner, Twe
   Tween::Extras::Slot& slot = ExtrasOf(c).hooks[Tween::kComplete];
   slot.fn = std::move(fn);
   slot.owner.Reset(const_cast<Object*>(owner));
-  c._hasHooks = true;
+  c._hooks = uint8_t(1u << Tween::kComplete);
   Tween::Timeline& tl = seq.Data<Tween::Timeline>();
   c._parent = seq._index;
   c._seqStart = time;
@@ -499,20 +498,19 @@ void TweenManager::Step(float dt) {
   if (_stepping) return;  // a callback stepping the manager again would corrupt the pass
   if (!(dt > 0)) dt = 0;
   _stepping = true;
-  // What a gone owner started goes with it: a tween or sequence holding one of its callbacks is
-  // killed (the OnKill of other owners runs), so only owners destroyed during this very pass
-  // ever see a callback of theirs dropped.
   for (size_t i = 0; i < _active.size(); ++i) {
     Tween& t = _pool[_active[i]];
-    if (t._killed || t._parent != kNone || !HoldsOrphans(t)) continue;
-    if (t._kind != Kind::Sequence && !TargetAlive(t)) continue;  // stops quietly on its step
-    DropOrphans(t);
-    KillTween(t, true);
-  }
-  for (size_t i = 0; i < _active.size(); ++i) {
-    Tween& t = _pool[_active[i]];
-    if (t._killed || t._parent != kNone || t._paused) continue;
-    StepTop(t, dt);
+    if (t._killed || t._parent != kNone) continue;
+    // What a gone owner started goes with it: a tween or sequence holding one of its callbacks
+    // is killed before it steps (the OnKill of other owners runs). A tween whose target is gone
+    // too just stops quietly when it steps.
+    if ((t._hooks || t._kind == Kind::Sequence) && HoldsOrphans(t) &&
+        (t._kind == Kind::Sequence || TargetAlive(t))) {
+      DropOrphans(t);
+      KillTween(t, true);
+      continue;
+    }
+    if (!t._paused) StepTop(t, dt);
   }
   _stepping = false;
 
@@ -550,14 +548,6 @@ void TweenManager::StepTop(Tween& t, float dt) {
     return;
   }
   if (t._position >= full) KillTween(t, true);  // ended; OnComplete ran on the way
-}
-
-bool TweenManager::TargetAlive(const Tween& t) const {
-  return !t._hasTarget || t._target.Get() != nullptr;
-}
-
-float TweenManager::Eased(const Tween& t, float p) const {
-  return t._hasCurve ? _extras[t._extras].curve(p) : EaseValue(t._ease, p);
 }
 
 void TweenManager::Goto(Tween& t, double time, bool cb) {
@@ -986,14 +976,14 @@ std::string OwnerPath(const Ref<Object>& owner) {
 
 }  // namespace
 
-void TweenManager::Fire(Tween& t, Tween::Hook h) {
-  if (!t._hasHooks) return;
+void TweenManager::RunHook(Tween& t, Tween::Hook h) {
   Tween::Extras::Slot& slot = _extras[t._extras].hooks[h];
   if (!slot.fn) return;
   if (!slot.owner) {
     if (h == Tween::kKill) {  // a kill is cleanup, and its owner went first: nothing to report
       slot.fn = nullptr;
       slot.owner.Reset();
+      t._hooks &= uint8_t(~(1u << h));
     } else {
       DropGone(t, slot);
     }
@@ -1005,24 +995,32 @@ void TweenManager::Fire(Tween& t, Tween::Hook h) {
   // deque, which never moves them.
   Tween::Callback running = std::move(slot.fn);
   running();
-  if (!slot.fn) slot.fn = std::move(running);
+  if (!slot.fn) {
+    slot.fn = std::move(running);
+    t._hooks |= uint8_t(1u << h);
+  }
 }
 
 bool TweenManager::HoldsOrphans(const Tween& t) const {
-  if (t._hasHooks)
-    for (const auto& slot : _extras[t._extras].hooks)
-      if (slot.fn && !slot.owner) return true;
+  if (t._hooks) {
+    const Tween::Extras& x = _extras[t._extras];
+    for (int h = 0; h < Tween::kHooks; ++h)
+      if ((t._hooks & (1u << h)) && !x.hooks[h].owner) return true;
+  }
   for (uint32_t i = t.FirstChild(); i != kNone; i = _pool[i]._next)
     if (HoldsOrphans(_pool[i])) return true;
   return false;
 }
 
 void TweenManager::DropOrphans(Tween& t, const Object* owner) {
-  if (t._hasHooks) {
-    for (auto& slot : _extras[t._extras].hooks) {
-      if (slot.fn && !slot.owner && (!owner || slot.owner.Raw() == owner)) {
+  if (t._hooks) {
+    Tween::Extras& x = _extras[t._extras];
+    for (int h = 0; h < Tween::kHooks; ++h) {
+      Tween::Extras::Slot& slot = x.hooks[h];
+      if ((t._hooks & (1u << h)) && !slot.owner && (!owner || slot.owner.Raw() == owner)) {
         slot.fn = nullptr;
         slot.owner.Reset();
+        t._hooks &= uint8_t(~(1u << h));
       }
     }
   }
@@ -1221,7 +1219,22 @@ void TweenManager::Reclaim(Tween& t) {
     i = next;
   }
   if (t._extras != kNone) {
-    _extras[t._extras] = Tween::Extras();  // lets go of what the callbacks captured
+    // Lets go of what the callbacks captured; only what was used is touched.
+    Tween::Extras& x = _extras[t._extras];
+    for (int h = 0; h < Tween::kHooks; ++h) {
+      if (!(t._hooks & (1u << h))) continue;
+      x.hooks[h].fn = nullptr;
+      x.hooks[h].owner.Reset();
+    }
+    if (t._hasCurve) x.curve = nullptr;
+    if (t._kind == Kind::Float) {
+      x.getter = nullptr;
+      x.setter = nullptr;
+    }
+    if (x.hasIdString) {
+      x.idString.clear();
+      x.hasIdString = false;
+    }
     _freeExtras.push_back(t._extras);
   }
   uint32_t index = t._index, generation = t._generation;

@@ -21,7 +21,7 @@
 // Every callback names the object it belongs to, usually the component that sets it (`this`);
 // there is no other form, and a null owner is refused. Owners are checked every Step: once an
 // owner is destroyed (or its node is), each tween or sequence holding one of its callbacks is
-// killed at the start of the next Step, so what a component started goes with it (OnKill of other
+// killed when the next Step reaches it, so what a component started goes with it (OnKill of other
 // owners still runs; a tween whose target is gone just stops). A callback that comes due in the
 // very pass its owner went in is dropped instead, with one warning naming the owner's node path
 // (an OnKill, run by a kill that came after its owner went, is dropped without one).
@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -230,9 +231,15 @@ class Tween {
   };
 
   bool Editable() const;
-  double Full() const;  // FullDuration, as the timeline math uses it
+  // FullDuration, as the timeline math uses it. The helpers the step runs for every tween are
+  // defined here, so they inline even where the library's own calls could be interposed.
+  double Full() const {
+    if (_duration <= 0) return _delay;
+    if (_loops < 0) return std::numeric_limits<double>::infinity();
+    return double(_delay) + double(_duration) * _loops;
+  }
   Tween& SetHook(Hook h, const Object* owner, Callback fn);
-  Node* TargetNode() const;  // the target of a node kind
+  inline Node* TargetNode() const;  // the target of a node kind (defined where Node is known)
   template <class T>
   T& Data() {
     return *std::get_if<T>(&_data);
@@ -275,7 +282,7 @@ class Tween {
   bool _completeWithCallbacks = false;
   bool _hasTarget = false;
   bool _hasCurve = false;
-  bool _hasHooks = false;
+  uint8_t _hooks = 0;  // which Extras::hooks slots hold a callback: checked without the block
 
   float _delay = 0;
   float _duration = 0;
@@ -417,11 +424,16 @@ class TweenManager {
   void Backward(Tween& s, double from, double to, bool callbacks);
   void Recapture(Tween& s);
   double Playhead(const Tween& s, int cycle, double local) const;
-  float Eased(const Tween& t, float progress) const;
-  bool TargetAlive(const Tween& t) const;
+  float Eased(const Tween& t, float progress) const {
+    return t._hasCurve ? _extras[t._extras].curve(progress) : EaseValue(t._ease, progress);
+  }
+  bool TargetAlive(const Tween& t) const { return !t._hasTarget || t._target.Get() != nullptr; }
   void Startup(Tween& t);
   void Apply(Tween& t, float u, int cycles);
-  void Fire(Tween& t, Tween::Hook h);
+  void Fire(Tween& t, Tween::Hook h) {
+    if (t._hooks & (1u << h)) RunHook(t, h);
+  }
+  void RunHook(Tween& t, Tween::Hook h);
   // Whether `t` or one of its steps holds a callback whose owner is gone.
   bool HoldsOrphans(const Tween& t) const;
   // Drops the callbacks in `t` and its steps whose owner is gone (or just those of `owner`).

@@ -816,11 +816,10 @@ TEST_F(TweenTest, ACallbackDueInThePassItsOwnerWentInIsDroppedWithOneWarning) {
   Lines warnings("warning");
   auto* owner = b->CreateChild("holder")->CreateChild("owner")->AddComponent<Owner>();
   int ran = 0;
-  // The first tween's completion destroys the owner; the sequence's steps of that owner come due
-  // in the same pass, after it.
-  tweens.MoveLocalX(a, 1, 0.1f).OnComplete(root, [owner] { Destroy(owner); });
+  // A step destroys the owner; the owner's next steps come due in the same pass, after it.
   Tween& s = tweens.Sequence();
   s.AppendInterval(0.1f)
+      .AppendCallback(root, [owner] { Destroy(owner); })
       .AppendCallback(owner, [&] { ++ran; })
       .AppendCallback(owner, [&] { ++ran; })
       .AppendInterval(0.5f)
