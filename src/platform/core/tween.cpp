@@ -132,7 +132,7 @@ Tween& Tween::SetHook(Hook h, const Object* owner, Callback fn) {
   }
   Extras::Slot& slot = _mgr->ExtrasOf(*this).hooks[h];
   slot.fn = std::move(fn);
-  slot.owner.Reset(const_cast<Object*>(owner));
+  slot.owner.Reset(slot.fn ? const_cast<Object*>(owner) : nullptr);
   if (slot.fn)
     _hooks |= uint8_t(1u << h);
   else
