@@ -835,6 +835,32 @@ TEST_F(TweenTest, ACallbackDueInThePassItsOwnerWentInIsDroppedWithOneWarning) {
   EXPECT_EQ(warnings.lines.size(), 1u);
 }
 
+TEST_F(TweenTest, AReclaimedTweenLetsGoOfItsCallbacksAndPassesNoneOn) {
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  int stale = 0;
+  tweens.MoveLocalX(a, 1, 0.1f)
+      .SetEase([held](float p) { return p; })
+      .OnUpdate(root, [held, &stale] { ++stale; })
+      .OnKill(root, [held] {});
+  tweens.Float(0, 1, 0.1f, [held](float) {}).SetId("held");
+  Tween& s = tweens.Sequence();
+  s.AppendInterval(0.05f).AppendCallback(root, [held] {});
+  held.reset();
+  Step(10);
+  EXPECT_TRUE(watch.expired());
+  // New tweens reuse the freed slots and blocks, and get only what they set.
+  const int before = stale;
+  int done = 0;
+  for (int i = 0; i < 4; ++i)
+    tweens.MoveLocalY(b, float(i), 0.1f).OnComplete(root, [&] { ++done; });
+  EXPECT_EQ(tweens.KillId("held"), 0);
+  Step(10);
+  EXPECT_EQ(stale, before);
+  EXPECT_EQ(done, 4);
+  EXPECT_EQ(b->LocalPosition().y, 3);
+}
+
 TEST_F(TweenTest, ADisabledOwnerKeepsItsCallbacksAndNoOwnerIsRefused) {
   auto* owner = b->CreateChild("asleep")->AddComponent<Owner>();
   owner->SetEnabled(false);
