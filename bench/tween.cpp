@@ -1,6 +1,7 @@
 // The tween manager's step over 300 running tweens on 300 nodes: time per Step and heap
-// allocations per Step (steady frames should make none), and the same with tweens being killed
-// and made again every frame, which the pool is there to keep allocation-free.
+// allocations per Step (steady frames should make none), the same with tweens being killed
+// and made again every frame, which the pool is there to keep allocation-free, and with owned
+// callbacks on every tween.
 #include "platform/core/tween.h"
 
 #include <benchmark/benchmark.h>
@@ -81,7 +82,7 @@ void BM_TweenStepWithChurn(benchmark::State& state) {
     for (int k = 0; k < 10; ++k, next = (next + 1) % kNodes) {
       Node* n = scene.nodes[next];
       tw.Kill(n);
-      tw.MoveLocalY(n, 2, 0.3f).OnComplete([&completed] { ++completed; });
+      tw.MoveLocalY(n, 2, 0.3f).OnComplete(n, [&completed] { ++completed; });
     }
     tw.Step(kDt);
   }
@@ -90,6 +91,36 @@ void BM_TweenStepWithChurn(benchmark::State& state) {
   benchmark::DoNotOptimize(completed);
 }
 BENCHMARK(BM_TweenStepWithChurn);
+
+// Callbacks on every tween: each has an OnUpdate owned by its node, and a third of the nodes also
+// run an endless sequence of callback steps, so every step checks those owners too.
+void BM_TweenStepWithCallbacks(benchmark::State& state) {
+  Scene scene;
+  TweenManager& tw = scene.app.Tweens();
+  tw.SetCapacity(2 * kNodes, kNodes / 3 + 16);
+  long long updates = 0;
+  for (int i = 0; i < kNodes; ++i) {
+    Node* n = scene.nodes[i];
+    tw.Kill(n);
+    tw.MoveLocalY(n, 2, 0.5f).SetLoops(-1, LoopType::Yoyo).OnUpdate(n, [&updates] { ++updates; });
+    if (i % 3 == 0) {
+      tw.Sequence()
+          .AppendInterval(0.2f)
+          .AppendCallback(n, [&updates] { ++updates; })
+          .AppendInterval(0.2f)
+          .AppendCallback(n, [&updates] { ++updates; })
+          .SetLoops(-1);
+    }
+  }
+  for (int i = 0; i < 10; ++i) tw.Step(kDt);  // warm up
+  long long before = bench::Allocations();
+  for (auto _ : state) tw.Step(kDt);
+  state.counters["allocs_per_step"] =
+      double(bench::Allocations() - before) / double(state.iterations());
+  state.counters["tweens"] = tw.ActiveCount();
+  benchmark::DoNotOptimize(updates);
+}
+BENCHMARK(BM_TweenStepWithCallbacks);
 
 }  // namespace
 

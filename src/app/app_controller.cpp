@@ -324,30 +324,26 @@ void AppController::OnRideFinish(float delay) {
   tw.Sequence()
       .SetId(this)
       .AppendInterval(kFinishFirstWait)
-      .AppendCallback(
-          [self, sameRide] {
-            if (!sameRide()) return;
-            if (auto* ps = self->PS_Win1.Get()) ps->Play();
-            if (auto* ps = self->PS_Win2.Get()) ps->Play();
-            ManagerSounds::PlayEffect("fx_correct2");
-          },
-          this)
+      .AppendCallback(this,
+                      [self, sameRide] {
+                        if (!sameRide()) return;
+                        if (auto* ps = self->PS_Win1.Get()) ps->Play();
+                        if (auto* ps = self->PS_Win2.Get()) ps->Play();
+                        ManagerSounds::PlayEffect("fx_correct2");
+                      })
       .AppendInterval(kFinishCheerWait)
-      .AppendCallback(
-          [sameRide] {
-            if (sameRide()) ManagerSounds::PlayEffect("fx_chearing2");
-          },
-          this)
+      .AppendCallback(this,
+                      [sameRide] {
+                        if (sameRide()) ManagerSounds::PlayEffect("fx_chearing2");
+                      })
       .AppendInterval(delay > 0 ? delay : 0)
-      .AppendCallback(
-          [self, sameRide] {
-            if (!sameRide()) return;
-            ManagerSounds::PlayEffect("fx_tx_bye_bye");
-            self->_dataGame.UnloadVehicle();
-            ManagerSounds::PlayBackground(kMusicLobby, 0, 0, Music_Lobby);
-            self->BackToLobby();
-          },
-          this);
+      .AppendCallback(this, [self, sameRide] {
+        if (!sameRide()) return;
+        ManagerSounds::PlayEffect("fx_tx_bye_bye");
+        self->_dataGame.UnloadVehicle();
+        ManagerSounds::PlayBackground(kMusicLobby, 0, 0, Music_Lobby);
+        self->BackToLobby();
+      });
 }
 
 void AppController::BackToLobby() {

@@ -59,7 +59,7 @@ void ItemCorrect::Activate(Vec3 from, Vec3 to, std::shared_ptr<engine::Sprite> s
   auto& tw = engine::tw::Manager();
   engine::Node* n = node();
   engine::Tween& s = tw.Sequence();
-  s.SetId(this).Bind(this);
+  s.SetId(this);
   s.Insert(0, tw.Move(n, Vec3{0, 0, 0}, 0.5f));
   s.Insert(0, tw.Scale(n, 2.5f, 0.5f));
   if (TR_Glow) s.Insert(0, tw.Rotate(TR_Glow.Get(), 150, 1.1f).SetRelative());
@@ -69,19 +69,19 @@ void ItemCorrect::Activate(Vec3 from, Vec3 to, std::shared_ptr<engine::Sprite> s
   Arm(s, std::move(callback));
 }
 
-void ItemCorrect::Activate2(Vec3 from, Vec3 /*to*/, std::shared_ptr<engine::Sprite> sp,
-                            Color color, bool isSimple, std::function<void()> callback) {
+void ItemCorrect::Activate2(Vec3 from, Vec3 /*to*/, std::shared_ptr<engine::Sprite> sp, Color color,
+                            bool isSimple, std::function<void()> callback) {
   Prepare(from, std::move(sp), color, isSimple);
   auto& tw = engine::tw::Manager();
   engine::Node* n = node();
   engine::Tween& s = tw.Sequence();
-  s.SetId(this).Bind(this);
+  s.SetId(this);
   s.Insert(0, tw.Move(n, Vec3{0, 2, 0}, 0.3f));
   s.Insert(0, tw.Scale(n, 2.5f, 0.3f));
   if (TR_Glow)
     s.Insert(0, tw.Rotate(TR_Glow.Get(), 150, 1.1f).SetRelative());
   else
-    s.InsertCallback(1.1f, [] {});  // the flight lasts as long as the glow's turn
+    s.InsertCallback(1.1f, this, [] {});  // the flight lasts as long as the glow's turn
   s.Insert(0.87f, tw.Move(n, Vec3{0, 8, 0}, 0.12f).SetEase(engine::Ease::Linear));
   s.Insert(0.87f, tw.Scale(n, 0.f, 0.12f).SetEase(engine::Ease::Linear));
   Arm(s, std::move(callback));
@@ -89,11 +89,11 @@ void ItemCorrect::Activate2(Vec3 from, Vec3 /*to*/, std::shared_ptr<engine::Spri
 
 void ItemCorrect::Arm(engine::Tween& s, std::function<void()> callback) {
   const uint32_t flight = ++_flightCount;
-  s.OnComplete([this] { Land(); });
+  s.OnComplete(this, [this] { Land(); });
   // Killed from outside (the ride clears every tween): the completion belongs to a ride that is
   // over, so it is dropped. After a landing the callback is already taken; a flight started from
   // inside that callback has another number and keeps its own.
-  s.OnKill([this, flight] {
+  s.OnKill(this, [this, flight] {
     if (flight != _flightCount) return;
     _flight = {};
     _callback = nullptr;

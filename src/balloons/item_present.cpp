@@ -86,8 +86,7 @@ void ItemPresent::Activate(engine::Vec3 p, std::shared_ptr<engine::Sprite> sp) {
   if (TR_Parachute) TR_Parachute->SetLocalScale(0.f);
   tw.Jump(node(), engine::Vec3{0, 3.2f, 0}, 1.8f, 1, 0.6f)
       .SetEase(engine::Ease::InSine)
-      .Bind(this)
-      .OnComplete([this] { OpenParachute(); });
+      .OnComplete(this, [this] { OpenParachute(); });
 }
 
 void ItemPresent::OpenParachute() {
@@ -98,12 +97,9 @@ void ItemPresent::OpenParachute() {
     _state = 2;
     return;
   }
-  engine::tw::Manager()
-      .Scale(TR_Parachute.Get(), 1.f, 0.18f)
-      .Bind(this)
-      .OnComplete([this] {
-        if (_state == 1) _state = 2;
-      });
+  engine::tw::Manager().Scale(TR_Parachute.Get(), 1.f, 0.18f).OnComplete(this, [this] {
+    if (_state == 1) _state = 2;
+  });
 }
 
 void ItemPresent::Hide() {

@@ -19,7 +19,8 @@ using SavedConent::BalloonType;
 using WumoLibs::ManagerSounds;
 using WumoLibs::ManagerTime;
 
-// --- ItemRainBow -----------------------------------------------------------------------------------
+// --- ItemRainBow
+// -----------------------------------------------------------------------------------
 
 void ItemRainBow::Fields(engine::FieldVisitor& f) {
   f("TR_Content", TR_Content);
@@ -38,10 +39,10 @@ void ItemRainBow::Activate(engine::Vec3 p) {
   _timeValue = 0;
   const engine::Vec3 target = p.x < 0 ? engine::Vec3{9, 12, 0} : engine::Vec3{-9, 12, 0};
   engine::Tween& s = tw.Sequence();
-  s.SetId(this).Bind(this);
+  s.SetId(this);
   s.Append(tw.MoveY(node(), p.y - 5, 0.4f).SetEase(engine::Ease::OutSine));
   s.Append(tw.Jump(node(), target, 2, 2, 1.3f));
-  s.AppendCallback([this] { Hide(); }, this);
+  s.AppendCallback(this, [this] { Hide(); });
   _flight = s;
 }
 
@@ -60,7 +61,8 @@ void ItemRainBow::Update() {
   if (TR_Content) TR_Content->SetLocalPosition({0, std::sin(_timeValue) * swingPower, 0});
 }
 
-// --- WeatherSystem ---------------------------------------------------------------------------------
+// --- WeatherSystem
+// ---------------------------------------------------------------------------------
 
 void WeatherSystem::Fields(engine::FieldVisitor& f) {
   f("PS_Weather_Rain", PS_Weather_Rain);

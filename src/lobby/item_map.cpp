@@ -54,7 +54,7 @@ void ItemMap::Show(bool anim) {
   if (anim && e) {
     WumoLibs::ManagerSounds::PlayEffect("fx_pop1");
     e->Tweens().Kill(n);
-    e->Tweens().Scale(n, 1.0f, 0.25f).SetEase(engine::Ease::OutSine).OnComplete(done);
+    e->Tweens().Scale(n, 1.0f, 0.25f).SetEase(engine::Ease::OutSine).OnComplete(this, done);
   } else {
     if (e) e->Tweens().Kill(n);
     n->SetLocalScale(1.0f);

@@ -93,7 +93,7 @@ void OthersButton::Activate(bool anim) {
   if (anim && tw) {
     p.y = _bannerBoundsHeight + 40;
     content->SetLocalPosition(p);
-    tw->MoveLocalY(content, 0, 0.3f).Bind(this);
+    tw->MoveLocalY(content, 0, 0.3f);
   } else {
     p.y = 0;
     content->SetLocalPosition(p);
@@ -106,7 +106,7 @@ void OthersButton::Hide(bool anim) {
   if (tw) tw->Kill(content);
   if (anim && tw && _isBannerSet && node()->ActiveSelf()) {
     engine::Ref<OthersButton> self(this);
-    tw->MoveLocalY(content, _bannerBoundsHeight + 40, 0.3f).Bind(this).OnComplete([self] {
+    tw->MoveLocalY(content, _bannerBoundsHeight + 40, 0.3f).OnComplete(this, [self] {
       if (self) self->node()->SetActive(false);
     });
     return;
@@ -246,7 +246,7 @@ void PopUp_Other::Show(bool anim) {
     if (engine::TweenManager* tw = TweenSystem()) {
       tw->Kill(TR_DownLoad.Get());
       TR_DownLoad->SetLocalScale(1.f);
-      tw->Scale(TR_DownLoad.Get(), 1.1f, 1.1f).SetLoops(-1, engine::LoopType::Yoyo).Bind(this);
+      tw->Scale(TR_DownLoad.Get(), 1.1f, 1.1f).SetLoops(-1, engine::LoopType::Yoyo);
     }
   }
   for (auto& icon : arrayButtonIcons)
@@ -389,8 +389,7 @@ void PopUp_OthersBanner::Activate(const std::vector<DataOtherApp*>& apps,
     engine::Vec3 p = TR_Content->LocalPosition();
     p.y = -580;
     TR_Content->SetLocalPosition(p);
-    if (engine::TweenManager* tw = TweenSystem())
-      tw->MoveLocalY(TR_Content.Get(), 0, 0.2f).Bind(this);
+    if (engine::TweenManager* tw = TweenSystem()) tw->MoveLocalY(TR_Content.Get(), 0, 0.2f);
   }
   ManagerSounds::PlayEffect("fx_swoosh2");
   std::vector<DataOtherApp*> ordered;

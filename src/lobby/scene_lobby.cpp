@@ -186,7 +186,7 @@ void SceneLobby::Hide(int animType) {
     e->Tweens()
         .MoveLocalY(lobby, kHideY, 0.4f)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([self = engine::Ref<SceneLobby>(this)] {
+        .OnComplete(this, [self = engine::Ref<SceneLobby>(this)] {
           if (!self) return;
           self->_hiding = false;
           self->LobbyNode()->SetActive(false);

@@ -301,7 +301,7 @@ void PopUp_Tests::Show(bool anim) {
   if (GO_ButtonClose) {
     GO_ButtonClose->SetActive(false);
     engine::Ref<engine::Node> close = GO_ButtonClose;
-    ManagerTime::Delay(3.f, [close] {
+    ManagerTime::Delay(3.f, this, [close] {
       if (close) close->SetActive(true);
     });
   }
@@ -329,7 +329,7 @@ void PopUp_Tests::Trigger_ButtonClick_Char(engine::Node* go) {
   float hideAfter = 1.4f;
   if (character) {
     if (engine::Engine* e = engine::Engine::Current())
-      e->Tweens().JumpLocal(character, character->LocalPosition(), 2.f, 1, 0.4f).Bind(this);
+      e->Tweens().JumpLocal(character, character->LocalPosition(), 2.f, 1, 0.4f);
     if (PS_Selected) {
       PS_Selected->node()->SetPosition(character->Position() + engine::Vec3{0, 3.2f, 0});
       PS_Selected->Play();
@@ -338,8 +338,8 @@ void PopUp_Tests::Trigger_ButtonClick_Char(engine::Node* go) {
   }
   ManagerSounds::PlayEffect("fx_successhigh6");
   engine::Ref<PopUp_Tests> self(this);
-  ManagerTime::Delay(0.2f, [] { ManagerSounds::PlayEffect("fx_tx_good_one"); });
-  ManagerTime::Delay(hideAfter, [self] {
+  ManagerTime::Delay(0.2f, this, [] { ManagerSounds::PlayEffect("fx_tx_good_one"); });
+  ManagerTime::Delay(hideAfter, this, [self] {
     if (self) self->Hide(true);
   });
 }

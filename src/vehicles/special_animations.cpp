@@ -4,6 +4,7 @@
 
 #include "lib/audio/manager_sounds.h"
 #include "lib/time/utils.h"
+#include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/resources.h"
@@ -53,9 +54,13 @@ std::string SpecialAnimationOptions::DanceJumpSfx() const {
 
 // --- SpecialAnimations ------------------------------------------------------------------------
 
-SpecialAnimations::SpecialAnimations(Node* targetObj, Node* baseObj, Node* shadow,
-                                     std::shared_ptr<SpecialAnimationOptions> options)
-    : _targetObj(targetObj), _baseObj(baseObj), _shadow(shadow), _options(std::move(options)) {
+SpecialAnimations::SpecialAnimations(const engine::Object* owner, Node* targetObj, Node* baseObj,
+                                     Node* shadow, std::shared_ptr<SpecialAnimationOptions> options)
+    : _targetObj(targetObj),
+      _baseObj(baseObj),
+      _shadow(shadow),
+      _options(std::move(options)),
+      _owner(owner ? owner : baseObj) {
   // A vehicle without its asset still flips and dances, with the default tuning.
   if (!_options) _options = std::make_shared<SpecialAnimationOptions>();
   if (Node* t = _targetObj.Get()) {
@@ -64,7 +69,21 @@ SpecialAnimations::SpecialAnimations(Node* targetObj, Node* baseObj, Node* shado
   }
 }
 
-SpecialAnimations::~SpecialAnimations() = default;
+SpecialAnimations::~SpecialAnimations() { Stop(); }
+
+void SpecialAnimations::Stop() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return;  // the engine, and every tween with it, is gone already
+  e->Tweens().Kill(_running);
+  e->Tweens().Kill(*_wobble);
+  _running = {};
+  *_wobble = {};
+}
+
+bool SpecialAnimations::IsPlaying() const {
+  engine::Engine* e = engine::Engine::Current();
+  return e && (e->Tweens().IsActive(_running) || e->Tweens().IsActive(*_wobble));
+}
 
 void SpecialAnimations::PlaySfx(const std::string& name, float delay) {
   if (name.empty()) return;
@@ -73,8 +92,8 @@ void SpecialAnimations::PlaySfx(const std::string& name, float delay) {
 
 void SpecialAnimations::SettlePivot() {
   auto& mgr = tw::Manager();
-  if (mgr.IsActive(_wobble)) mgr.Kill(_wobble);
-  _wobble = {};
+  if (mgr.IsActive(*_wobble)) mgr.Kill(*_wobble);
+  *_wobble = {};
   if (Node* t = _targetObj.Get()) t->SetLocalScale(_pivotRestScale);
 }
 
@@ -102,9 +121,9 @@ void SpecialAnimations::RunFlip(FlipParts parts, Callback beforeEnd, Callback on
   const float restRotation = _pivotRestRotation;
 
   auto& seq = tw::Sequence();
-  seq.SetTarget(base).Bind(base);
+  seq.SetTarget(base);
   seq.Insert(0, tw::Scale(base, s0 * kCrouch, kCrouchTime).SetEase(Ease::Linear));
-  seq.InsertCallback(kCrouchTime, [o = _options] { PlaySfx(o->FlipJumpSfx(), 0.1f); });
+  seq.InsertCallback(kCrouchTime, _owner, [o = _options] { PlaySfx(o->FlipJumpSfx(), 0.1f); });
   seq.Insert(kCrouchTime,
              tw::JumpLocal(pivot, p0, o.JumpForce(), 1, o.JumpDuration()).SetEase(o.JumpEase()));
   seq.Insert(kCrouchTime, tw::Scale(base, s0, kUncrouchTime));
@@ -114,30 +133,31 @@ void SpecialAnimations::RunFlip(FlipParts parts, Callback beforeEnd, Callback on
   }
   seq.Insert(o.FlipstartTime(),
              tw::RotateLocal(pivot, 360.0f, o.FlipDuration(), RotateMode::Beyond360).SetRelative());
-  seq.InsertCallback(o.FlipstartTime(), [o = _options] { PlaySfx(o->FlipRotateSfx(), 0); });
+  seq.InsertCallback(o.FlipstartTime(), _owner, [o = _options] { PlaySfx(o->FlipRotateSfx(), 0); });
 
   engine::Ref<Node> pivotRef(pivot);
-  seq.OnComplete([this, pivotRef, p0, rest, restRotation, parts, beforeEnd = std::move(beforeEnd),
-                  onComplete = std::move(onComplete)] {
-    if (Node* t = pivotRef.Get()) {
-      // A full turn is no turn: keep the angle small so later turns start from rest.
-      t->SetLocalRotation(restRotation);
-      t->SetLocalPosition(p0);
-    }
-    PlaySfx(_options->FlipJumpDownSfx(), 0.05f);
-    if (parts.landingWobble) {
-      if (Node* t = pivotRef.Get()) {
-        auto& wob = tw::Sequence();
-        wob.SetTarget(t);
-        wob.Append(tw::ScaleX(t, rest.x * 0.81f, 0.35f))
-            .Append(tw::ScaleX(t, rest.x * 1.1f, 0.35f))
-            .Append(tw::ScaleX(t, rest.x, 0.25f));
-        _wobble = wob;
-      }
-    }
-    if (beforeEnd) beforeEnd();
-    if (onComplete) onComplete();
-  });
+  seq.OnComplete(_owner,
+                 [options = _options, wobble = _wobble, pivotRef, p0, rest, restRotation, parts,
+                  beforeEnd = std::move(beforeEnd), onComplete = std::move(onComplete)] {
+                   if (Node* t = pivotRef.Get()) {
+                     // A full turn is no turn: keep the angle small so later turns start from rest.
+                     t->SetLocalRotation(restRotation);
+                     t->SetLocalPosition(p0);
+                   }
+                   PlaySfx(options->FlipJumpDownSfx(), 0.05f);
+                   if (parts.landingWobble) {
+                     if (Node* t = pivotRef.Get()) {
+                       auto& wob = tw::Sequence();
+                       wob.SetTarget(t);
+                       wob.Append(tw::ScaleX(t, rest.x * 0.81f, 0.35f))
+                           .Append(tw::ScaleX(t, rest.x * 1.1f, 0.35f))
+                           .Append(tw::ScaleX(t, rest.x, 0.25f));
+                       *wobble = wob;
+                     }
+                   }
+                   if (beforeEnd) beforeEnd();
+                   if (onComplete) onComplete();
+                 });
   _running = seq;
 }
 
@@ -156,10 +176,10 @@ void SpecialAnimations::RunDance(bool withShadow, Callback onComplete) {
   const float restRotation = _pivotRestRotation;
 
   auto& seq = tw::Sequence();
-  seq.SetTarget(base).Bind(base);
+  seq.SetTarget(base);
   auto crouch = [&](auto& s) {
     s.Append(tw::ScaleY(base, y0 * kCrouch, kCrouchTime).SetEase(Ease::Linear));
-    s.AppendCallback([opt = _options] { PlaySfx(opt->DanceJumpSfx(), 0.1f); });
+    s.AppendCallback(_owner, [opt = _options] { PlaySfx(opt->DanceJumpSfx(), 0.1f); });
   };
   crouch(seq);
   seq.Append(tw::Jump(base, P1, o.Jump1Force(), 1, o.Jump1Duration()).SetEase(o.DanceJump1Ease()));
@@ -184,7 +204,7 @@ void SpecialAnimations::RunDance(bool withShadow, Callback onComplete) {
     k0 = sh->LocalScale();
     d0 = Vec3::Distance(pivot->Position(), S0);
     // The shadow stays on the ground under the pivot and shrinks as the vehicle rises.
-    seq.OnUpdate([pivotRef, shadowRef, S0, k0, d0] {
+    seq.OnUpdate(_owner, [pivotRef, shadowRef, S0, k0, d0] {
       Node* sn = shadowRef.Get();
       Node* pv = pivotRef.Get();
       if (!sn || !pv) return;
@@ -195,22 +215,24 @@ void SpecialAnimations::RunDance(bool withShadow, Callback onComplete) {
       sn->SetLocalScale(Vec3{k, k, k});
     });
   }
-  seq.OnComplete([pivotRef, shadowRef, S0, k0, restRotation, onComplete = std::move(onComplete)] {
-    if (Node* pv = pivotRef.Get()) pv->SetLocalRotation(restRotation);
-    if (Node* sh = shadowRef.Get()) {
-      sh->SetPosition(S0);
-      sh->SetLocalScale(k0);
-    }
-    if (onComplete) onComplete();
-  });
+  seq.OnComplete(_owner,
+                 [pivotRef, shadowRef, S0, k0, restRotation, onComplete = std::move(onComplete)] {
+                   if (Node* pv = pivotRef.Get()) pv->SetLocalRotation(restRotation);
+                   if (Node* sh = shadowRef.Get()) {
+                     sh->SetPosition(S0);
+                     sh->SetLocalScale(k0);
+                   }
+                   if (onComplete) onComplete();
+                 });
   _running = seq;
 }
 
 // --- Variants ----------------------------------------------------------------------------------
 
 AircraftSpecialAnimations::AircraftSpecialAnimations(
-    Node* targetObj, Node* baseObj, std::shared_ptr<SpecialAnimationOptions> options)
-    : SpecialAnimations(targetObj, baseObj, nullptr, std::move(options)) {}
+    const engine::Object* owner, Node* targetObj, Node* baseObj,
+    std::shared_ptr<SpecialAnimationOptions> options)
+    : SpecialAnimations(owner, targetObj, baseObj, nullptr, std::move(options)) {}
 
 void AircraftSpecialAnimations::PerformFlip(Callback onComplete) {
   RunFlip({true, true}, nullptr, std::move(onComplete));
@@ -219,9 +241,10 @@ void AircraftSpecialAnimations::PerformDance(Callback onComplete) {
   RunDance(false, std::move(onComplete));
 }
 
-SeaShipSpecialAnimator::SeaShipSpecialAnimator(Node* targetObj, Node* baseObj,
+SeaShipSpecialAnimator::SeaShipSpecialAnimator(const engine::Object* owner, Node* targetObj,
+                                               Node* baseObj,
                                                std::shared_ptr<SpecialAnimationOptions> options)
-    : SpecialAnimations(targetObj, baseObj, nullptr, std::move(options)) {}
+    : SpecialAnimations(owner, targetObj, baseObj, nullptr, std::move(options)) {}
 
 void SeaShipSpecialAnimator::PerformFlip(Callback onComplete) {
   RunFlip({true, false}, nullptr, std::move(onComplete));
@@ -231,9 +254,9 @@ void SeaShipSpecialAnimator::PerformDance(Callback onComplete) {
 }
 
 SubmarineSpecialAnimations::SubmarineSpecialAnimations(
-    Node* targetObj, Node* baseObj, std::shared_ptr<SpecialAnimationOptions> options,
-    Callback moveAnim, Callback stopAnim)
-    : SpecialAnimations(targetObj, baseObj, nullptr, std::move(options)),
+    const engine::Object* owner, Node* targetObj, Node* baseObj,
+    std::shared_ptr<SpecialAnimationOptions> options, Callback moveAnim, Callback stopAnim)
+    : SpecialAnimations(owner, targetObj, baseObj, nullptr, std::move(options)),
       _moveAnim(std::move(moveAnim)),
       _stopAnim(std::move(stopAnim)) {}
 

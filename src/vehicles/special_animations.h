@@ -77,14 +77,19 @@ class SpecialAnimations {
   static constexpr float kCrouch = 0.9f;
   static constexpr float kUncrouchTime = 0.4f;
 
-  SpecialAnimations(engine::Node* targetObj, engine::Node* baseObj, engine::Node* shadow,
-                    std::shared_ptr<SpecialAnimationOptions> options);
+  // `owner` (the animator that keeps this player) owns the callbacks of the sequences it runs.
+  SpecialAnimations(const engine::Object* owner, engine::Node* targetObj, engine::Node* baseObj,
+                    engine::Node* shadow, std::shared_ptr<SpecialAnimationOptions> options);
+  // Stops what is playing, like Stop().
   virtual ~SpecialAnimations();
   SpecialAnimations(const SpecialAnimations&) = delete;
   SpecialAnimations& operator=(const SpecialAnimations&) = delete;
 
   virtual void PerformFlip(Callback onComplete);
   virtual void PerformDance(Callback onComplete);
+  // Kills the flip or dance that is playing and its landing wobble; neither completes.
+  void Stop();
+  bool IsPlaying() const;
 
   engine::Node* Target() const { return _targetObj.Get(); }
   engine::Node* Base() const { return _baseObj.Get(); }
@@ -111,13 +116,16 @@ class SpecialAnimations {
   // The pivot's scale and rotation at rest, taken when the player is made.
   engine::Vec3 _pivotRestScale{1, 1, 1};
   float _pivotRestRotation = 0;
-  engine::TweenHandle _wobble;
+  const engine::Object* _owner;
+  // Shared with the flip's completion, which starts the wobble after this call returned.
+  std::shared_ptr<engine::TweenHandle> _wobble = std::make_shared<engine::TweenHandle>();
   engine::TweenHandle _running;
 };
 
 class AircraftSpecialAnimations : public SpecialAnimations {
  public:
-  AircraftSpecialAnimations(engine::Node* targetObj, engine::Node* baseObj,
+  AircraftSpecialAnimations(const engine::Object* owner, engine::Node* targetObj,
+                            engine::Node* baseObj,
                             std::shared_ptr<SpecialAnimationOptions> options);
   void PerformFlip(Callback onComplete) override;
   void PerformDance(Callback onComplete) override;
@@ -125,15 +133,16 @@ class AircraftSpecialAnimations : public SpecialAnimations {
 
 class SeaShipSpecialAnimator : public SpecialAnimations {
  public:
-  SeaShipSpecialAnimator(engine::Node* targetObj, engine::Node* baseObj,
-                         std::shared_ptr<SpecialAnimationOptions> options);
+  SeaShipSpecialAnimator(const engine::Object* owner, engine::Node* targetObj,
+                         engine::Node* baseObj, std::shared_ptr<SpecialAnimationOptions> options);
   void PerformFlip(Callback onComplete) override;
   void PerformDance(Callback onComplete) override;
 };
 
 class SubmarineSpecialAnimations : public SpecialAnimations {
  public:
-  SubmarineSpecialAnimations(engine::Node* targetObj, engine::Node* baseObj,
+  SubmarineSpecialAnimations(const engine::Object* owner, engine::Node* targetObj,
+                             engine::Node* baseObj,
                              std::shared_ptr<SpecialAnimationOptions> options, Callback moveAnim,
                              Callback stopAnim);
   void PerformFlip(Callback onComplete) override;

@@ -20,8 +20,7 @@ namespace {
 // Authoring slips show up in the log once, when the vehicle is set up; the vehicle still rides.
 void WarnIfMissing(const engine::Component* c, bool present, const char* what) {
   if (present) return;
-  engine::LogWarning(std::string(c->TypeName()) + " on '" + c->node()->Name() + "' has no " +
-                     what);
+  engine::LogWarning(std::string(c->TypeName()) + " on '" + c->node()->Name() + "' has no " + what);
 }
 
 void CheckCommon(const VehicleAnimator* a, bool pivot, bool options) {
@@ -42,6 +41,11 @@ void VehicleAnimator::PerformFlip(Callback onComplete) {
   } else if (onComplete) {
     onComplete();
   }
+}
+
+// A destroyed animator takes its flip or dance along: their callbacks are its own.
+void VehicleAnimator::OnDestroy() {
+  if (_specialAnimations) _specialAnimations->Stop();
 }
 
 void VehicleAnimator::PerformDance(Callback onComplete) {
@@ -76,7 +80,7 @@ void JeepAnimator::Init() {
 }
 
 void JeepAnimator::InitSpecialAnimations() {
-  _specialAnimations = std::make_unique<SpecialAnimations>(_visualPivot.Get(), node(),
+  _specialAnimations = std::make_unique<SpecialAnimations>(this, _visualPivot.Get(), node(),
                                                            _shadow.Get(), _specialAnimationOptions);
 }
 
@@ -90,9 +94,8 @@ void JeepAnimator::StartMovingAnimation(Callback, Callback) {
   auto& seq = tw::Sequence();
   seq.SetId(idleId).SetTarget(body);
   seq.Append(tw::MoveLocalY(body, y0 + power, speed));
-  seq.OnComplete([bodyRef, y0, power, speed] {
-    if (auto* b = bodyRef.Get())
-      tw::MoveLocalY(b, y0 - power, speed).SetLoops(-1, LoopType::Yoyo);
+  seq.OnComplete(this, [bodyRef, y0, power, speed] {
+    if (auto* b = bodyRef.Get()) tw::MoveLocalY(b, y0 - power, speed).SetLoops(-1, LoopType::Yoyo);
   });
 }
 
@@ -101,6 +104,7 @@ void JeepAnimator::SwitchToBoost(Callback) { StopMovingAnimation(nullptr); }
 void JeepAnimator::SwitchFromBoost(Callback) { StopMovingAnimation(nullptr); }
 
 void JeepAnimator::OnDestroy() {
+  VehicleAnimator::OnDestroy();
   if (auto* b = _vehicleBody.Get()) tw::Kill(b);
 }
 
@@ -119,7 +123,7 @@ void AircraftAnimator::Init() {
 }
 
 void AircraftAnimator::InitSpecialAnimations() {
-  _specialAnimations = std::make_unique<AircraftSpecialAnimations>(_visualPivot.Get(), node(),
+  _specialAnimations = std::make_unique<AircraftSpecialAnimations>(this, _visualPivot.Get(), node(),
                                                                    _specialAnimationOptions);
 }
 
@@ -147,7 +151,7 @@ void SeaShipsAnimator::Init() {
 }
 
 void SeaShipsAnimator::InitSpecialAnimations() {
-  _specialAnimations = std::make_unique<SeaShipSpecialAnimator>(_visualPivot.Get(), node(),
+  _specialAnimations = std::make_unique<SeaShipSpecialAnimator>(this, _visualPivot.Get(), node(),
                                                                 _specialAnimationOptions);
 }
 
@@ -160,7 +164,7 @@ void SeaShipsAnimator::StartMovingAnimation(Callback, Callback) {
     engine::Ref<engine::Node> bodyRef(body);
     const float power = _rotatePower;
     const float speed = _rotateSpeed;
-    tw::RotateLocal(body, power, speed * 0.5f).OnComplete([bodyRef, power, speed] {
+    tw::RotateLocal(body, power, speed * 0.5f).OnComplete(this, [bodyRef, power, speed] {
       if (auto* b = bodyRef.Get()) tw::RotateLocal(b, -power, speed).SetLoops(-1, LoopType::Yoyo);
     });
   }
@@ -176,6 +180,7 @@ void SeaShipsAnimator::StartMovingAnimation(Callback, Callback) {
 }
 
 void SeaShipsAnimator::OnDestroy() {
+  VehicleAnimator::OnDestroy();
   if (auto* b = _body.Get()) tw::Kill(b);
   if (auto* s = _steer.Get()) tw::Kill(s);
 }
@@ -206,7 +211,7 @@ void SubmarineAnimator::Init() {
 
 void SubmarineAnimator::InitSpecialAnimations() {
   _specialAnimations = std::make_unique<SubmarineSpecialAnimations>(
-      _visualPivot.Get(), node(), _specialAnimationOptions, [this] { MoveAnim(); },
+      this, _visualPivot.Get(), node(), _specialAnimationOptions, [this] { MoveAnim(); },
       [this] { StopAnim(); });
 }
 
@@ -223,7 +228,7 @@ void SubmarineAnimator::MoveAnim() {
   engine::Ref<engine::Node> bodyRef(body);
   const float down = _localDown;
   const float duration = _moveDuration;
-  tw::MoveLocalY(body, _localUp, duration * 0.5f).OnComplete([bodyRef, down, duration] {
+  tw::MoveLocalY(body, _localUp, duration * 0.5f).OnComplete(this, [bodyRef, down, duration] {
     if (auto* b = bodyRef.Get()) tw::MoveLocalY(b, down, duration).SetLoops(-1, LoopType::Yoyo);
   });
 }
@@ -236,7 +241,10 @@ void SubmarineAnimator::StopAnim() {
   }
 }
 
-void SubmarineAnimator::OnDestroy() { StopAnim(); }
+void SubmarineAnimator::OnDestroy() {
+  VehicleAnimator::OnDestroy();
+  StopAnim();
+}
 
 }  // namespace popride
 

@@ -41,6 +41,7 @@ class VehicleAnimator : public engine::Component {
  protected:
   // Every animator makes its own player; the base has none to make.
   virtual void InitSpecialAnimations() = 0;
+  void OnDestroy() override;
 
   std::unique_ptr<SpecialAnimations> _specialAnimations;
   std::shared_ptr<SpecialAnimationOptions> _specialAnimationOptions;

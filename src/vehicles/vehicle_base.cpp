@@ -92,17 +92,16 @@ void VehicleBase::Activate(Callback onComplete) {
   PlayDriverAnimation(ItemChar::CharAnimName::idle);
 
   auto& seq = tw::Sequence();
-  seq.SetTarget(node()).Bind(this);
+  seq.SetTarget(node());
   seq.Append(EnterScene(std::move(onComplete)));
   seq.AppendInterval(0.25f);
-  seq.AppendCallback([this] { DoBeep(); }, this);
+  seq.AppendCallback(this, [this] { DoBeep(); });
 }
 
 engine::Tween& VehicleBase::EnterScene(Callback onComplete) {
   return tw::MoveX(node(), _curX, _sceneEnterDuration)
       .SetEase(_sceneEnterEase)
-      .Bind(this)
-      .OnComplete([this, onComplete = std::move(onComplete)] {
+      .OnComplete(this, [this, onComplete = std::move(onComplete)] {
         if (onComplete) onComplete();
         SetMovingOff();
       });
@@ -179,10 +178,10 @@ void VehicleBase::DoBrake(Callback onComplete) {
       .Append(tw::MoveLocalX(n, x0, kBackToNormal).SetEase(Ease::Linear));
 
   auto& turn = tw::Sequence();
-  turn.SetTarget(n).Bind(this);
+  turn.SetTarget(n);
   turn.Append(tw::RotateLocal(n, -kBodyRotation, kInertiaDuration).SetEase(Ease::Linear))
       .Append(tw::RotateLocal(n, 0, kBackToNormal).SetEase(Ease::Linear));
-  turn.OnComplete([onComplete = std::move(onComplete)] {
+  turn.OnComplete(this, [onComplete = std::move(onComplete)] {
     if (onComplete) onComplete();
   });
 }

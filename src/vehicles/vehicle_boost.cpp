@@ -57,7 +57,7 @@ void JeepBoost::EnableEffect() {
   n->SetActive(true);
   fx->time = _boostCurve ? WumoLibs::Utils::GetFullTime(_boostCurve->curve) : 0;
   engine::Ref<WumoLibs::ParticleElement> fxRef(fx);
-  tw::ScaleX(n, _startScale.x, GrowTime()).OnComplete([fxRef] {
+  tw::ScaleX(n, _startScale.x, GrowTime()).OnComplete(this, [fxRef] {
     if (auto* e = fxRef.Get()) e->Play();
   });
 }
@@ -68,7 +68,7 @@ void JeepBoost::DisableEffect() {
   engine::Node* n = fx->node();
   engine::Ref<engine::Node> nodeRef(n);
   const engine::Vec3 start = _startScale;
-  tw::ScaleX(n, 0, ShrinkTime()).OnComplete([nodeRef, start] {
+  tw::ScaleX(n, 0, ShrinkTime()).OnComplete(this, [nodeRef, start] {
     if (auto* m = nodeRef.Get()) {
       m->SetActive(false);
       m->SetLocalScale(start);

@@ -258,5 +258,41 @@ TEST(ShipIdle, RocksAndTremblesWithoutASteeringWheel) {
   EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), 0);
 }
 
+// An animator destroyed mid-flip or mid-dance takes its player's sequences along: nothing of them
+// plays on, their steps and completion never run, and no callback is left to be dropped.
+TEST(SpecialAnimationsLife, ADestroyedAnimatorLeavesNoFlipOrDanceBehind) {
+  const struct {
+    const char* path;
+    VehicleAction action;
+    float after;  // seconds in, with a step or the completion still to come
+  } cases[] = {
+      {"testvehicles/jeep_edge", VehicleAction::Flip, 0.5f},
+      {"testvehicles/jeep_edge", VehicleAction::Dance, 1.0f},
+      {"testvehicles/submarine_edge", VehicleAction::Flip, 0.2f},
+      {"testvehicles/plane_edge", VehicleAction::Dance, 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.action == VehicleAction::Flip ? " flip" : " dance"));
+    VehicleWorld w;
+    VehicleBase* v = w.Ready(c.path, kPlace);
+    ASSERT_NE(v, nullptr);
+    engine::Node* pivot = v->Animator()->VisualPivot();
+    bool ended = false;
+    ASSERT_TRUE(v->TryMakeAction(c.action, [&] { ended = true; }));
+    w.StepSeconds(c.after);
+    ASSERT_TRUE(v->Animator()->GetSpecialAnimations()->IsPlaying());
+    const int warnings = engine::LogCount(engine::LogLevel::Warning);
+    engine::Destroy(v->Animator());
+    w.Step();
+    EXPECT_FALSE(engine::tw::Manager().IsTweening(pivot));
+    EXPECT_FALSE(engine::tw::Manager().IsTweening(v->node()));
+    const engine::Vec3 at = v->node()->Position();
+    w.StepSeconds(4);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(v->node()->Position(), at);
+    EXPECT_EQ(engine::LogCount(engine::LogLevel::Warning), warnings);
+  }
+}
+
 }  // namespace
 }  // namespace popride

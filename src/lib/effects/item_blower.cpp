@@ -40,7 +40,7 @@ void ItemBlower::Pump() {
   if (!e || !_playing) return;
   engine::TweenManager& tw = e->Tweens();
   engine::Tween& seq = tw.Sequence();
-  seq.SetId(this).Bind(this);
+  seq.SetId(this);
   if (engine::Node* hose = TR_AirLine.Get())
     seq.Append(tw.RotateLocal(hose, 0, kStroke).SetEase(engine::Ease::Linear));
   else
@@ -58,7 +58,7 @@ void ItemBlower::Pump() {
     }
     seq.Join(tw.Scale(balloon, _balloonTarget, kStroke).SetEase(engine::Ease::Linear));
   }
-  seq.AppendCallback([this] { Pump(); }, this);
+  seq.AppendCallback(this, [this] { Pump(); });
 }
 
 void ItemBlower::Stop() {

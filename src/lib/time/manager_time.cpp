@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 
@@ -10,11 +11,10 @@ namespace WumoLibs {
 
 namespace {
 
-engine::Task RunDelay(float delayTime, engine::Ref<const engine::Component> bound, bool isBound,
+engine::Task RunDelay(float delayTime, engine::Ref<const engine::Object> owner,
                       std::function<void()> action) {
   co_await engine::Wait(delayTime);
-  if (isBound && !bound) co_return;
-  if (action) action();
+  if (owner && action) action();
 }
 
 }  // namespace
@@ -32,18 +32,15 @@ void ManagerTime::OnDestroy() {
   if (InstanceRef() == this) InstanceRef().Reset();
 }
 
-DelayHandle ManagerTime::Delay(float delayTime, std::function<void()> action) {
-  ManagerTime* m = Instance();
-  if (!m) return {};
-  return engine::StartSequence(m, RunDelay(delayTime, nullptr, false, std::move(action)),
-                               engine::SequencePhase::Delays);
-}
-
-DelayHandle ManagerTime::Delay(float delayTime, const engine::Component* bound,
+DelayHandle ManagerTime::Delay(float delayTime, const engine::Object* owner,
                                std::function<void()> action) {
   ManagerTime* m = Instance();
   if (!m) return {};
-  return engine::StartSequence(m, RunDelay(delayTime, bound, true, std::move(action)),
+  if (!owner) {
+    engine::LogError("ManagerTime: a delayed call without an owner is refused");
+    return {};
+  }
+  return engine::StartSequence(m, RunDelay(delayTime, owner, std::move(action)),
                                engine::SequencePhase::Delays);
 }
 

@@ -1,6 +1,6 @@
-// Delayed calls. ManagerTime::Delay(seconds, action) runs the action once, from the frame loop
-// (frame step 2), on the first frame on which `seconds` of game time have passed since the call;
-// never inside the call, so Delay(0, a) runs `a` on the next frame.
+// Delayed calls. ManagerTime::Delay(seconds, owner, action) runs the action once, from the frame
+// loop (frame step 2), on the first frame on which `seconds` of game time have passed since the
+// call; never inside the call, so Delay(0, this, a) runs `a` on the next frame.
 //
 // The first ManagerTime to wake becomes the instance; a later one destroys its own node. Pending
 // delays are timed sequences of the instance: they are dropped by CancelDelay, StopAll, or when
@@ -26,11 +26,12 @@ class ManagerTime : public engine::Component {
   static ManagerTime* Instance() { return InstanceRef().Get(); }
 
   // Starts one pending delay; returns no handle (and drops the action) without an instance.
-  static DelayHandle Delay(float delayTime, std::function<void()> action);
-  // The same, bound to a component: the action is skipped when `bound` is gone by then. Use it
-  // whenever the action uses that component.
-  static DelayHandle Delay(float delayTime, const engine::Component* bound,
+  // `owner` is the object the action belongs to (usually `this`): the action is skipped when the
+  // owner is gone by then. There is no form without one.
+  static DelayHandle Delay(float delayTime, const engine::Object* owner,
                            std::function<void()> action);
+  static DelayHandle Delay(float delayTime, std::function<void()> action) = delete;
+  static DelayHandle Delay(float delayTime, std::nullptr_t, std::function<void()> action) = delete;
   static void CancelDelay(DelayHandle handle);
   // Cancels every pending delay of the instance.
   static void StopAll();

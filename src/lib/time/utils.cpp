@@ -43,17 +43,17 @@ void Utils::StartFloatingInTheAir(engine::Node* node) {
   const engine::Vec3 pivot = node->LocalPosition();
   const float sx = RandomSign(), sy = RandomSign(), d = RandomSign();
   // Each endless leg starts when its first leg completes; a kill by target never completes, so
-  // StopFloatingInAir also prevents the endless legs. The first legs are bound to the node, so
-  // their callbacks only run while it lives: a plain pointer and one float keep each callback
+  // StopFloatingInAir also prevents the endless legs. The first legs' callbacks belong to the
+  // node, so they only run while it lives: a plain pointer and one float keep each callback
   // small enough for std::function to hold without the heap (this runs for every balloon).
   const float xTo = pivot.x + 0.035f * sx, yTo = pivot.y - 0.2f * sy, rTo = 8 * d;
-  tweens.MoveLocalX(node, pivot.x - 0.035f * sx, 0.55f).Bind(node).OnComplete([node, xTo] {
+  tweens.MoveLocalX(node, pivot.x - 0.035f * sx, 0.55f).OnComplete(node, [node, xTo] {
     engine::tw::MoveLocalX(node, xTo, 1.1f).SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
   });
-  tweens.MoveLocalY(node, pivot.y + 0.2f * sy, 0.7f).Bind(node).OnComplete([node, yTo] {
+  tweens.MoveLocalY(node, pivot.y + 0.2f * sy, 0.7f).OnComplete(node, [node, yTo] {
     engine::tw::MoveLocalY(node, yTo, 1.4f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
   });
-  tweens.RotateLocal(node, -8 * d, 0.5f).Bind(node).OnComplete([node, rTo] {
+  tweens.RotateLocal(node, -8 * d, 0.5f).OnComplete(node, [node, rTo] {
     engine::tw::RotateLocal(node, rTo, 1).SetEase(Ease::InSine).SetLoops(-1, LoopType::Yoyo);
   });
 }

@@ -105,7 +105,7 @@ void PopUpBase::Hide(bool anim) {
   };
   if (anim && tw && IsShown() && panel) {
     if (back) tw->Fade(back, 0, hideTime);
-    tw->Scale(panel, 0.0f, hideTime).OnComplete(deactivate);
+    tw->Scale(panel, 0.0f, hideTime).OnComplete(this, deactivate);
   } else {
     deactivate();
   }

@@ -167,7 +167,7 @@ void ChildHelper::Activate(Vec2 from, Vec2 to) {
   // Two plays, each from the item: written out so the second starts at `from` again.
   for (int play = 0; play < 2; ++play) {
     if (play > 0)
-      s.AppendCallback([self, from] {
+      s.AppendCallback(h, [self, from] {
         if (!self) return;
         if (self->TR_Hand) self->TR_Hand->SetPosition({from.x, from.y, 0});
         if (self->SR_Hand) {
@@ -182,7 +182,7 @@ void ChildHelper::Activate(Vec2 from, Vec2 to) {
     if (sr) s.Append(tw->Fade(sr, 0, 0.1f));
     s.AppendInterval(1.0f);
   }
-  s.Bind(h).OnComplete([] { Playing(); });
+  s.OnComplete(h, [] { Playing(); });
   h->_s = s;
 }
 
@@ -200,7 +200,7 @@ void ChildHelper::Activate(Vec2 from) {
     if (inner) s.Append(tw->MoveLocalX(inner, 0.7f, 0.3f));
     s.AppendInterval(0.1f);
   }
-  s.Bind(h).OnComplete([] { Playing(); });
+  s.OnComplete(h, [] { Playing(); });
   h->_s = s;
 }
 

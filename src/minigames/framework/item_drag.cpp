@@ -76,8 +76,8 @@ void ItemDrag::GrowIn(std::function<void()> spawned) {
   const std::string sfx = WumoLibs::Utils::GetRandomElement(_spawnSfxes);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, spawned] {
+  s.InsertCallback(0, this, [sfx] { ManagerSounds::PlayEffect(sfx); });
+  s.SetTarget(node()).OnComplete(this, [this, spawned] {
     StartFloating();
     state = Ready;
     if (spawned) spawned();
@@ -148,29 +148,24 @@ void ItemDrag::FinishReturn() {
 void ItemDrag::ToBack() {
   engine::tw::Jump(node(), DefaultPosition(), 2, 1, 0.35f)
       .SetEase(engine::Ease::OutQuad)
-      .Bind(this)
-      .OnComplete([this] { FinishReturn(); });
+      .OnComplete(this, [this] { FinishReturn(); });
 }
 
 void ItemDrag::ShakeAndBack() {
   PlayTryAgain();
   auto& s = engine::tw::Sequence();
-  s.AppendCallback(
-      [this] {
-        for (auto& r : _renderers)
-          if (r) r->SetColor({1, 0, 0, 1});
-      },
-      this);
+  s.AppendCallback(this, [this] {
+    for (auto& r : _renderers)
+      if (r) r->SetColor({1, 0, 0, 1});
+  });
   s.Append(engine::tw::Manager().ShakeRotation(node(), 0.22f, 50, 0, 1, true));
   s.AppendInterval(0.1f);
-  s.AppendCallback(
-      [this] {
-        for (size_t i = 0; i < _renderers.size() && i < _rendererDefaultColors.size(); ++i)
-          if (_renderers[i]) _renderers[i]->SetColor(_rendererDefaultColors[i]);
-      },
-      this);
+  s.AppendCallback(this, [this] {
+    for (size_t i = 0; i < _renderers.size() && i < _rendererDefaultColors.size(); ++i)
+      if (_renderers[i]) _renderers[i]->SetColor(_rendererDefaultColors[i]);
+  });
   s.Append(engine::tw::Jump(node(), DefaultPosition(), 2, 1, 0.35f).SetEase(engine::Ease::OutQuad));
-  s.SetTarget(node()).Bind(this).OnComplete([this] { FinishReturn(); });
+  s.SetTarget(node()).OnComplete(this, [this] { FinishReturn(); });
 }
 
 Vec2 ItemDrag::HelpPoint() const {

@@ -35,8 +35,10 @@ void ItemPlace::ReattachParticlesLater(engine::Tween& s, Ref<ItemParticleSystem>
     else
       engine::Destroy(particles->node());
   };
-  s.AppendCallback(back);
-  s.OnKill(back);
+  // The particles' own business: it goes on after the place is gone.
+  if (!particles) return;
+  s.AppendCallback(particles.Get(), back);
+  s.OnKill(particles.Get(), back);
 }
 
 void ItemPlace::Fields(engine::FieldVisitor& f) {
@@ -69,9 +71,9 @@ void ItemPlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   const std::string endSfx = WumoLibs::Utils::GetRandomElement(_spawnEndSfxes);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Jump(node(), pos, 4.5f, 1, 0.7f));
-  s.InsertCallback(0.2f, [startSfx] { ManagerSounds::PlayEffect(startSfx); });
-  s.InsertCallback(0.65f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
+  s.InsertCallback(0.2f, this, [startSfx] { ManagerSounds::PlayEffect(startSfx); });
+  s.InsertCallback(0.65f, this, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).OnComplete(this, [this, onComplete] {
     if (_spawnParticles) _spawnParticles->Play();
     Squash(node()->LocalScale().y * 0.9f, [this, onComplete] { FinishSpawn(onComplete); });
   });
@@ -87,8 +89,7 @@ void ItemPlace::Squash(float scaleY, std::function<void()> then) {
   engine::tw::ScaleY(node(), scaleY, 0.08f)
       .SetLoops(2, engine::LoopType::Yoyo)
       .SetEase(engine::Ease::Linear)
-      .Bind(this)
-      .OnComplete(std::move(then));
+      .OnComplete(this, std::move(then));
 }
 
 void ItemPlace::GrowIn(Vec3 scale, bool floating, std::function<void()> onComplete) {
@@ -97,8 +98,8 @@ void ItemPlace::GrowIn(Vec3 scale, bool floating, std::function<void()> onComple
   const std::string endSfx = WumoLibs::Utils::GetRandomElement(_spawnEndSfxes);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, floating, onComplete] {
+  s.InsertCallback(0, this, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).OnComplete(this, [this, floating, onComplete] {
     FinishSpawn(onComplete);
     if (floating && _visualBody) WumoLibs::Utils::StartFloatingInTheAir(_visualBody.Get());
   });
@@ -184,8 +185,8 @@ void ItemPlace::HideShadowInAir(engine::Node* shadow) {
   if (auto* sr = shadow->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
 }
 
-void ItemPlace::DropIn(Vec3 pos, float height, bool local, engine::Node* shadow,
-                       float shadowTime, std::function<void()> landed) {
+void ItemPlace::DropIn(Vec3 pos, float height, bool local, engine::Node* shadow, float shadowTime,
+                       std::function<void()> landed) {
   const Vec3 start{pos.x, pos.y + height, pos.z};
   if (local)
     node()->SetLocalPosition(start);
@@ -204,8 +205,8 @@ void ItemPlace::DropIn(Vec3 pos, float height, bool local, engine::Node* shadow,
   if (shadow)
     s.Insert(0.3f,
              engine::tw::Scale(shadow, shadowScale, shadowTime).SetEase(engine::Ease::InQuint));
-  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete(std::move(landed));
+  s.InsertCallback(0.85f, this, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).OnComplete(this, std::move(landed));
 }
 
 void ItemPlace::JumpToTakePoint(ItemDrag* product, std::function<void()> landed,
@@ -214,10 +215,10 @@ void ItemPlace::JumpToTakePoint(ItemDrag* product, std::function<void()> landed,
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
   if (scaleTo) s.Insert(0, engine::tw::Scale(product->node(), *scaleTo, 0.4f));
-  s.InsertCallback(0.25f, [item] {
+  s.InsertCallback(0.25f, this, [item] {
     if (item) item->OnPlaceEnter();
   });
-  s.SetTarget(product->node()).Bind(this).OnComplete(std::move(landed));
+  s.SetTarget(product->node()).OnComplete(this, std::move(landed));
 }
 
 void ItemPlace::FinishTake(ItemDrag* product) {
@@ -228,7 +229,7 @@ void ItemPlace::FinishTake(ItemDrag* product) {
   // Not a timed sequence of the place: the last step must run after the place has hidden.
   Ref<ItemPlace> self(this);
   auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
-  s.AppendCallback([self] {
+  s.AppendCallback(this, [self] {
     if (self) self->Hide();
   });
   s.AppendInterval(1.0f);
@@ -240,13 +241,13 @@ engine::Tween& ItemPlace::CelebrateTake(std::function<void()> praise, float hold
   Ref<ItemParticleSystem> particles(_takeParticles);
   const std::string sfx = WumoLibs::Utils::GetRandomElement(_takeCelebrationSfxes);
   auto& s = engine::tw::Sequence();
-  s.AppendCallback([self, particles, sfx] {
+  s.AppendCallback(this, [self, particles, sfx] {
     if (!self) return;
     ManagerSounds::PlayEffect(sfx);
     if (particles) particles->node()->SetParent(nullptr, true);
   });
   s.AppendInterval(0.5f);
-  s.AppendCallback([self, praise] {
+  s.AppendCallback(this, [self, praise] {
     if (self && praise) praise();
   });
   s.AppendInterval(hold);

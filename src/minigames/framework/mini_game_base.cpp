@@ -268,29 +268,30 @@ void MiniGameBase::StartClosing(const ClosingPlan& plan) {
   auto& s = engine::tw::Sequence();
   // Steps that share a time run as one step, in this order.
   const bool celebrateWithHide = plan.celebrateAt == plan.hideAt;
-  s.InsertCallback(plan.hideAt, [self, hide, celebrate, celebrateWithHide] {
+  s.InsertCallback(plan.hideAt, this, [self, hide, celebrate, celebrateWithHide] {
     if (!self) return;
     hide();
     if (celebrateWithHide) celebrate();
   });
   if (!celebrateWithHide)
-    s.InsertCallback(plan.celebrateAt, [self, celebrate] {
+    s.InsertCallback(plan.celebrateAt, this, [self, celebrate] {
       if (self) celebrate();
     });
-  s.InsertCallback(plan.talkAt, [self, talk] {
+  s.InsertCallback(plan.talkAt, this, [self, talk] {
     if (self) ManagerSounds::PlayEffect(talk);
   });
-  s.InsertCallback(plan.finishAt, [self, finish] {
+  s.InsertCallback(plan.finishAt, this, [self, finish] {
     if (self) finish();
   });
   if (!destroyWithFinish)
-    s.InsertCallback(plan.destroyAt, [self, gameNode] {
+    s.InsertCallback(plan.destroyAt, this, [self, gameNode] {
       if (self && gameNode) engine::Destroy(gameNode.Get());
     });
-  s.InsertCallback(plan.particlesAt, destroyParticles);
-  // A ride cleared before the particles' step kills every tween: detached particles must not
-  // outlive it.
-  s.OnKill(destroyParticles);
+  // Detached particles outlive the minigame (whose sequence goes with it): their cleanup is a
+  // sequence of their own. A ride cleared before it kills every tween: detached particles must
+  // not outlive it.
+  if (engine::Node* p = particles.Get())
+    engine::tw::Manager().Call(plan.particlesAt, p, destroyParticles).OnKill(p, destroyParticles);
 }
 
 // --- Voices --------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -51,23 +52,26 @@ Color AddScaled(Color a, Color from, Color to, float s) {
 
 bool Tween::Editable() const { return _mgr && _inUse && !_killed; }
 
-double Tween::Full() const {
-  if (_duration <= 0) return _delay;
-  if (_loops < 0) return kInf;
-  return double(_delay) + double(_duration) * _loops;
-}
-
 float Tween::FullDuration() const { return float(Full()); }
+
+inline Node* Tween::TargetNode() const {
+  return static_cast<Node*>(const_cast<Object*>(_target.Raw()));
+}
 
 Tween& Tween::SetEase(Ease e) {
   if (!Editable()) return *this;
   _ease = e == Ease::Default ? _mgr->_defaultEase : e;
-  _curve = nullptr;
+  if (_hasCurve) {
+    _mgr->ExtrasOf(*this).curve = nullptr;
+    _hasCurve = false;
+  }
   return *this;
 }
 
 Tween& Tween::SetEase(std::function<float(float)> curve) {
-  if (Editable()) _curve = std::move(curve);
+  if (!Editable()) return *this;
+  _hasCurve = bool(curve);
+  if (_hasCurve || _extras != kNone) _mgr->ExtrasOf(*this).curve = std::move(curve);
   return *this;
 }
 
@@ -102,8 +106,9 @@ Tween& Tween::SetId(TweenId id) {
   if (id.IsPointer()) {
     _idPointer = id.Pointer();
   } else {
-    _idString.assign(id.String());
-    _hasIdString = true;
+    Extras& x = _mgr->ExtrasOf(*this);
+    x.idString.assign(id.String());
+    x.hasIdString = true;
   }
   return *this;
 }
@@ -119,28 +124,33 @@ Tween& Tween::SetTarget(const Object* target) {
   return *this;
 }
 
-Tween& Tween::Bind(const Object* owner) {
+Tween& Tween::SetHook(Hook h, const Object* owner, Callback fn) {
   if (!Editable()) return *this;
-  _bound.Reset(const_cast<Object*>(owner));
-  _hasBound = owner != nullptr;
+  if (!owner) {
+    LogError("tween: a callback without an owner is refused");
+    return *this;
+  }
+  Extras::Slot& slot = _mgr->ExtrasOf(*this).hooks[h];
+  slot.fn = std::move(fn);
+  slot.owner.Reset(slot.fn ? const_cast<Object*>(owner) : nullptr);
+  if (slot.fn)
+    _hooks |= uint8_t(1u << h);
+  else
+    _hooks &= uint8_t(~(1u << h));
   return *this;
 }
 
-Tween& Tween::OnStart(std::function<void()> fn) {
-  if (Editable()) _onStart = std::move(fn);
-  return *this;
+Tween& Tween::OnStart(const Object* owner, Callback fn) {
+  return SetHook(kStart, owner, std::move(fn));
 }
-Tween& Tween::OnUpdate(std::function<void()> fn) {
-  if (Editable()) _onUpdate = std::move(fn);
-  return *this;
+Tween& Tween::OnUpdate(const Object* owner, Callback fn) {
+  return SetHook(kUpdate, owner, std::move(fn));
 }
-Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (Editable()) _onComplete = std::move(fn);
-  return *this;
+Tween& Tween::OnComplete(const Object* owner, Callback fn) {
+  return SetHook(kComplete, owner, std::move(fn));
 }
-Tween& Tween::OnKill(std::function<void()> fn) {
-  if (Editable()) _onKill = std::move(fn);
-  return *this;
+Tween& Tween::OnKill(const Object* owner, Callback fn) {
+  return SetHook(kKill, owner, std::move(fn));
 }
 
 Tween& Tween::Append(TweenHandle t) {
@@ -148,7 +158,8 @@ Tween& Tween::Append(TweenHandle t) {
   return *this;
 }
 Tween& Tween::Join(TweenHandle t) {
-  if (_mgr) _mgr->AddToSequence(*this, t, _lastInsert, "Join");
+  const Timeline* tl = std::get_if<Timeline>(&_data);
+  if (_mgr) _mgr->AddToSequence(*this, t, tl ? tl->lastInsert : 0, "Join");
   return *this;
 }
 Tween& Tween::Insert(float time, TweenHandle t) {
@@ -160,12 +171,12 @@ Tween& Tween::AppendInterval(float seconds) {
     _duration += std::max(0.0f, seconds);
   return *this;
 }
-Tween& Tween::AppendCallback(std::function<void()> fn, const Object* bind) {
-  if (_mgr) _mgr->AddCallback(*this, _duration, std::move(fn), bind);
+Tween& Tween::AppendCallback(const Object* owner, Callback fn) {
+  if (_mgr) _mgr->AddCallback(*this, _duration, owner, std::move(fn));
   return *this;
 }
-Tween& Tween::InsertCallback(float time, std::function<void()> fn, const Object* bind) {
-  if (_mgr) _mgr->AddCallback(*this, std::max(0.0f, time), std::move(fn), bind);
+Tween& Tween::InsertCallback(float time, const Object* owner, Callback fn) {
+  if (_mgr) _mgr->AddCallback(*this, std::max(0.0f, time), owner, std::move(fn));
   return *this;
 }
 
@@ -185,6 +196,26 @@ void TweenManager::SetCapacity(int tweens, int sequences) {
     _pool.emplace_back()._index = i;
     _free.push_back(i);
   }
+  // Callback blocks: every sequence may hold a few callback steps, and many tweens have hooks.
+  size_t blocks = size_t(std::max(0, tweens)) / 2 + 4 * size_t(std::max(0, sequences));
+  _freeExtras.reserve(std::max(blocks, _freeExtras.size()));
+  while (_extras.size() < blocks) {
+    _freeExtras.push_back(uint32_t(_extras.size()));
+    _extras.emplace_back();
+  }
+}
+
+Tween::Extras& TweenManager::ExtrasOf(Tween& t) {
+  if (t._extras == kNone) {
+    if (_freeExtras.empty()) {
+      t._extras = uint32_t(_extras.size());
+      _extras.emplace_back();
+    } else {
+      t._extras = _freeExtras.back();
+      _freeExtras.pop_back();
+    }
+  }
+  return _extras[t._extras];
 }
 
 void TweenManager::SetDefaultEase(Ease e) { _defaultEase = e == Ease::Default ? Ease::OutQuad : e; }
@@ -214,7 +245,6 @@ Tween& TweenManager::Create(Kind kind, Node* node, float duration) {
   t._ease = _defaultEase;
   if (node) {
     t._target.Reset(node);
-    t._node = node;
     t._hasTarget = true;
   }
   return t;
@@ -227,7 +257,10 @@ Tween& TweenManager::CreateVector(Kind kind, Node* node, Vec3 to, float duration
     return _null;
   }
   Tween& t = Create(kind, node, duration);
-  t._endV = to;
+  if (kind == Kind::ShakePosition || kind == Kind::ShakeScale || kind == Kind::ShakeRotation)
+    t._data.emplace<Tween::Shake>();
+  else
+    t._data.emplace<Tween::Motion>().end = to;
   t._axis = axis;
   t._world = world;
   return t;
@@ -286,8 +319,9 @@ Tween& TweenManager::ColorTo(IColorable* c, Color to, float d) {
   Tween& t = Create(Kind::Color, nullptr, d);
   t._target.Reset(owner);
   t._hasTarget = true;
-  t._colorable = c;
-  t._endC = to;
+  Tween::Tint& tint = t._data.emplace<Tween::Tint>();
+  tint.colorable = c;
+  tint.end = to;
   return t;
 }
 
@@ -300,8 +334,9 @@ Tween& TweenManager::Fade(IColorable* c, float alpha, float d) {
 Tween& TweenManager::Jump(Node* n, Vec3 to, float height, int jumps, float d) {
   Tween& t = CreateVector(Kind::Jump, n, to, d, Tween::Axis::All, true);
   if (t._mgr) {
-    t._jumpHeight = height;
-    t._jumps = std::max(1, jumps);
+    Tween::Motion& m = t.Data<Tween::Motion>();
+    m.jumpHeight = height;
+    m.jumps = std::max(1, jumps);
   }
   return t;
 }
@@ -316,14 +351,15 @@ Tween& TweenManager::CreateShake(Kind kind, Node* node, float duration, Vec3 str
   Tween& t = CreateVector(kind, node, {}, duration, Tween::Axis::All, false);
   if (!t._mgr) return t;
   t._ease = Ease::Linear;
-  t._strength = strength;
-  t._vibrato = std::max(1, vibrato);
-  t._randomness = std::clamp(randomness, 0.0f, 180.0f);
-  t._fadeOut = fadeOut;
+  Tween::Shake& sh = t.Data<Tween::Shake>();
+  sh.strength = strength;
+  sh.vibrato = std::max(1, vibrato);
+  sh.randomness = std::clamp(randomness, 0.0f, 180.0f);
+  sh.fadeOut = fadeOut;
   // The game's random source, so a seeded run shakes the same way every time.
   Engine* e = Engine::Current();
   _shakeSeed = Mix(_shakeSeed);
-  t._seed = e ? e->GetRandom().Generator()() : _shakeSeed;
+  sh.seed = e ? e->GetRandom().Generator()() : _shakeSeed;
   return t;
 }
 
@@ -347,9 +383,10 @@ Tween& TweenManager::Float(std::function<float()> getter, std::function<void(flo
     return _null;
   }
   Tween& t = Create(Kind::Float, nullptr, d);
-  t._getter = std::move(getter);
-  t._setter = std::move(setter);
-  t._endV.x = to;
+  Tween::Extras& x = ExtrasOf(t);
+  x.getter = std::move(getter);
+  x.setter = std::move(setter);
+  t._data.emplace<Tween::Motion>().end.x = to;
   return t;
 }
 
@@ -359,22 +396,24 @@ Tween& TweenManager::Float(float from, float to, float d, std::function<void(flo
     return _null;
   }
   Tween& t = Create(Kind::Float, nullptr, d);
-  t._setter = std::move(setter);
-  t._startV.x = from;
-  t._endV.x = to;
+  ExtrasOf(t).setter = std::move(setter);
+  Tween::Motion& m = t._data.emplace<Tween::Motion>();
+  m.start.x = from;
+  m.end.x = to;
   return t;
 }
 
 Tween& TweenManager::Sequence() {
   Tween& t = Create(Kind::Sequence, nullptr, 0);
   t._ease = Ease::Linear;
+  t._data.emplace<Tween::Timeline>();
   return t;
 }
 
-Tween& TweenManager::Call(float delay, std::function<void()> fn, const Object* bind) {
+Tween& TweenManager::Call(float delay, const Object* owner, Tween::Callback fn) {
   Tween& s = Sequence();
   s.AppendInterval(delay);
-  s.AppendCallback(std::move(fn), bind);
+  s.AppendCallback(owner, std::move(fn));
   return s;
 }
 
@@ -396,22 +435,26 @@ void TweenManager::AddToSequence(Tween& seq, TweenHandle h, double time, const c
     return;
   }
   if (c->_loops < 0) c->_loops = 1;  // a sequence needs a length
+  Tween::Timeline& tl = seq.Data<Tween::Timeline>();
   c->_parent = seq._index;
   c->_seqStart = time;
-  c->_prev = seq._lastChild;
+  c->_prev = tl.lastChild;
   c->_next = kNone;
-  if (seq._lastChild != kNone)
-    _pool[seq._lastChild]._next = c->_index;
+  if (tl.lastChild != kNone)
+    _pool[tl.lastChild]._next = c->_index;
   else
-    seq._firstChild = c->_index;
-  seq._lastChild = c->_index;
-  seq._lastInsert = time;
+    tl.firstChild = c->_index;
+  tl.lastChild = c->_index;
+  tl.lastInsert = time;
   seq._duration = float(std::max(double(seq._duration), time + c->Full()));
 }
 
-void TweenManager::AddCallback(Tween& seq, double time, std::function<void()> fn,
-                               const Object* bind) {
+void TweenManager::AddCallback(Tween& seq, double time, const Object* owner, Tween::Callback fn) {
   if (!seq.Editable() || !fn) return;
+  if (!owner) {
+    LogError("tween: a callback without an owner is refused");
+    return;
+  }
   if (seq._kind != Kind::Sequence || seq._position >= 0 || seq._parent != kNone) {
     LogError("tween: callbacks go on a sequence before it starts");
     return;
@@ -419,19 +462,19 @@ void TweenManager::AddCallback(Tween& seq, double time, std::function<void()> fn
   uint32_t i = Allocate();  // not top-level: the sequence steps it
   Tween& c = _pool[i];
   c._kind = Kind::Callback;
-  c._call = std::move(fn);
-  if (bind) {
-    c._bound.Reset(const_cast<Object*>(bind));
-    c._hasBound = true;
-  }
+  Tween::Extras::Slot& slot = ExtrasOf(c).hooks[Tween::kComplete];
+  slot.fn = std::move(fn);
+  slot.owner.Reset(const_cast<Object*>(owner));
+  c._hooks = uint8_t(1u << Tween::kComplete);
+  Tween::Timeline& tl = seq.Data<Tween::Timeline>();
   c._parent = seq._index;
   c._seqStart = time;
-  c._prev = seq._lastChild;
-  if (seq._lastChild != kNone)
-    _pool[seq._lastChild]._next = i;
+  c._prev = tl.lastChild;
+  if (tl.lastChild != kNone)
+    _pool[tl.lastChild]._next = i;
   else
-    seq._firstChild = i;
-  seq._lastChild = i;
+    tl.firstChild = i;
+  tl.lastChild = i;
   seq._duration = float(std::max(double(seq._duration), time));
 }
 
@@ -457,8 +500,17 @@ void TweenManager::Step(float dt) {
   _stepping = true;
   for (size_t i = 0; i < _active.size(); ++i) {
     Tween& t = _pool[_active[i]];
-    if (t._killed || t._parent != kNone || t._paused) continue;
-    StepTop(t, dt);
+    if (t._killed || t._parent != kNone) continue;
+    // What a gone owner started goes with it: a tween or sequence holding one of its callbacks
+    // is killed before it steps (the OnKill of other owners runs). A tween whose target is gone
+    // too just stops quietly when it steps.
+    if ((t._hooks || t._kind == Kind::Sequence) && HoldsOrphans(t) &&
+        (t._kind == Kind::Sequence || TargetAlive(t))) {
+      DropOrphans(t);
+      KillTween(t, true);
+      continue;
+    }
+    if (!t._paused) StepTop(t, dt);
   }
   _stepping = false;
 
@@ -498,14 +550,6 @@ void TweenManager::StepTop(Tween& t, float dt) {
   if (t._position >= full) KillTween(t, true);  // ended; OnComplete ran on the way
 }
 
-bool TweenManager::TargetAlive(const Tween& t) const {
-  return !t._hasTarget || t._target.Get() != nullptr;
-}
-
-float TweenManager::Eased(const Tween& t, float p) const {
-  return t._curve ? t._curve(p) : EaseValue(t._ease, p);
-}
-
 void TweenManager::Goto(Tween& t, double time, bool cb) {
   if (t._kind == Kind::Sequence) {
     GotoSequence(t, time, cb);
@@ -523,7 +567,7 @@ void TweenManager::Goto(Tween& t, double time, bool cb) {
     Startup(t);
     t._started = true;
     if (cb) {
-      Fire(t, t._onStart);
+      Fire(t, Tween::kStart);
       if (t._killed || t._inert) return;
       if (!TargetAlive(t)) {  // OnStart may have destroyed it
         t._inert = true;
@@ -550,14 +594,14 @@ void TweenManager::Goto(Tween& t, double time, bool cb) {
   float u = Eased(t, back ? 1 - frac : frac);
   Apply(t, u, t._loopType == LoopType::Incremental ? c : 0);
   if (cb) {
-    Fire(t, t._onUpdate);
+    Fire(t, Tween::kUpdate);
     if (t._killed || t._inert) return;
   }
   if (!atEnd) {
     t._completeFired = false;
   } else if (cb && !t._completeFired) {
     t._completeFired = true;
-    Fire(t, t._onComplete);
+    Fire(t, Tween::kComplete);
   }
 }
 
@@ -566,21 +610,22 @@ void TweenManager::GotoSequence(Tween& s, double time, bool cb) {
   if (s._killed || s._inert) return;
   double d = s._duration;
   double e = time - s._delay;
+  Tween::Timeline& tl = s.Data<Tween::Timeline>();
   if (!s._started) {
     if (e < 0) return;
     s._started = true;
-    s._cycle = 0;
-    s._local = 0;
-    s._fresh = true;
+    tl.cycle = 0;
+    tl.local = 0;
+    tl.fresh = true;
     if (cb) {
-      Fire(s, s._onStart);
+      Fire(s, Tween::kStart);
       if (s._killed || s._inert) return;
     }
   }
   int loops = s._loops;
   double total = d > 0 ? (loops < 0 ? kInf : d * loops) : 0;
   e = std::clamp(e, 0.0, total);
-  double now = s._cycle * d + s._local;
+  double now = tl.cycle * d + tl.local;
   if (e >= now) {
     int c1 = 0;
     double l1 = 0;
@@ -593,44 +638,44 @@ void TweenManager::GotoSequence(Tween& s, double time, bool cb) {
         l1 = e - c1 * d;
       }
     }
-    while (s._cycle < c1) {
-      Segment(s, s._cycle, s._local, d, cb);
+    while (tl.cycle < c1) {
+      Segment(s, tl.cycle, tl.local, d, cb);
       if (s._killed || s._inert) return;
       if (s._loopType == LoopType::Restart) {
         Backward(s, kInf, 0, false);  // every step back at its start, last step first
-        s._fresh = true;
+        tl.fresh = true;
       } else if (s._loopType == LoopType::Incremental) {
         // Each play goes on from where the last ended: the steps capture their starts again.
         Recapture(s);
-        s._fresh = true;
+        tl.fresh = true;
       }
-      ++s._cycle;
-      s._local = 0;
+      ++tl.cycle;
+      tl.local = 0;
     }
-    Segment(s, s._cycle, s._local, l1, cb);
+    Segment(s, tl.cycle, tl.local, l1, cb);
   } else {  // only a nested sequence goes back, when its parent plays backwards
     int last = loops < 0 ? INT_MAX : loops - 1;
     int c1 = d > 0 ? std::min(last, int(std::floor(e / d))) : 0;
     double l1 = e - c1 * d;
-    while (s._cycle > c1) {
-      Segment(s, s._cycle, s._local, 0, cb);
+    while (tl.cycle > c1) {
+      Segment(s, tl.cycle, tl.local, 0, cb);
       if (s._killed || s._inert) return;
       if (s._loopType != LoopType::Yoyo) Forward(s, -kInf, d, true, false);  // to the play's end
-      --s._cycle;
-      s._local = d;
+      --tl.cycle;
+      tl.local = d;
     }
-    Segment(s, s._cycle, s._local, l1, cb);
+    Segment(s, tl.cycle, tl.local, l1, cb);
   }
   if (s._killed || s._inert) return;
   if (cb) {
-    Fire(s, s._onUpdate);
+    Fire(s, Tween::kUpdate);
     if (s._killed || s._inert) return;
   }
   if (e < total) {
     s._completeFired = false;
   } else if (cb && !s._completeFired) {
     s._completeFired = true;
-    Fire(s, s._onComplete);
+    Fire(s, Tween::kComplete);
   }
 }
 
@@ -639,16 +684,17 @@ double TweenManager::Playhead(const Tween& s, int cycle, double local) const {
   if (d <= 0) return 0;
   double frac = std::clamp(local / d, 0.0, 1.0);
   if (s._loopType == LoopType::Yoyo && (cycle & 1)) frac = 1 - frac;
-  if (s._ease == Ease::Linear && !s._curve) return frac * d;
+  if (s._ease == Ease::Linear && !s._hasCurve) return frac * d;
   return double(Eased(s, float(frac))) * d;
 }
 
 void TweenManager::Segment(Tween& s, int cycle, double from, double to, bool cb) {
-  bool fresh = s._fresh;
+  Tween::Timeline& tl = s.Data<Tween::Timeline>();
+  bool fresh = tl.fresh;
   double a = Playhead(s, cycle, from), b = Playhead(s, cycle, to);
-  s._cycle = cycle;
-  s._local = to;
-  s._fresh = false;
+  tl.cycle = cycle;
+  tl.local = to;
+  tl.fresh = false;
   if (fresh || b > a) {
     Forward(s, a, b, fresh, cb);
   } else if (b < a) {
@@ -657,22 +703,24 @@ void TweenManager::Segment(Tween& s, int cycle, double from, double to, bool cb)
 }
 
 void TweenManager::Recapture(Tween& s) {
-  for (uint32_t i = s._firstChild; i != kNone; i = _pool[i]._next) {
+  for (uint32_t i = s.FirstChild(); i != kNone; i = _pool[i]._next) {
     Tween& c = _pool[i];
     c._started = false;
     c._completeFired = false;
     c._position = -1;
-    c._cycle = 0;
-    c._local = 0;
-    c._fresh = true;
-    Recapture(c);
+    if (Tween::Timeline* tl = std::get_if<Tween::Timeline>(&c._data)) {
+      tl->cycle = 0;
+      tl->local = 0;
+      tl->fresh = true;
+      Recapture(c);
+    }
   }
 }
 
 // Playhead moving from a to b (a < b): every step whose span meets (a, b] goes to b, in the
 // order the steps were added. fromStart includes time a itself (a play's first pass).
 void TweenManager::Forward(Tween& s, double a, double b, bool fromStart, bool cb) {
-  for (uint32_t i = s._firstChild; i != kNone;) {
+  for (uint32_t i = s.FirstChild(); i != kNone;) {
     Tween& c = _pool[i];
     i = c._next;
     if (c._inert) continue;
@@ -680,7 +728,7 @@ void TweenManager::Forward(Tween& s, double a, double b, bool fromStart, bool cb
     bool hit = (fromStart || (full <= 0 ? cs : ce) > a + kEps) && cs <= b + kEps;
     if (!hit) continue;
     if (c._kind == Kind::Callback) {
-      if (cb) Fire(c, c._call);
+      if (cb) Fire(c, Tween::kComplete);
     } else {
       double lt = std::clamp(b - cs, 0.0, full);
       if (lt > full - kEps) lt = full;
@@ -692,7 +740,7 @@ void TweenManager::Forward(Tween& s, double a, double b, bool fromStart, bool cb
 
 // Playhead moving back from a to b (b < a): the mirror of Forward, last step first.
 void TweenManager::Backward(Tween& s, double a, double b, bool cb) {
-  for (uint32_t i = s._lastChild; i != kNone;) {
+  for (uint32_t i = s.Data<Tween::Timeline>().lastChild; i != kNone;) {
     Tween& c = _pool[i];
     i = c._prev;
     if (c._inert) continue;
@@ -700,7 +748,7 @@ void TweenManager::Backward(Tween& s, double a, double b, bool cb) {
     bool hit = cs < a - kEps && (full <= 0 ? cs : ce) >= b - kEps;
     if (!hit) continue;
     if (c._kind == Kind::Callback) {
-      if (cb) Fire(c, c._call);
+      if (cb) Fire(c, Tween::kComplete);
     } else {
       double lt = std::clamp(b - cs, 0.0, full);
       if (lt < kEps) lt = 0;
@@ -713,42 +761,60 @@ void TweenManager::Backward(Tween& s, double a, double b, bool cb) {
 // --- Values --------------------------------------------------------------------------------------
 
 void TweenManager::Startup(Tween& t) {
-  Node* n = t._node;
+  Node* n = t.TargetNode();
+  switch (t._kind) {
+    case Kind::Color: {
+      Tween::Tint& c = t.Data<Tween::Tint>();
+      Color start = c.colorable->GetColor();
+      Color to = start;
+      if (t._axis == Tween::Axis::Alpha) {
+        to.a = t._relative ? start.a + c.end.a : c.end.a;
+      } else {
+        to = t._relative ? AddScaled(start, Color::Clear(), c.end, 1) : c.end;
+      }
+      c.start = start;
+      c.to = to;
+      return;
+    }
+    case Kind::ShakePosition:
+      t.Data<Tween::Shake>().start = t._world ? n->Position() : n->LocalPosition();
+      return;
+    case Kind::ShakeScale:
+      t.Data<Tween::Shake>().start = n->LocalScale();
+      return;
+    case Kind::ShakeRotation:  // shakes return to where they started
+      t.Data<Tween::Shake>().start.x = t._world ? n->Rotation() : n->LocalRotation();
+      return;
+    case Kind::Position:
+    case Kind::Scale:
+    case Kind::Rotation:
+    case Kind::Jump:
+    case Kind::Float:
+      break;
+    default:
+      return;
+  }
+  Tween::Motion& m = t.Data<Tween::Motion>();
   Vec3 cur;
   switch (t._kind) {
     case Kind::Position:
     case Kind::Jump:
-    case Kind::ShakePosition:
       cur = t._world ? n->Position() : n->LocalPosition();
       break;
     case Kind::Scale:
-    case Kind::ShakeScale:
       cur = n->LocalScale();
       break;
     case Kind::Rotation:
-    case Kind::ShakeRotation:
       cur.x = t._world ? n->Rotation() : n->LocalRotation();
       break;
-    case Kind::Float:
-      cur.x = t._getter ? t._getter() : t._startV.x;
+    default: {  // Float
+      const Tween::Extras* x = FindExtras(t);
+      cur.x = x && x->getter ? x->getter() : m.start.x;
       break;
-    case Kind::Color: {
-      Color start = t._colorable->GetColor();
-      Color to = start;
-      if (t._axis == Tween::Axis::Alpha) {
-        to.a = t._relative ? start.a + t._endC.a : t._endC.a;
-      } else {
-        to = t._relative ? AddScaled(start, Color::Clear(), t._endC, 1) : t._endC;
-      }
-      t._startC = start;
-      t._toC = to;
-      return;
     }
-    default:
-      return;
   }
-  t._startV = cur;
-  Vec3 to = cur, end = t._endV;
+  m.start = cur;
+  Vec3 to = cur, end = m.end;
   bool rel = t._relative;
   switch (t._kind) {
     case Kind::Position:
@@ -768,27 +834,24 @@ void TweenManager::Startup(Tween& t) {
           to = rel ? cur + end : end;
           break;
       }
-      t._changeV = to - cur;
+      m.change = to - cur;
       break;
     case Kind::Rotation:
       if (rel) {
-        t._changeV.x = end.x;
+        m.change.x = end.x;
         to.x = cur.x + end.x;
       } else {
-        t._changeV.x =
+        m.change.x =
             t._rotateMode == RotateMode::Shortest ? ShortestDelta(end.x - cur.x) : end.x - cur.x;
         to.x = end.x;
       }
       break;
-    case Kind::Float:
+    default:  // Float
       to.x = rel ? cur.x + end.x : end.x;
-      t._changeV.x = to.x - cur.x;
+      m.change.x = to.x - cur.x;
       break;
-    default:
-      t._changeV = {};
-      break;  // shakes return to where they started
   }
-  t._toV = to;
+  m.to = to;
 }
 
 namespace {
@@ -820,16 +883,17 @@ Vec3 ShakeOffset(float p, int n, uint64_t seed, Vec3 strength, float randomness,
 void TweenManager::Apply(Tween& t, float u, int cycles) {
   bool exactEnd = u == 1 && cycles == 0;
   float k = float(cycles) + u;
-  Node* n = t._node;
+  Node* n = t.TargetNode();
   switch (t._kind) {
     case Kind::Position:
     case Kind::Scale:
     case Kind::Jump: {
-      Vec3 v = exactEnd ? t._toV : t._startV + t._changeV * k;
+      const Tween::Motion& m = t.Data<Tween::Motion>();
+      Vec3 v = exactEnd ? m.to : m.start + m.change * k;
       if (t._kind == Kind::Jump) {
-        float s = Clamp01(u) * float(t._jumps);
+        float s = Clamp01(u) * float(m.jumps);
         s -= std::floor(s);
-        v.y += t._jumpHeight * 4 * s * (1 - s);
+        v.y += m.jumpHeight * 4 * s * (1 - s);
       }
       bool position = t._kind != Kind::Scale;
       if (t._axis != Tween::Axis::All) {
@@ -848,7 +912,8 @@ void TweenManager::Apply(Tween& t, float u, int cycles) {
       break;
     }
     case Kind::Rotation: {
-      float r = exactEnd ? t._toV.x : t._startV.x + t._changeV.x * k;
+      const Tween::Motion& m = t.Data<Tween::Motion>();
+      float r = exactEnd ? m.to.x : m.start.x + m.change.x * k;
       if (t._world)
         n->SetRotation(r);
       else
@@ -856,34 +921,38 @@ void TweenManager::Apply(Tween& t, float u, int cycles) {
       break;
     }
     case Kind::Color: {
-      Color c = exactEnd ? t._toC : AddScaled(t._startC, t._startC, t._toC, k);
+      const Tween::Tint& tint = t.Data<Tween::Tint>();
+      Color c = exactEnd ? tint.to : AddScaled(tint.start, tint.start, tint.to, k);
       if (t._axis == Tween::Axis::Alpha) {
-        Color cur = t._colorable->GetColor();
+        Color cur = tint.colorable->GetColor();
         cur.a = c.a;
         c = cur;
       }
-      t._colorable->SetColor(c);
+      tint.colorable->SetColor(c);
       break;
     }
-    case Kind::Float:
-      t._setter(exactEnd ? t._toV.x : t._startV.x + t._changeV.x * k);
+    case Kind::Float: {
+      const Tween::Motion& m = t.Data<Tween::Motion>();
+      _extras[t._extras].setter(exactEnd ? m.to.x : m.start.x + m.change.x * k);
       break;
+    }
     case Kind::ShakePosition:
     case Kind::ShakeScale:
     case Kind::ShakeRotation: {
-      int points = std::max(2, int(float(t._vibrato) * t._duration));
+      const Tween::Shake& sh = t.Data<Tween::Shake>();
+      int points = std::max(2, int(float(sh.vibrato) * t._duration));
       bool scalar = t._kind == Kind::ShakeRotation;
-      Vec3 off = ShakeOffset(u, points, t._seed, t._strength, t._randomness, t._fadeOut, scalar);
+      Vec3 off = ShakeOffset(u, points, sh.seed, sh.strength, sh.randomness, sh.fadeOut, scalar);
       if (scalar) {
-        float r = t._startV.x + off.x;
+        float r = sh.start.x + off.x;
         if (t._world)
           n->SetRotation(r);
         else
           n->SetLocalRotation(r);
       } else if (t._kind == Kind::ShakeScale) {
-        n->SetLocalScale(t._startV + off);
+        n->SetLocalScale(sh.start + off);
       } else {
-        n->SetLocalPosition(t._startV + off);
+        n->SetLocalPosition(sh.start + off);
       }
       break;
     }
@@ -894,23 +963,82 @@ void TweenManager::Apply(Tween& t, float u, int cycles) {
 
 // --- Callbacks and kills -------------------------------------------------------------------------
 
-void TweenManager::Fire(Tween& t, std::function<void()>& fn) {
-  if (!fn) return;
-  for (const Tween* p = &t;; p = &_pool[p->_parent]) {
-    if (p->_hasBound && !p->_bound) return;  // its owner is gone
-    if (p->_parent == kNone) break;
+namespace {
+
+// Where a gone owner sat in the scene, for the log: its node's path, or its component's.
+std::string OwnerPath(const Ref<Object>& owner) {
+  if (!owner.MemoryAlive()) return "(already freed)";
+  const Object* o = owner.Raw();
+  const Node* n = dynamic_cast<const Node*>(o);
+  if (const auto* c = dynamic_cast<const Component*>(o)) n = c->node();
+  return n ? n->PathFrom(nullptr) : "(not in a scene)";
+}
+
+}  // namespace
+
+void TweenManager::RunHook(Tween& t, Tween::Hook h) {
+  Tween::Extras::Slot& slot = _extras[t._extras].hooks[h];
+  if (!slot.fn) return;
+  if (!slot.owner) {
+    if (h == Tween::kKill) {  // a kill is cleanup, and its owner went first: nothing to report
+      slot.fn = nullptr;
+      slot.owner.Reset();
+      t._hooks &= uint8_t(~(1u << h));
+    } else {
+      DropGone(t, slot);
+    }
+    return;
   }
   // Run it from a local, so a callback that sets its own hook again does not destroy the
-  // function while it runs. Moving a std::function allocates nothing, and the slot outlives
-  // the call: killed tweens are only reclaimed at the end of Step.
-  std::function<void()> running = std::move(fn);
+  // function while it runs. Moving a std::function allocates nothing, and the block outlives
+  // the call: killed tweens give theirs back only at the end of Step, and the blocks live in a
+  // deque, which never moves them.
+  Tween::Callback running = std::move(slot.fn);
   running();
-  if (!fn) fn = std::move(running);
+  if (!slot.fn) {
+    slot.fn = std::move(running);
+    t._hooks |= uint8_t(1u << h);
+  }
+}
+
+bool TweenManager::HoldsOrphans(const Tween& t) const {
+  if (t._hooks) {
+    const Tween::Extras& x = _extras[t._extras];
+    for (int h = 0; h < Tween::kHooks; ++h)
+      if ((t._hooks & (1u << h)) && !x.hooks[h].owner) return true;
+  }
+  for (uint32_t i = t.FirstChild(); i != kNone; i = _pool[i]._next)
+    if (HoldsOrphans(_pool[i])) return true;
+  return false;
+}
+
+void TweenManager::DropOrphans(Tween& t, const Object* owner) {
+  if (t._hooks) {
+    Tween::Extras& x = _extras[t._extras];
+    for (int h = 0; h < Tween::kHooks; ++h) {
+      Tween::Extras::Slot& slot = x.hooks[h];
+      if ((t._hooks & (1u << h)) && !slot.owner && (!owner || slot.owner.Raw() == owner)) {
+        slot.fn = nullptr;
+        slot.owner.Reset();
+        t._hooks &= uint8_t(~(1u << h));
+      }
+    }
+  }
+  for (uint32_t i = t.FirstChild(); i != kNone; i = _pool[i]._next) DropOrphans(_pool[i], owner);
+}
+
+void TweenManager::DropGone(Tween& t, Tween::Extras::Slot& slot) {
+  const Object* owner = slot.owner.Raw();
+  LogWarning("tween callback dropped: owner " + OwnerPath(slot.owner) + " is gone");
+  Tween* top = &t;
+  while (top->_parent != kNone) top = &_pool[top->_parent];
+  DropOrphans(*top, owner);
+  KillTween(*top, true);  // as the next Step would
 }
 
 void TweenManager::MarkKilled(Tween& t) {
   t._killed = true;
-  for (uint32_t i = t._firstChild; i != kNone; i = _pool[i]._next) MarkKilled(_pool[i]);
+  for (uint32_t i = t.FirstChild(); i != kNone; i = _pool[i]._next) MarkKilled(_pool[i]);
 }
 
 void TweenManager::KillTween(Tween& t, bool callbacks) {
@@ -921,7 +1049,7 @@ void TweenManager::KillTween(Tween& t, bool callbacks) {
   }
   MarkKilled(t);
   _dead.push_back(t._index);
-  if (callbacks) Fire(t, t._onKill);
+  if (callbacks) Fire(t, Tween::kKill);
 }
 
 bool TweenManager::Targets(const Tween& t, const Object* target) const {
@@ -931,14 +1059,14 @@ bool TweenManager::Targets(const Tween& t, const Object* target) const {
 bool TweenManager::TreeTargets(const Tween& t, const Object* target) const {
   if (t._inert || t._killed) return false;
   if (Targets(t, target)) return true;
-  for (uint32_t i = t._firstChild; i != kNone; i = _pool[i]._next)
+  for (uint32_t i = t.FirstChild(); i != kNone; i = _pool[i]._next)
     if (TreeTargets(_pool[i], target)) return true;
   return false;
 }
 
 int TweenManager::SilenceInside(Tween& seq, const Object* target) {
   int n = 0;
-  for (uint32_t i = seq._firstChild; i != kNone; i = _pool[i]._next) {
+  for (uint32_t i = seq.FirstChild(); i != kNone; i = _pool[i]._next) {
     Tween& c = _pool[i];
     if (c._inert) continue;
     if (Targets(c, target)) {
@@ -953,7 +1081,8 @@ int TweenManager::SilenceInside(Tween& seq, const Object* target) {
 
 bool TweenManager::IdMatches(const Tween& t, const TweenId& id) const {
   if (id.IsPointer()) return id.Pointer() && t._idPointer == id.Pointer();
-  return t._hasIdString && t._idString == id.String();
+  const Tween::Extras* x = FindExtras(t);
+  return x && x->hasIdString && x->idString == id.String();
 }
 
 void TweenManager::Kill(TweenHandle h) {
@@ -1019,7 +1148,7 @@ bool TweenManager::CompleteNow(Tween& t, bool withCallbacks) {
   if (t._loops < 0) {  // forever: end with the play it is in
     int cycle = 0;
     if (t._kind == Kind::Sequence) {
-      cycle = t._cycle;
+      cycle = t.Data<Tween::Timeline>().cycle;
     } else if (t._duration > 0 && t._position > t._delay) {
       cycle = int(std::floor((t._position - t._delay) / t._duration));
     }
@@ -1036,7 +1165,7 @@ bool TweenManager::CompleteNow(Tween& t, bool withCallbacks) {
   }
   if (!t._completeFired) {
     t._completeFired = true;
-    Fire(t, t._onComplete);
+    Fire(t, Tween::kComplete);
     if (t._killed) return true;
   }
   KillTween(t, true);
@@ -1084,10 +1213,29 @@ int TweenManager::ActiveCount() const {
 }
 
 void TweenManager::Reclaim(Tween& t) {
-  for (uint32_t i = t._firstChild; i != kNone;) {
+  for (uint32_t i = t.FirstChild(); i != kNone;) {
     uint32_t next = _pool[i]._next;
     Reclaim(_pool[i]);
     i = next;
+  }
+  if (t._extras != kNone) {
+    // Lets go of what the callbacks captured; only what was used is touched.
+    Tween::Extras& x = _extras[t._extras];
+    for (int h = 0; h < Tween::kHooks; ++h) {
+      if (!(t._hooks & (1u << h))) continue;
+      x.hooks[h].fn = nullptr;
+      x.hooks[h].owner.Reset();
+    }
+    if (t._hasCurve) x.curve = nullptr;
+    if (t._kind == Kind::Float) {
+      x.getter = nullptr;
+      x.setter = nullptr;
+    }
+    if (x.hasIdString) {
+      x.idString.clear();
+      x.hasIdString = false;
+    }
+    _freeExtras.push_back(t._extras);
   }
   uint32_t index = t._index, generation = t._generation;
   t = Tween();

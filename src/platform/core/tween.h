@@ -10,7 +10,7 @@
 //   Tween& s = tweens.Sequence();
 //   s.Append(tweens.Scale(node, 1.2f, 0.1f))
 //       .AppendInterval(0.5f)
-//       .AppendCallback([this] { Next(); }, this);  // skipped once `this` is destroyed
+//       .AppendCallback(this, [this] { Next(); });  // dropped once `this` is gone
 //   tweens.Kill(node);  // every tween moving `node`; none of them completes
 //
 // A creator returns the Tween by reference. The reference stays usable until the next Step
@@ -18,11 +18,16 @@
 // talk to it later. A stale handle is harmless: queries say "not active", Get() hands back an
 // inert tween that ignores every setting.
 //
-// Callbacks are std::function<void()>. A callback that uses a component must not outlive it:
-// Bind(component) makes the tween (or sequence) skip its callbacks once that object is gone,
-// while the motion itself goes on. Killing from inside any callback is safe, including killing
-// the tween whose callback runs and KillAll(). Tweens created inside a callback during Step start
-// on the next Step.
+// Every callback names the object it belongs to, usually the component that sets it (`this`);
+// there is no other form, and a null owner is refused. Owners are checked every Step: once an
+// owner is destroyed (or its node is), each tween or sequence holding one of its callbacks is
+// killed when the next Step reaches it, so what a component started goes with it (OnKill of other
+// owners still runs; a tween whose target is gone just stops). A callback that comes due in the
+// very pass its owner went in is dropped instead, with one warning naming the owner's node path
+// (an OnKill, run by a kill that came after its owner went, is dropped without one).
+// A disabled owner keeps its callbacks. Killing from inside any callback is safe, including
+// killing the tween whose callback runs and KillAll(). Tweens created inside a callback during
+// Step start on the next Step.
 //
 // Settings are read when the tween starts (after its delay): start values are captured then, so
 // a tween appended after another on the same target starts where the first one ended.
@@ -31,8 +36,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/core/easing.h"
@@ -84,6 +91,8 @@ class TweenId {
 
 class Tween {
  public:
+  using Callback = std::function<void()>;
+
   Tween() = default;
   Tween(Tween&&) = default;
   Tween& operator=(Tween&&) = default;
@@ -109,18 +118,25 @@ class Tween {
   // component); set it on a sequence or a Float tween to make those killable by target. A Float
   // tween whose target is destroyed stops like any other.
   Tween& SetTarget(const Object* target);
-  // Callbacks (OnStart, OnUpdate, OnComplete, OnKill, and a sequence's callback steps) are
-  // skipped once `owner` is destroyed.
-  Tween& Bind(const Object* owner);
 
+  // Callbacks: `owner` is the object whose life bounds the callback (see the top of this file).
   // Once, when it starts (after the delay).
-  Tween& OnStart(std::function<void()> fn);
+  Tween& OnStart(const Object* owner, Callback fn);
   // After every step that changed its value.
-  Tween& OnUpdate(std::function<void()> fn);
+  Tween& OnUpdate(const Object* owner, Callback fn);
   // When it reaches its end (a tween inside a sequence: each time it does). Never on a kill.
-  Tween& OnComplete(std::function<void()> fn);
+  Tween& OnComplete(const Object* owner, Callback fn);
   // When it is killed or, after completing, removed. Not when its target was destroyed.
-  Tween& OnKill(std::function<void()> fn);
+  Tween& OnKill(const Object* owner, Callback fn);
+  // A callback without an owner does not compile.
+  Tween& OnStart(Callback) = delete;
+  Tween& OnUpdate(Callback) = delete;
+  Tween& OnComplete(Callback) = delete;
+  Tween& OnKill(Callback) = delete;
+  Tween& OnStart(std::nullptr_t, Callback) = delete;
+  Tween& OnUpdate(std::nullptr_t, Callback) = delete;
+  Tween& OnComplete(std::nullptr_t, Callback) = delete;
+  Tween& OnKill(std::nullptr_t, Callback) = delete;
 
   // --- Sequences (only on a Tween made by TweenManager::Sequence(), before its first Step) -----
   // After everything appended so far (the sequence's current length).
@@ -130,8 +146,14 @@ class Tween {
   // At `time` seconds from the sequence's start.
   Tween& Insert(float time, TweenHandle t);
   Tween& AppendInterval(float seconds);
-  Tween& AppendCallback(std::function<void()> fn, const Object* bind = nullptr);
-  Tween& InsertCallback(float time, std::function<void()> fn, const Object* bind = nullptr);
+  Tween& AppendCallback(const Object* owner, Callback fn);
+  Tween& InsertCallback(float time, const Object* owner, Callback fn);
+  Tween& AppendCallback(Callback) = delete;
+  Tween& AppendCallback(Callback, const Object*) = delete;
+  Tween& AppendCallback(std::nullptr_t, Callback) = delete;
+  Tween& InsertCallback(float, Callback) = delete;
+  Tween& InsertCallback(float, Callback, const Object*) = delete;
+  Tween& InsertCallback(float, std::nullptr_t, Callback) = delete;
 
   // --- Queries ---------------------------------------------------------------------------------
   bool IsSequence() const { return _kind == Kind::Sequence; }
@@ -166,20 +188,88 @@ class Tween {
 
   static constexpr uint32_t kNone = UINT32_MAX;
 
+  // Kind-specific data: only what the tween's kind reads.
+  struct Motion {  // Position, Scale, Rotation (x only), Jump, Float (x only)
+    Vec3 end, start, change, to;
+    float jumpHeight = 0;
+    int jumps = 1;
+  };
+  struct Tint {
+    Color end, start, to;
+    IColorable* colorable = nullptr;
+  };
+  struct Shake {
+    Vec3 strength, start;
+    float randomness = 90;
+    int vibrato = 10;
+    uint64_t seed = 0;
+    bool fadeOut = true;
+  };
+  struct Timeline {  // a sequence: children in order of adding
+    uint32_t firstChild = kNone;
+    uint32_t lastChild = kNone;
+    int cycle = 0;          // the play it is in
+    bool fresh = true;      // the next forward pass also covers time 0
+    double local = 0;       // time inside that play
+    double lastInsert = 0;  // where the last step was placed (for Join)
+  };
+
+  // Callback slots. A sequence's callback step keeps its call in the Complete slot.
+  enum Hook : uint8_t { kStart, kUpdate, kComplete, kKill, kHooks };
+  // What few tweens need, in a block the manager hands out on first use and recycles.
+  struct Extras {
+    struct Slot {
+      Callback fn;
+      Ref<Object> owner;
+    };
+    Slot hooks[kHooks];
+    std::function<float(float)> curve;
+    std::function<float()> getter;  // Float tweens
+    std::function<void(float)> setter;
+    std::string idString;
+    bool hasIdString = false;
+  };
+
   bool Editable() const;
-  double Full() const;  // FullDuration, as the timeline math uses it
+  // FullDuration, as the timeline math uses it. The helpers the step runs for every tween are
+  // defined here, so they inline even where the library's own calls could be interposed.
+  double Full() const {
+    if (_duration <= 0) return _delay;
+    if (_loops < 0) return std::numeric_limits<double>::infinity();
+    return double(_delay) + double(_duration) * _loops;
+  }
+  Tween& SetHook(Hook h, const Object* owner, Callback fn);
+  inline Node* TargetNode() const;  // the target of a node kind (defined where Node is known)
+  template <class T>
+  T& Data() {
+    return *std::get_if<T>(&_data);
+  }
+  template <class T>
+  const T& Data() const {
+    return *std::get_if<T>(&_data);
+  }
+  uint32_t FirstChild() const {
+    const Timeline* tl = std::get_if<Timeline>(&_data);
+    return tl ? tl->firstChild : kNone;
+  }
 
   TweenManager* _mgr = nullptr;
   uint32_t _index = 0;
   uint32_t _generation = 0;
 
+  // Sequence tree: a nested tween has a parent and siblings.
+  uint32_t _parent = kNone;
+  uint32_t _next = kNone;
+  uint32_t _prev = kNone;
+  uint32_t _extras = kNone;  // index of its Extras block, if it has one
+
   Kind _kind = Kind::None;
   Axis _axis = Axis::All;
-  bool _world = false;
   RotateMode _rotateMode = RotateMode::Shortest;
   LoopType _loopType = LoopType::Restart;
   Ease _ease = Ease::OutQuad;
 
+  bool _world = false;
   bool _inUse = false;
   bool _killed = false;  // gone for good (a whole sequence with it)
   bool _inert = false;   // target destroyed, or killed inside a sequence: does nothing more
@@ -191,48 +281,18 @@ class Tween {
   bool _completeRequested = false;  // Complete() asked from inside its own step
   bool _completeWithCallbacks = false;
   bool _hasTarget = false;
-  bool _hasBound = false;
-  bool _fresh = true;  // sequence: the next forward pass also covers time 0
+  bool _hasCurve = false;
+  uint8_t _hooks = 0;  // which Extras::hooks slots hold a callback: checked without the block
 
-  // Sequence tree: children in order of adding; a nested tween has a parent.
-  uint32_t _parent = kNone;
-  uint32_t _firstChild = kNone;
-  uint32_t _lastChild = kNone;
-  uint32_t _next = kNone;
-  uint32_t _prev = kNone;
-  double _seqStart = 0;    // where this tween starts on its parent's timeline
-  double _lastInsert = 0;  // sequence: where the last step was placed (for Join)
-
-  double _position = -1;  // on its own timeline, delay included; -1 before its first step
   float _delay = 0;
   float _duration = 0;
   int _loops = 1;
-  int _cycle = 0;     // sequence: the play it is in
-  double _local = 0;  // sequence: time inside that play
+  double _seqStart = 0;   // where this tween starts on its parent's timeline
+  double _position = -1;  // on its own timeline, delay included; -1 before its first step
 
-  Ref<Object> _target;
-  Node* _node = nullptr;
-  IColorable* _colorable = nullptr;
-  Ref<Object> _bound;
-
-  Vec3 _endV, _startV, _changeV, _toV;
-  Color _endC, _startC, _toC;
-  float _jumpHeight = 0;
-  int _jumps = 1;
-  Vec3 _strength;
-  int _vibrato = 10;
-  float _randomness = 90;
-  bool _fadeOut = true;
-  uint64_t _seed = 0;
-
-  std::function<float(float)> _curve;
-  std::function<float()> _getter;
-  std::function<void(float)> _setter;
-  std::function<void()> _call;  // a callback step
-  std::function<void()> _onStart, _onUpdate, _onComplete, _onKill;
-  std::string _idString;
+  Ref<Object> _target;  // for node kinds, the node
   const void* _idPointer = nullptr;
-  bool _hasIdString = false;
+  std::variant<std::monostate, Motion, Tint, Shake, Timeline> _data;
 };
 
 class TweenManager {
@@ -299,7 +359,9 @@ class TweenManager {
   // An empty sequence; build it with Append/Join/Insert before the next Step.
   Tween& Sequence();
   // `fn` after `delay` seconds (a sequence of an interval and a callback).
-  Tween& Call(float delay, std::function<void()> fn, const Object* bind = nullptr);
+  Tween& Call(float delay, const Object* owner, Tween::Callback fn);
+  Tween& Call(float, Tween::Callback, const Object* = nullptr) = delete;
+  Tween& Call(float, std::nullptr_t, Tween::Callback) = delete;
 
   // The tween, or an inert stand-in when the handle is stale.
   Tween& Get(TweenHandle h);
@@ -343,7 +405,15 @@ class TweenManager {
                      float randomness, bool fadeOut);
   const Tween* FindConst(TweenHandle h) const;
   void AddToSequence(Tween& seq, TweenHandle h, double time, const char* op);
-  void AddCallback(Tween& seq, double time, std::function<void()> fn, const Object* bind);
+  void AddCallback(Tween& seq, double time, const Object* owner, Tween::Callback fn);
+  Tween::Extras& ExtrasOf(Tween& t);
+  Tween::Extras* FindExtras(const Tween& t) {
+    return t._extras == kNone ? nullptr : &_extras[t._extras];
+  }
+  const Tween::Extras* FindExtras(const Tween& t) const {
+    return t._extras == kNone ? nullptr : &_extras[t._extras];
+  }
+  static constexpr uint32_t kNone = Tween::kNone;
 
   void StepTop(Tween& t, float dt);
   bool CompleteNow(Tween& t, bool withCallbacks);
@@ -354,11 +424,23 @@ class TweenManager {
   void Backward(Tween& s, double from, double to, bool callbacks);
   void Recapture(Tween& s);
   double Playhead(const Tween& s, int cycle, double local) const;
-  float Eased(const Tween& t, float progress) const;
-  bool TargetAlive(const Tween& t) const;
+  float Eased(const Tween& t, float progress) const {
+    return t._hasCurve ? _extras[t._extras].curve(progress) : EaseValue(t._ease, progress);
+  }
+  bool TargetAlive(const Tween& t) const { return !t._hasTarget || t._target.Get() != nullptr; }
   void Startup(Tween& t);
   void Apply(Tween& t, float u, int cycles);
-  void Fire(Tween& t, std::function<void()>& fn);
+  void Fire(Tween& t, Tween::Hook h) {
+    if (t._hooks & (1u << h)) RunHook(t, h);
+  }
+  void RunHook(Tween& t, Tween::Hook h);
+  // Whether `t` or one of its steps holds a callback whose owner is gone.
+  bool HoldsOrphans(const Tween& t) const;
+  // Drops the callbacks in `t` and its steps whose owner is gone (or just those of `owner`).
+  void DropOrphans(Tween& t, const Object* owner = nullptr);
+  // A callback of `t` came due with its owner gone: dropped with one warning, and its whole tree
+  // killed.
+  void DropGone(Tween& t, Tween::Extras::Slot& slot);
   void KillTween(Tween& t, bool callbacks);
   void KillQuiet(Tween& t) { KillTween(t, false); }
   void MarkKilled(Tween& t);
@@ -370,6 +452,8 @@ class TweenManager {
 
   std::deque<Tween> _pool;  // a deque: growing it never moves a tween a caller holds
   std::vector<uint32_t> _free;
+  std::deque<Tween::Extras> _extras;  // likewise: a running callback's block stays put
+  std::vector<uint32_t> _freeExtras;
   std::vector<uint32_t> _active;   // top-level tweens, in creation order
   std::vector<uint32_t> _pending;  // created during Step: they join _active after it
   std::vector<uint32_t> _dead;     // killed top-level tweens waiting to be reclaimed

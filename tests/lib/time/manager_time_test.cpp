@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "support/game_env.h"
@@ -49,7 +50,7 @@ TEST_F(ManagerTimeTest, ZeroDelayRunsOnTheNextFrameBeforeTheUpdates) {
     j.push_back("update");
     if (scheduled) return;
     scheduled = true;
-    ManagerTime::Delay(0, Mark("delay"));
+    ManagerTime::Delay(0, root, Mark("delay"));
     j.push_back("after Delay");
   };
   Step();
@@ -60,14 +61,14 @@ TEST_F(ManagerTimeTest, ZeroDelayRunsOnTheNextFrameBeforeTheUpdates) {
   // From outside a frame: not inside the call, on the next frame.
   j.clear();
   up->onUpdate = nullptr;
-  EXPECT_TRUE(ManagerTime::Delay(0, Mark("outside")).Valid());
+  EXPECT_TRUE(ManagerTime::Delay(0, root, Mark("outside")).Valid());
   EXPECT_TRUE(j.empty());
   Step();
   EXPECT_EQ(j, (std::vector<std::string>{"outside"}));
 }
 
 TEST_F(ManagerTimeTest, DelayRunsOnceOnTheFirstFrameItIsOver) {
-  ManagerTime::Delay(0.5f, Mark("half"));
+  ManagerTime::Delay(0.5f, root, Mark("half"));
   Step(29);
   EXPECT_TRUE(j.empty());
   Step();
@@ -77,15 +78,15 @@ TEST_F(ManagerTimeTest, DelayRunsOnceOnTheFirstFrameItIsOver) {
 }
 
 TEST_F(ManagerTimeTest, CancelledDelayNeverRunsAndCancellingAgainDoesNothing) {
-  DelayHandle a = ManagerTime::Delay(0.1f, Mark("a"));
-  DelayHandle b = ManagerTime::Delay(0.1f, Mark("b"));
+  DelayHandle a = ManagerTime::Delay(0.1f, root, Mark("a"));
+  DelayHandle b = ManagerTime::Delay(0.1f, root, Mark("b"));
   ManagerTime::CancelDelay(a);
   ManagerTime::CancelDelay(a);
   ManagerTime::CancelDelay(DelayHandle{});
   Step(10);
   EXPECT_EQ(j, (std::vector<std::string>{"b"}));
   // b has run: its handle is stale, even once its slot serves a new delay.
-  DelayHandle c = ManagerTime::Delay(0, Mark("c"));
+  DelayHandle c = ManagerTime::Delay(0, root, Mark("c"));
   ManagerTime::CancelDelay(b);
   ManagerTime::CancelDelay(a);
   Step();
@@ -94,10 +95,10 @@ TEST_F(ManagerTimeTest, CancelledDelayNeverRunsAndCancellingAgainDoesNothing) {
 }
 
 TEST_F(ManagerTimeTest, StopAllDropsPendingDelaysAndLaterOnesRun) {
-  ManagerTime::Delay(0, Mark("a"));
-  ManagerTime::Delay(1, Mark("b"));
+  ManagerTime::Delay(0, root, Mark("a"));
+  ManagerTime::Delay(1, root, Mark("b"));
   ManagerTime::StopAll();
-  ManagerTime::Delay(0, Mark("c"));
+  ManagerTime::Delay(0, root, Mark("c"));
   Step(90);
   EXPECT_EQ(j, (std::vector<std::string>{"c"}));
 }
@@ -105,9 +106,9 @@ TEST_F(ManagerTimeTest, StopAllDropsPendingDelaysAndLaterOnesRun) {
 // What a cleared ride checks: the delays still pending, whatever else is running.
 TEST_F(ManagerTimeTest, PendingCountSeesOnlyDelaysNotYetRunOrCancelled) {
   EXPECT_EQ(ManagerTime::PendingCount(), 0u);
-  ManagerTime::Delay(0, Mark("a"));
-  DelayHandle b = ManagerTime::Delay(1, Mark("b"));
-  ManagerTime::Delay(2, Mark("c"));
+  ManagerTime::Delay(0, root, Mark("a"));
+  DelayHandle b = ManagerTime::Delay(1, root, Mark("b"));
+  ManagerTime::Delay(2, root, Mark("c"));
   EXPECT_EQ(ManagerTime::PendingCount(), 3u);
   ManagerTime::CancelDelay(b);
   EXPECT_EQ(ManagerTime::PendingCount(), 2u);
@@ -118,12 +119,12 @@ TEST_F(ManagerTimeTest, PendingCountSeesOnlyDelaysNotYetRunOrCancelled) {
 }
 
 TEST_F(ManagerTimeTest, StopAllFromADelayDropsTheOthersDueInTheSameFrame) {
-  ManagerTime::Delay(0, [this] {
+  ManagerTime::Delay(0, root, [this] {
     j.push_back("clear");
     ManagerTime::StopAll();
-    ManagerTime::Delay(0, Mark("after clear"));
+    ManagerTime::Delay(0, root, Mark("after clear"));
   });
-  ManagerTime::Delay(0, Mark("dropped"));
+  ManagerTime::Delay(0, root, Mark("dropped"));
   Step();
   EXPECT_EQ(j, (std::vector<std::string>{"clear"}));
   Step();
@@ -143,6 +144,23 @@ TEST_F(ManagerTimeTest, BoundDelaySkipsItsActionOnceTheComponentIsGone) {
   EXPECT_EQ(j, (std::vector<std::string>{"kept"}));
 }
 
+template <class... A>
+concept DelayTakes = requires(A... a) {
+  ManagerTime::Delay(a...);
+};
+
+TEST_F(ManagerTimeTest, EveryDelayNamesItsOwner) {
+  using Fn = std::function<void()>;
+  static_assert(DelayTakes<float, const engine::Object*, Fn>);
+  static_assert(!DelayTakes<float, Fn> && !DelayTakes<float, std::nullptr_t, Fn>);
+  const engine::Object* none = nullptr;  // known only at run time: refused, and said so
+  const int errors = engine::LogCount(engine::LogLevel::Error);
+  EXPECT_FALSE(ManagerTime::Delay(0, none, Mark("refused")).Valid());
+  EXPECT_EQ(engine::LogCount(engine::LogLevel::Error), errors + 1);
+  Step();
+  EXPECT_TRUE(j.empty());
+}
+
 TEST_F(ManagerTimeTest, FirstInstanceWinsAndALaterOneRemovesItsNode) {
   Node* second = root->CreateChild("Second");
   auto* other = second->AddComponent<ManagerTime>();
@@ -155,14 +173,14 @@ TEST_F(ManagerTimeTest, FirstInstanceWinsAndALaterOneRemovesItsNode) {
 }
 
 TEST_F(ManagerTimeTest, DelaysLiveAsLongAsTheInstanceNodeStaysActive) {
-  ManagerTime::Delay(0.1f, Mark("dropped by deactivation"));
+  ManagerTime::Delay(0.1f, root, Mark("dropped by deactivation"));
   manager->node()->SetActive(false);
   Step();
   manager->node()->SetActive(true);
   Step(10);
   EXPECT_TRUE(j.empty());
 
-  ManagerTime::Delay(0.1f, Mark("dropped by destruction"));
+  ManagerTime::Delay(0.1f, root, Mark("dropped by destruction"));
   engine::Destroy(manager->node());
   Step(10);
   EXPECT_TRUE(j.empty());
@@ -178,7 +196,8 @@ TEST(ManagerTimeWithoutInstance, CallsDoNothingAndNoInstanceSurvivesAnEngine) {
   engine::Engine e;
   EXPECT_EQ(ManagerTime::Instance(), nullptr);
   bool ran = false;
-  EXPECT_FALSE(ManagerTime::Delay(0, [&] { ran = true; }).Valid());
+  Node* root = e.GetWorld().CreateScene("Main")->Root();
+  EXPECT_FALSE(ManagerTime::Delay(0, root, [&] { ran = true; }).Valid());
   ManagerTime::StopAll();
   ManagerTime::CancelDelay(DelayHandle{});
   e.Step(1 / 60.f);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -28,14 +29,32 @@ struct Tint : Component, IColorable {
 
 struct Owner : Component {};
 
-// Counts a tween's hooks.
+// Log lines of one level while it lives (create it after the Engine, which resets the sinks).
+struct Lines {
+  std::vector<std::string> lines;
+  explicit Lines(std::string level) {
+    Sinks().listeners.push_back([this, level](const nlohmann::json& e) {
+      if (e.value("type", "") == "log" && e.value("level", "") == level)
+        lines.push_back(e.value("message", ""));
+    });
+  }
+  ~Lines() { Sinks().listeners.clear(); }
+  int Count(std::string_view text) const {
+    int n = 0;
+    for (auto& l : lines) n += l == text;
+    return n;
+  }
+};
+
+// Counts a tween's hooks; the counters' own object owns the callbacks (copies share it).
 struct Hooks {
   int starts = 0, updates = 0, completes = 0, kills = 0;
+  std::shared_ptr<Object> life = std::make_shared<Object>();
   Tween& Watch(Tween& t) {
-    return t.OnStart([this] { ++starts; })
-        .OnUpdate([this] { ++updates; })
-        .OnComplete([this] { ++completes; })
-        .OnKill([this] { ++kills; });
+    return t.OnStart(life.get(), [this] { ++starts; })
+        .OnUpdate(life.get(), [this] { ++updates; })
+        .OnComplete(life.get(), [this] { ++completes; })
+        .OnKill(life.get(), [this] { ++kills; });
   }
 };
 
@@ -81,7 +100,7 @@ TEST_F(TweenTest, DurationAndDelayDecideTheFrameItEndsOn) {
     TweenHandle h = hooks.Watch(tweens.MoveLocalX(a, 1, c.duration))
                         .SetDelay(c.delay)
                         .SetEase(Ease::Linear)
-                        .OnStart([&] { xAtStart = X(a); });
+                        .OnStart(root, [&] { xAtStart = X(a); });
     int delayFrames = int(std::lround(c.delay * 60));
     if (delayFrames > 0) {
       Step(delayFrames - 1);
@@ -197,7 +216,7 @@ TEST_F(TweenTest, RelativeEndsAreOffsetsFromTheValueAtTheStart) {
          a->SetLocalPosition({0, 0, 0});
        },
        [&]() -> Tween& {
-         tweens.Call(0.25f, [&] { a->SetLocalPosition({5, 0, 0}); });
+         tweens.Call(0.25f, root, [&] { a->SetLocalPosition({5, 0, 0}); });
          return tweens.MoveLocalX(a, 2, 1).SetDelay(0.5f);
        },
        [&] { return X(a); }, 6, 7},
@@ -415,13 +434,13 @@ TEST_F(TweenTest, ShakeWanders) {
 TEST_F(TweenTest, SequencePlacesStepsInTime) {
   std::map<std::string, double> starts, ends;
   auto track = [&](const std::string& name, Tween& t) -> Tween& {
-    return t.OnStart([&, name] { starts[name] = Now(); }).OnComplete([&, name] {
+    return t.OnStart(root, [&, name] { starts[name] = Now(); }).OnComplete(root, [&, name] {
       ends[name] = Now();
     });
   };
   Tween& nested = tweens.Sequence();
   nested.AppendInterval(0.1f)
-      .AppendCallback([&] { starts["nested callback"] = Now(); })
+      .AppendCallback(root, [&] { starts["nested callback"] = Now(); })
       .Append(track("F", tweens.MoveLocalX(a, 0, 0.1f)));
   Hooks seqHooks;
   Tween& s = seqHooks.Watch(tweens.Sequence());
@@ -431,10 +450,10 @@ TEST_F(TweenTest, SequencePlacesStepsInTime) {
       .Append(track("C", tweens.Scale(a, 2, 0.5f)))
       .Join(track("D", tweens.RotateLocal(b, 90, 0.25f).SetDelay(0.25f)))
       .Insert(0.1f, track("E", tweens.MoveLocalX(b, 3, 0.2f)))
-      .InsertCallback(0.6f, [&] { starts["callback 0.6"] = Now(); })
-      .AppendCallback([&] { starts["callback at end"] = Now(); })
+      .InsertCallback(0.6f, root, [&] { starts["callback 0.6"] = Now(); })
+      .AppendCallback(root, [&] { starts["callback at end"] = Now(); })
       .Append(nested);
-  tweens.Call(0.3f, [&] { starts["call"] = Now(); });
+  tweens.Call(0.3f, root, [&] { starts["call"] = Now(); });
   EXPECT_FLOAT_EQ(s.Duration(), 1.45f);
   TweenHandle h = s;
 
@@ -493,10 +512,10 @@ TEST_F(TweenTest, SequenceLoops) {
     int atStart = 0, atEnd = 0;
     Hooks hooks;
     Tween& s = hooks.Watch(tweens.Sequence());
-    s.AppendCallback([&] { ++atStart; })
+    s.AppendCallback(root, [&] { ++atStart; })
         .Append(tweens.MoveLocalX(a, 1, 0.25f).SetRelative().SetEase(Ease::Linear))
         .Append(tweens.MoveLocalX(a, 1, 0.25f).SetRelative().SetEase(Ease::Linear))
-        .AppendCallback([&] { ++atEnd; })
+        .AppendCallback(root, [&] { ++atEnd; })
         .SetLoops(c.loops, c.type);
     EXPECT_EQ(RunOut(s), c.loops * 30);
     EXPECT_FLOAT_EQ(X(a), c.end);
@@ -509,9 +528,9 @@ TEST_F(TweenTest, SequenceLoops) {
   a->SetLocalPosition({0, 0, 0});
   int atStart = 0, atEnd = 0;
   Tween& inner = tweens.Sequence();
-  inner.AppendCallback([&] { ++atStart; })
+  inner.AppendCallback(root, [&] { ++atStart; })
       .Append(tweens.MoveLocalX(a, 1, 0.25f).SetEase(Ease::Linear))
-      .AppendCallback([&] { ++atEnd; });
+      .AppendCallback(root, [&] { ++atEnd; });
   Tween& outer = tweens.Sequence();
   outer.AppendInterval(0.1f).Append(inner).SetLoops(2, LoopType::Yoyo);
   Step(24);  // 0.4 s: on the way back, 0.2 s into the inner sequence
@@ -525,10 +544,10 @@ TEST_F(TweenTest, SequenceLoops) {
 TEST_F(TweenTest, ACallbackMaySetItsOwnHookAgain) {
   int first = 0, second = 0;
   TweenHandle h = tweens.MoveLocalX(a, 1, 0.5f);
-  tweens.Get(h).OnUpdate([&, h] {
+  tweens.Get(h).OnUpdate(root, [&, h] {
     ++first;
     std::vector<int> big(8, 1);  // a capture too big for the function's inline buffer
-    tweens.Get(h).OnUpdate([&second, big] { second += big[0]; });
+    tweens.Get(h).OnUpdate(root, [&second, big] { second += big[0]; });
   });
   Step(3);
   EXPECT_EQ(first, 1);
@@ -560,14 +579,14 @@ TEST_F(TweenTest, KillsFromInsideCallbacks) {
       {"itself from OnUpdate",
        [&](Hooks& hx, Hooks& hy) {
          TweenHandle x = hx.Watch(tweens.MoveLocalX(a, 1, 0.5f));
-         tweens.Get(x).OnUpdate([&, x] { tweens.Kill(x); });
+         tweens.Get(x).OnUpdate(root, [&, x] { tweens.Kill(x); });
          return std::pair{x, TweenHandle(hy.Watch(tweens.MoveLocalX(b, 1, 0.5f)))};
        },
        0, 1},
       {"itself from OnComplete",
        [&](Hooks& hx, Hooks& hy) {
          TweenHandle x = hx.Watch(tweens.MoveLocalX(a, 1, 0.2f));
-         tweens.Get(x).OnComplete([&, x] {
+         tweens.Get(x).OnComplete(root, [&, x] {
            ++hx.completes;
            tweens.Kill(x);
          });
@@ -578,7 +597,7 @@ TEST_F(TweenTest, KillsFromInsideCallbacks) {
        [&](Hooks& hx, Hooks& hy) {
          auto y = std::make_shared<TweenHandle>();
          TweenHandle x =
-             hx.Watch(tweens.MoveLocalX(a, 1, 0.5f)).OnUpdate([this, y] { tweens.Kill(*y); });
+             hx.Watch(tweens.MoveLocalX(a, 1, 0.5f)).OnUpdate(root, [this, y] { tweens.Kill(*y); });
          *y = hy.Watch(tweens.MoveLocalX(b, 1, 0.5f));
          return std::pair{x, *y};
        },
@@ -586,7 +605,7 @@ TEST_F(TweenTest, KillsFromInsideCallbacks) {
       {"an earlier one from OnComplete",
        [&](Hooks& hx, Hooks& hy) {
          TweenHandle y = hy.Watch(tweens.MoveLocalX(b, 1, 0.5f));
-         TweenHandle x = hx.Watch(tweens.MoveLocalX(a, 1, 0.2f)).OnComplete([&, y] {
+         TweenHandle x = hx.Watch(tweens.MoveLocalX(a, 1, 0.2f)).OnComplete(root, [&, y] {
            ++hx.completes;
            tweens.Kill(y);
          });
@@ -595,7 +614,8 @@ TEST_F(TweenTest, KillsFromInsideCallbacks) {
        1, 0},
       {"everything from OnStart",
        [&](Hooks& hx, Hooks& hy) {
-         TweenHandle x = hx.Watch(tweens.MoveLocalX(a, 1, 0.5f)).OnStart([&] { tweens.KillAll(); });
+         TweenHandle x =
+             hx.Watch(tweens.MoveLocalX(a, 1, 0.5f)).OnStart(root, [&] { tweens.KillAll(); });
          return std::pair{x, TweenHandle(hy.Watch(tweens.MoveLocalX(b, 1, 0.5f)))};
        },
        0, 0},
@@ -603,7 +623,7 @@ TEST_F(TweenTest, KillsFromInsideCallbacks) {
        [&](Hooks& hx, Hooks& hy) {
          Tween& s = hx.Watch(tweens.Sequence());
          TweenHandle sh = s;
-         s.Append(tweens.MoveLocalX(a, 1, 0.2f).OnComplete([&, sh] {
+         s.Append(tweens.MoveLocalX(a, 1, 0.2f).OnComplete(root, [&, sh] {
             tweens.Kill(sh);
           })).Append(hy.Watch(tweens.MoveLocalX(b, 1, 0.2f)));
          return std::pair{sh, TweenHandle()};
@@ -614,10 +634,11 @@ TEST_F(TweenTest, KillsFromInsideCallbacks) {
          Tween& s = hx.Watch(tweens.Sequence());
          TweenHandle sh = s;
          s.Append(tweens.MoveLocalX(a, 1, 0.2f))
-             .AppendCallback([&, sh] {
-               tweens.Kill(sh);
-               tweens.KillAll();
-             })
+             .AppendCallback(root,
+                             [&, sh] {
+                               tweens.Kill(sh);
+                               tweens.KillAll();
+                             })
              .Append(hy.Watch(tweens.MoveLocalX(b, 1, 0.2f)));
          return std::pair{sh, TweenHandle()};
        },
@@ -644,7 +665,7 @@ TEST_F(TweenTest, KillsFromInsideCallbacks) {
 
 TEST_F(TweenTest, TweensMadeInACallbackStartOnTheNextStep) {
   TweenHandle later;
-  TweenHandle first = tweens.MoveLocalX(a, 1, 0.1f).OnComplete([&] {
+  TweenHandle first = tweens.MoveLocalX(a, 1, 0.1f).OnComplete(root, [&] {
     tweens.KillAll();  // must not touch what is made after it
     later = tweens.MoveLocalX(b, 1, 1).SetEase(Ease::Linear);
   });
@@ -674,9 +695,9 @@ TEST_F(TweenTest, CompleteJumpsToTheEndAndCompletesOnce) {
     int calls = 0, done = 0;
     Tween& s = tweens.Sequence();
     s.Append(tweens.MoveLocalX(a, 1, 0.5f))
-        .AppendCallback([&] { ++calls; })
+        .AppendCallback(root, [&] { ++calls; })
         .Append(tweens.MoveLocalY(a, 2, 0.5f))
-        .OnComplete([&] { ++done; });
+        .OnComplete(root, [&] { ++done; });
     TweenHandle sh = s;
     Step(3);
     EXPECT_TRUE(tweens.Complete(sh, withCallbacks));
@@ -689,7 +710,7 @@ TEST_F(TweenTest, CompleteJumpsToTheEndAndCompletesOnce) {
   a->SetLocalPosition({0, 0, 0});
   Hooks self;
   h = self.Watch(tweens.MoveLocalX(a, 1, 1));
-  tweens.Get(h).OnUpdate([&] {
+  tweens.Get(h).OnUpdate(root, [&] {
     ++self.updates;
     tweens.Complete(h);
   });
@@ -730,7 +751,7 @@ TEST_F(TweenTest, DestroyedTargetStopsQuietlyWhileItsSequenceGoesOn) {
   Hooks seqHooks, goneHooks;
   Tween& s = seqHooks.Watch(tweens.Sequence());
   s.Append(goneHooks.Watch(tweens.MoveLocalX(gone, 1, 0.25f)))
-      .AppendCallback([&] { ++called; })
+      .AppendCallback(root, [&] { ++called; })
       .Append(tweens.MoveLocalX(b, 2, 0.25f));
   TweenHandle sh = s;
   Step(2);
@@ -744,27 +765,179 @@ TEST_F(TweenTest, DestroyedTargetStopsQuietlyWhileItsSequenceGoesOn) {
   EXPECT_EQ(seqHooks.completes, 1);
 }
 
-TEST_F(TweenTest, BindSkipsCallbacksOnceTheOwnerIsGone) {
-  auto* owner = b->CreateChild("owner")->AddComponent<Owner>();
-  Hooks hooks;
-  TweenHandle h = hooks.Watch(tweens.MoveLocalX(a, 1, 0.5f)).Bind(owner);
-  int free = 0, bound = 0, inBoundSequence = 0;
+TEST_F(TweenTest, WhatAGoneOwnerStartedIsKilledWithoutRunningItsCallbacks) {
+  Lines warnings("warning");
+  struct Case {
+    const char* name;
+    std::function<void(Owner*)> end;
+  };
+  const Case cases[] = {
+      {"the owner destroyed", [](Owner* o) { Destroy(o); }},
+      {"its node destroyed", [](Owner* o) { Destroy(o->node()); }},
+      {"an ancestor of its node destroyed", [](Owner* o) { Destroy(o->node()->Parent()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* owner = b->CreateChild("holder")->CreateChild("owner")->AddComponent<Owner>();
+    a->SetLocalPosition({0, 0, 0});
+    int ran = 0, othersKill = 0, othersSteps = 0;
+    TweenHandle h = tweens.MoveLocalX(a, 1, 0.5f)
+                        .OnUpdate(owner, [&] { ++ran; })
+                        .OnComplete(owner, [&] { ++ran; })
+                        .OnKill(owner, [&] { ++ran; });
+    Tween& mixed = tweens.Sequence();
+    mixed.AppendInterval(0.25f)
+        .AppendCallback(root, [&] { ++othersSteps; })
+        .AppendCallback(owner, [&] { ++ran; })
+        .OnKill(root, [&] { ++othersKill; });
+    TweenHandle mixedH = mixed;
+    Tween& others = tweens.Sequence();
+    others.AppendInterval(0.25f).AppendCallback(root, [&] { ++othersSteps; });
+    TweenHandle othersH = others;
+    Step(5);
+    ran = 0;
+    c.end(owner);
+    const double x = X(a);
+    Step();
+    EXPECT_FALSE(tweens.IsActive(h));
+    EXPECT_FALSE(tweens.IsActive(mixedH));
+    EXPECT_EQ(X(a), x);
+    EXPECT_EQ(othersKill, 1);
+    RunOut(othersH);
+    EXPECT_EQ(othersSteps, 1);
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(warnings.lines.empty());
+    Destroy(b->FindChild("holder"));
+    Step();
+  }
+}
+
+TEST_F(TweenTest, ACallbackDueInThePassItsOwnerWentInIsDroppedWithOneWarning) {
+  Lines warnings("warning");
+  auto* owner = b->CreateChild("holder")->CreateChild("owner")->AddComponent<Owner>();
+  int ran = 0;
+  // A step destroys the owner; the owner's next steps come due in the same pass, after it.
   Tween& s = tweens.Sequence();
-  s.AppendInterval(0.25f).AppendCallback([&] { ++free; }).AppendCallback([&] { ++bound; }, owner);
-  Tween& boundSeq = tweens.Sequence();
-  boundSeq.AppendInterval(0.25f).AppendCallback([&] { ++inBoundSequence; }).Bind(owner);
-  Step(5);
-  EXPECT_EQ(hooks.starts, 1);
-  Destroy(owner);
-  int updates = hooks.updates;
+  s.AppendInterval(0.1f)
+      .AppendCallback(root, [owner] { Destroy(owner); })
+      .AppendCallback(owner, [&] { ++ran; })
+      .AppendCallback(owner, [&] { ++ran; })
+      .AppendInterval(0.5f)
+      .AppendCallback(owner, [&] { ++ran; });
+  TweenHandle sh = s;
+  Step(6);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(warnings.lines,
+            std::vector<std::string>{"tween callback dropped: owner Main/B/holder/owner is gone"});
+  EXPECT_FALSE(tweens.IsActive(sh));  // the rest of it goes too
+  Step(40);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(warnings.lines.size(), 1u);
+}
+
+TEST_F(TweenTest, AReclaimedTweenLetsGoOfItsCallbacksAndPassesNoneOn) {
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  int stale = 0;
+  tweens.MoveLocalX(a, 1, 0.1f)
+      .SetEase([held](float p) { return p; })
+      .OnUpdate(root, [held, &stale] { ++stale; })
+      .OnKill(root, [held] {});
+  tweens.Float(0, 1, 0.1f, [held](float) {}).SetId("held");
+  Tween& s = tweens.Sequence();
+  s.AppendInterval(0.05f).AppendCallback(root, [held] {});
+  held.reset();
+  Step(10);
+  EXPECT_TRUE(watch.expired());
+  // New tweens reuse the freed slots and blocks, and get only what they set.
+  const int before = stale;
+  int done = 0;
+  for (int i = 0; i < 4; ++i)
+    tweens.MoveLocalY(b, float(i), 0.1f).OnComplete(root, [&] { ++done; });
+  EXPECT_EQ(tweens.KillId("held"), 0);
+  Step(10);
+  EXPECT_EQ(stale, before);
+  EXPECT_EQ(done, 4);
+  EXPECT_EQ(b->LocalPosition().y, 3);
+}
+
+TEST_F(TweenTest, ADisabledOwnerKeepsItsCallbacksAndNoOwnerIsRefused) {
+  auto* owner = b->CreateChild("asleep")->AddComponent<Owner>();
+  owner->SetEnabled(false);
+  owner->node()->SetActive(false);
+  int completes = 0, called = 0, refused = 0;
+  TweenHandle h = tweens.MoveLocalX(a, 1, 0.25f).OnComplete(owner, [&] { ++completes; });
+  tweens.Call(0.1f, owner, [&] { ++called; });
+
+  const Object* none = nullptr;  // a null owner known only at run time
+  const int errors = LogCount(LogLevel::Error);
+  TweenHandle r = tweens.MoveLocalX(b, 1, 0.25f).OnComplete(none, [&] { ++refused; });
+  Tween& s = tweens.Sequence();
+  s.AppendInterval(0.1f).AppendCallback(none, [&] { ++refused; });
+  EXPECT_EQ(LogCount(LogLevel::Error), errors + 2);
   RunOut(h);
-  EXPECT_EQ(X(a), 1);  // the motion goes on
-  EXPECT_EQ(hooks.updates, updates);
-  EXPECT_EQ(hooks.completes + hooks.kills, 0);
+  RunOut(r);
   RunOut(s);
-  EXPECT_EQ(free, 1);
-  EXPECT_EQ(bound, 0);
-  EXPECT_EQ(inBoundSequence, 0);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(refused, 0);
+}
+
+// Every way to give a callback names its owner: the forms without one, the old argument order
+// and a literal null owner do not compile.
+template <class... A>
+concept OnCompleteTakes = requires(Tween& t, A... a) {
+  t.OnComplete(a...);
+};
+template <class... A>
+concept OnStartTakes = requires(Tween& t, A... a) {
+  t.OnStart(a...);
+};
+template <class... A>
+concept OnUpdateTakes = requires(Tween& t, A... a) {
+  t.OnUpdate(a...);
+};
+template <class... A>
+concept OnKillTakes = requires(Tween& t, A... a) {
+  t.OnKill(a...);
+};
+template <class... A>
+concept AppendCallbackTakes = requires(Tween& t, A... a) {
+  t.AppendCallback(a...);
+};
+template <class... A>
+concept InsertCallbackTakes = requires(Tween& t, A... a) {
+  t.InsertCallback(a...);
+};
+template <class... A>
+concept CallTakes = requires(TweenManager& m, A... a) {
+  m.Call(a...);
+};
+template <class T>
+concept HasBind = requires(T& t, const Object* o) {
+  t.Bind(o);
+};
+
+TEST(TweenCallbackForms, OnlyTheOwnedFormsCompile) {
+  auto lambda = [] {};
+  using L = decltype(lambda);
+  using Fn = std::function<void()>;
+  using O = const Object*;
+  using N = std::nullptr_t;
+  static_assert(OnCompleteTakes<O, L> && OnStartTakes<O, L> && OnUpdateTakes<O, L> &&
+                OnKillTakes<O, L>);
+  static_assert(!OnCompleteTakes<L> && !OnStartTakes<L> && !OnUpdateTakes<L> && !OnKillTakes<L>);
+  static_assert(!OnCompleteTakes<Fn> && !OnKillTakes<Fn>);
+  static_assert(!OnCompleteTakes<N, L> && !OnStartTakes<N, L> && !OnUpdateTakes<N, L> &&
+                !OnKillTakes<N, L>);
+  static_assert(AppendCallbackTakes<O, L> && InsertCallbackTakes<float, O, L>);
+  static_assert(!AppendCallbackTakes<L> && !AppendCallbackTakes<L, O> &&
+                !AppendCallbackTakes<N, L>);
+  static_assert(!InsertCallbackTakes<float, L> && !InsertCallbackTakes<float, L, O> &&
+                !InsertCallbackTakes<float, N, L>);
+  static_assert(CallTakes<float, O, L>);
+  static_assert(!CallTakes<float, L> && !CallTakes<float, L, O> && !CallTakes<float, N, L>);
+  static_assert(!HasBind<Tween>, "callbacks name their owners instead");
 }
 
 TEST_F(TweenTest, KillByTargetAndById) {
@@ -774,7 +947,7 @@ TEST_F(TweenTest, KillByTargetAndById) {
   TweenHandle moveB = tweens.MoveLocalX(b, 1, 1);
   int called = 0;
   Tween& holds = tweens.Sequence();
-  holds.Append(tweens.MoveLocalY(a, 1, 0.5f)).AppendCallback([&] { ++called; });
+  holds.Append(tweens.MoveLocalY(a, 1, 0.5f)).AppendCallback(root, [&] { ++called; });
   TweenHandle holdsH = holds;
   Tween& aimed = tweens.Sequence();
   aimed.AppendInterval(1).SetTarget(a);
@@ -840,7 +1013,7 @@ TEST_F(TweenTest, StaleHandlesAreHarmless) {
   // A creator given nothing to tween hands back the inert tween.
   Tween& none = tweens.MoveLocalX(nullptr, 1, 1);
   EXPECT_TRUE(none.Handle().IsNull());
-  none.OnComplete([] {}).SetLoops(-1);
+  none.OnComplete(root, [] {}).SetLoops(-1);
   Tween& s = tweens.Sequence();
   s.Append(none).AppendInterval(0.5f);
   EXPECT_FLOAT_EQ(s.Duration(), 0.5f);

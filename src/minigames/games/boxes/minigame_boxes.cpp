@@ -90,12 +90,12 @@ void ItemBox::Take(ItemDrag* product) {
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Jump(product->node(), TakePoint(), 3, 1, 1.0f));
   s.Join(engine::tw::Scale(product->node(), product->node()->LocalScale() * 0.975f, 0.4f));
-  s.InsertCallback(0.25f, [item] {
+  s.InsertCallback(0.25f, this, [item] {
     if (!item) return;
     item->OnPlaceEnter();
     item->PlaySound();
   });
-  s.SetTarget(product->node()).Bind(this).OnComplete([this, item] {
+  s.SetTarget(product->node()).OnComplete(this, [this, item] {
     if (item) FinishBoxTake(item.Get(), 1.0f);
   });
 }
@@ -110,14 +110,14 @@ void ItemBox::FinishBoxTake(ItemDrag* item, float showFor) {
   Ref<ItemParticleSystem> particles(_takeParticles);
   const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
   auto& c = engine::tw::Sequence();
-  c.AppendCallback([self, particles, sfx] {
+  c.AppendCallback(this, [self, particles, sfx] {
     if (!self) return;
     ManagerSounds::PlayEffect(sfx);
     // Off the box, so the stars go on shining when it hides.
     if (particles) particles->node()->SetParent(nullptr, true);
   });
   c.AppendInterval(showFor);
-  c.AppendCallback([self] {
+  c.AppendCallback(this, [self] {
     if (self) self->Hide();
   });
   c.AppendInterval(1.0f);
@@ -140,8 +140,10 @@ ItemPlace* Minigame_Boxes::GetMiddlePlace(const std::vector<Ref<ItemPlace>>& pla
     if (p) alive.push_back(p.Get());
   auto x = [](const ItemPlace* p) { return p->node()->Position().x; };
   switch (alive.size()) {
-    case 1: return alive[0];
-    case 2: return x(alive[0]) < x(alive[1]) ? alive[0] : alive[1];
+    case 1:
+      return alive[0];
+    case 2:
+      return x(alive[0]) < x(alive[1]) ? alive[0] : alive[1];
     case 3: {
       size_t left = 0, right = 0;
       for (size_t i = 1; i < 3; ++i) {

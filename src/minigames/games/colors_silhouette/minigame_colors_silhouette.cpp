@@ -64,10 +64,8 @@ void ColorsSilhouette_Place::Spawn(Vec3, std::function<void()> onComplete) {
   const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0.025f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-  });
+  s.InsertCallback(0.025f, this, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).OnComplete(this, [this, onComplete] { FinishSpawn(onComplete); });
 }
 
 void ColorsSilhouette_Place::Take(ItemDrag* product) {
@@ -78,31 +76,34 @@ void ColorsSilhouette_Place::Take(ItemDrag* product) {
   Ref<ItemDrag> item(product);
   // The shape settles at the silhouette's own size.
   const Vec3 scale = _outline ? _outline->node()->LocalScale() : Vec3{1, 1, 1};
-  JumpToTakePoint(product, [this, item] {
-    if (!item) return;
-    if (_takeParticles) _takeParticles->Play();
-    item->node()->SetParent(node(), true);
-    CallBack.Invoke("", this);
-    RecieveDrag(item.Get());
+  JumpToTakePoint(
+      product,
+      [this, item] {
+        if (!item) return;
+        if (_takeParticles) _takeParticles->Play();
+        item->node()->SetParent(node(), true);
+        CallBack.Invoke("", this);
+        RecieveDrag(item.Get());
 
-    // A tween sequence, not one of the place's: it must finish even if the place is hidden.
-    Ref<ColorsSilhouette_Place> self(this);
-    Ref<WumoLibs::ItemParticleSystem> particles(_takeParticles);
-    const std::string colorName = _recievingBalloonColorName;
-    const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, colorName] {
-      if (self) ManagerSounds::PlayEffect(colorName);
-    });
-    c.AppendInterval(0.5f);
-    c.AppendCallback([self, particles, sfx] {
-      if (!self) return;
-      ManagerSounds::PlayEffect(sfx);
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(1.0f);
-    ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
-  }, scale);
+        // A tween sequence, not one of the place's: it must finish even if the place is hidden.
+        Ref<ColorsSilhouette_Place> self(this);
+        Ref<WumoLibs::ItemParticleSystem> particles(_takeParticles);
+        const std::string colorName = _recievingBalloonColorName;
+        const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
+        auto& c = engine::tw::Sequence();
+        c.AppendCallback(this, [self, colorName] {
+          if (self) ManagerSounds::PlayEffect(colorName);
+        });
+        c.AppendInterval(0.5f);
+        c.AppendCallback(this, [self, particles, sfx] {
+          if (!self) return;
+          ManagerSounds::PlayEffect(sfx);
+          if (particles) particles->node()->SetParent(nullptr, true);
+        });
+        c.AppendInterval(1.0f);
+        ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
+      },
+      scale);
 }
 
 void ColorsSilhouette_Place::RecieveDrag(ItemDrag* product) {

@@ -165,19 +165,22 @@ void ColorsSize_Place::Take(ItemDrag* product) {
 
   Ref<ItemDrag> item(product);
   const Vec3 shrunk = product->node()->LocalScale() * 0.75f;
-  JumpToTakePoint(product, [this, item] {
-    if (!item) return;
-    if (_takeParticles) _takeParticles->Play();
-    item->node()->SetParent(node(), true);
-    CallBack.Invoke("", this);
+  JumpToTakePoint(
+      product,
+      [this, item] {
+        if (!item) return;
+        if (_takeParticles) _takeParticles->Play();
+        item->node()->SetParent(node(), true);
+        CallBack.Invoke("", this);
 
-    // A tween sequence, not one of the box: the particles must come back (or go) even when the
-    // box is switched off or destroyed meanwhile.
-    Ref<ItemParticleSystem> particles(_takeParticles);
-    const std::string colourName = _takeSfx;
-    auto& c = CelebrateTake([colourName] { ManagerSounds::PlayEffect(colourName); }, 1.5f);
-    ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
-  }, shrunk);
+        // A tween sequence, not one of the box: the particles must come back (or go) even when the
+        // box is switched off or destroyed meanwhile.
+        Ref<ItemParticleSystem> particles(_takeParticles);
+        const std::string colourName = _takeSfx;
+        auto& c = CelebrateTake([colourName] { ManagerSounds::PlayEffect(colourName); }, 1.5f);
+        ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
+      },
+      shrunk);
 }
 
 void ColorsSize_Place::Hide() {
@@ -193,7 +196,7 @@ void ColorsSize_Place::Hide() {
   _hiding = true;
   auto& s = engine::tw::Sequence();
   s.AppendInterval(1.5f);
-  s.AppendCallback([this] { FinishHide(); }, this);
+  s.AppendCallback(this, [this] { FinishHide(); });
   ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
   // Targets the box, so ResetState's kill ends it (and brings the particles back at once).
   s.SetTarget(node());

@@ -46,8 +46,10 @@ void ReattachLater(engine::Tween& s, Ref<ItemParticleSystem> particles, Ref<engi
     else
       engine::Destroy(particles->node());
   };
-  s.AppendCallback(back);
-  s.OnKill(back);
+  // The particles' own business: it goes on after the egg is gone.
+  if (!particles) return;
+  s.AppendCallback(particles.Get(), back);
+  s.OnKill(particles.Get(), back);
 }
 
 std::string MinigameId() {
@@ -71,8 +73,8 @@ void CrackEggs_BabyDino::Hatch(Vec3 pos, std::string sfx, std::function<void()> 
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Jump(node(), pos, 1.5f, 1, 0.4f));
   if (body) s.Join(engine::tw::Scale(body, target, 0.4f));
-  s.InsertCallback(0.3f, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
+  s.InsertCallback(0.3f, this, [sfx] { ManagerSounds::PlayEffect(sfx); });
+  s.SetTarget(node()).OnComplete(this, [this, onComplete] {
     if (onComplete) onComplete();
     if (colliderProduct) colliderProduct->SetEnabled(true);
     state = Ready;
@@ -101,7 +103,7 @@ void CrackEggs_BabyDino::Cheer() {
   s.Append(engine::tw::Scale(body, Vec3{scale.x * 1.04f, scale.y * 0.96f, scale.z}, 0.6f)
                .SetEase(engine::Ease::InOutSine));
   s.Append(engine::tw::Scale(body, scale, 0.6f).SetEase(engine::Ease::InOutSine));
-  s.SetTarget(body).Bind(this).OnComplete([this] {
+  s.SetTarget(body).OnComplete(this, [this] {
     if (engine::Node* b = _visualBody.Get())
       engine::tw::ScaleY(b, b->LocalScale().y * 1.04f, 0.9f)
           .SetEase(engine::Ease::InOutSine)
@@ -133,9 +135,7 @@ void CrackEggs_Nest::Spawn(Vec3 pos, std::function<void()> onComplete) {
   const Vec3 scale = n->LocalScale();
   DropIn(pos, drop, true, shadow, 0.7f, [this, scale, onComplete] {
     ReattachShadow(_shadow.Get());
-    Squash(scale.y * 0.87f, [this, onComplete] {
-      FinishSpawn(onComplete);
-    });
+    Squash(scale.y * 0.87f, [this, onComplete] { FinishSpawn(onComplete); });
   });
 }
 
@@ -162,7 +162,7 @@ void CrackEggs_Nest::Landed(ItemDrag* product) {
   Ref<ItemParticleSystem> particles(_takeParticles);
   auto& s = CelebrateTake([] { MiniGameBase::PlayGoodJob(); }, 1.0f);
   ReattachParticlesLater(s, particles, Ref<engine::Node>(node()));
-  s.AppendCallback([self] {
+  s.AppendCallback(this, [self] {
     if (self) self->CallBack.Invoke("", self.Get());
   });
 }
@@ -233,8 +233,8 @@ void CrackedEgg::Spawn() {
   const std::string sfx = Utils::GetRandomElement(_spawnSfxes);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Scale(node(), _restScale, 0.15f));
-  s.InsertCallback(0, [sfx] { ManagerSounds::PlayEffect(sfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this] {
+  s.InsertCallback(0, this, [sfx] { ManagerSounds::PlayEffect(sfx); });
+  s.SetTarget(node()).OnComplete(this, [this] {
     buttonEnabled = true;
     if (_visual) Utils::StartFloatingInTheAir(_visual.Get());
   });
@@ -267,7 +267,7 @@ void CrackedEgg::Hide() {
   Ref<ItemParticleSystem> particles(_hideParticles);
   const std::string sfx = Utils::GetRandomElement(_hideSfxes);
   auto& s = engine::tw::Sequence();
-  s.AppendCallback([self, particles, sfx] {
+  s.AppendCallback(this, [self, particles, sfx] {
     if (!self) return;
     if (self->_visual) Utils::StopFloatingInAir(self->_visual.Get());
     // Off the egg first, so hiding the egg does not stop the burst.

@@ -61,10 +61,8 @@ void LetterPlace::Spawn(Vec3, std::function<void()> onComplete) {
   node()->SetActive(true);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Scale(node(), scale, 0.15f));
-  s.InsertCallback(0, [] { ManagerSounds::PlayEffect("fx_pop1"); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
-    FinishSpawn(onComplete);
-  });
+  s.InsertCallback(0, this, [] { ManagerSounds::PlayEffect("fx_pop1"); });
+  s.SetTarget(node()).OnComplete(this, [this, onComplete] { FinishSpawn(onComplete); });
 }
 
 void LetterPlace::Take(ItemDrag* product) {
@@ -78,29 +76,32 @@ void LetterPlace::Take(ItemDrag* product) {
   // The letter shrinks to the outline's size as it flies in.
   const Vec3 size = _shapeSprite ? _shapeSprite->node()->LocalScale() : Vec3{1, 1, 1};
   Ref<ItemDrag> item(product);
-  JumpToTakePoint(product, [this, item] {
-    if (!item) return;
-    if (_takeParticles) _takeParticles->Play();
-    item->node()->SetParent(node(), true);
-    CallBack.Invoke("", this);
-    RecieveDrag(item.Get());
+  JumpToTakePoint(
+      product,
+      [this, item] {
+        if (!item) return;
+        if (_takeParticles) _takeParticles->Play();
+        item->node()->SetParent(node(), true);
+        CallBack.Invoke("", this);
+        RecieveDrag(item.Get());
 
-    Ref<LetterPlace> self(this);
-    Ref<ItemParticleSystem> particles(_takeParticles);
-    const std::string name = _nameSfx;
-    auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, name] {
-      if (self) ManagerSounds::PlayEffect(name);
-    });
-    c.AppendInterval(0.5f);
-    c.AppendCallback([self, particles] {
-      if (!self) return;
-      ManagerSounds::PlayEffect("fx_successhigh1");
-      if (particles) particles->node()->SetParent(nullptr, true);
-    });
-    c.AppendInterval(1.0f);
-    ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
-  }, size);
+        Ref<LetterPlace> self(this);
+        Ref<ItemParticleSystem> particles(_takeParticles);
+        const std::string name = _nameSfx;
+        auto& c = engine::tw::Sequence();
+        c.AppendCallback(this, [self, name] {
+          if (self) ManagerSounds::PlayEffect(name);
+        });
+        c.AppendInterval(0.5f);
+        c.AppendCallback(this, [self, particles] {
+          if (!self) return;
+          ManagerSounds::PlayEffect("fx_successhigh1");
+          if (particles) particles->node()->SetParent(nullptr, true);
+        });
+        c.AppendInterval(1.0f);
+        ReattachParticlesLater(c, particles, Ref<engine::Node>(node()));
+      },
+      size);
 }
 
 void LetterPlace::RecieveDrag(ItemDrag* product) {
@@ -178,10 +179,10 @@ void Minigame_Letters::KeepPairs() {
   if (keep > 0) {
     const float placesShift = centre(_places) - centre(places);
     const float itemsShift = centre(_dragables) - centre(items);
-    for (auto& p : places) p->node()->SetLocalPosition(p->node()->LocalPosition() +
-                                                       Vec3{placesShift, 0, 0});
-    for (auto& d : items) d->node()->SetLocalPosition(d->node()->LocalPosition() +
-                                                      Vec3{itemsShift, 0, 0});
+    for (auto& p : places)
+      p->node()->SetLocalPosition(p->node()->LocalPosition() + Vec3{placesShift, 0, 0});
+    for (auto& d : items)
+      d->node()->SetLocalPosition(d->node()->LocalPosition() + Vec3{itemsShift, 0, 0});
   }
   _places = std::move(places);
   _dragables = std::move(items);

@@ -29,8 +29,8 @@ namespace {
 
 // Shows the sprite on r, scaled so its longest side is `fit` units. The renderer sits on a node
 // of its own under the item, so the item's scale is left alone.
-void ShowFitted(engine::SpriteRenderer* r, const std::shared_ptr<engine::Sprite>& sprite,
-                float fit, const engine::Node* owner) {
+void ShowFitted(engine::SpriteRenderer* r, const std::shared_ptr<engine::Sprite>& sprite, float fit,
+                const engine::Node* owner) {
   if (!r) return;
   r->SetSprite(sprite);
   FitToSquare(r, sprite, fit, owner);
@@ -54,7 +54,7 @@ void ItemNumber::OnPlaceEnter() {
   DecreaseSortingOrder();
   StopFloating();
   const std::string sfx = _iconNameSfx;
-  engine::tw::Manager().Call(0.5f, [sfx] { ManagerSounds::PlayEffect(sfx); }, this);
+  engine::tw::Manager().Call(0.5f, this, [sfx] { ManagerSounds::PlayEffect(sfx); });
 }
 
 // --- ItemNumberBox -------------------------------------------------------------------------------
@@ -88,9 +88,8 @@ std::vector<const SavedConent::DataElement*> Minigame_Numbers::DistinctElements(
   std::vector<const SavedConent::DataElement*> out;
   for (const auto& e : _poppedBalloons) {
     if (!e.sprite) continue;
-    const bool seen = std::any_of(out.begin(), out.end(), [&](const auto* d) {
-      return d->elementID == e.elementID;
-    });
+    const bool seen = std::any_of(out.begin(), out.end(),
+                                  [&](const auto* d) { return d->elementID == e.elementID; });
     if (!seen) out.push_back(&e);
   }
   return out;

@@ -79,10 +79,10 @@ void ItemShapePlace::Spawn(Vec3 pos, std::function<void()> onComplete) {
   const std::string endSfx = Utils::GetRandomElement(_spawnEndSfxes);
   auto& s = engine::tw::Sequence();
   s.Append(engine::tw::Jump(node(), pos, 4.5f, 1, 0.7f));
-  s.InsertCallback(0.2f, [startSfx] { ManagerSounds::PlayEffect(startSfx); });
+  s.InsertCallback(0.2f, this, [startSfx] { ManagerSounds::PlayEffect(startSfx); });
   if (shadow) s.Insert(0.2f, engine::tw::Scale(shadow, shadowScale, 0.45f));
-  s.InsertCallback(0.65f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] {
+  s.InsertCallback(0.65f, this, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.SetTarget(node()).OnComplete(this, [this, onComplete] {
     Squash(node()->LocalScale().y * 0.9f, [this, onComplete] {
       SetRenderersRaised(false);
       FinishSpawn(onComplete);
@@ -128,17 +128,17 @@ void ItemShapePlace::Take(ItemDrag* product) {
     const std::string name = _iconNameSfx;
     const std::string sfx = Utils::GetRandomElement(_takeCelebrationSfxes);
     auto& c = engine::tw::Sequence();
-    c.AppendCallback([self, name] {
+    c.AppendCallback(this, [self, name] {
       if (self) ManagerSounds::PlayEffect(name);
     });
     c.AppendInterval(0.5f);
-    c.AppendCallback([self, particles, sfx] {
+    c.AppendCallback(this, [self, particles, sfx] {
       if (!self) return;
       ManagerSounds::PlayEffect(sfx);
       if (particles) particles->node()->SetParent(nullptr, true);
     });
     c.AppendInterval(1.5f);
-    c.AppendCallback([self, item] {
+    c.AppendCallback(this, [self, item] {
       if (!self) return;
       self->ItemPlace::Hide();
       if (item) item->node()->SetActive(false);

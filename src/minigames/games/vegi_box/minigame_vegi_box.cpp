@@ -61,12 +61,12 @@ void ItemVegiBox::Spawn(Vec3 pos, std::function<void()> onComplete) {
     s.Insert(0, engine::tw::MoveLocalY(shadow, rest.y, kDropTime).SetEase(engine::Ease::InQuint));
     s.Insert(0, engine::tw::Scale(shadow, restScale, kDropTime).SetEase(engine::Ease::InQuint));
   }
-  s.InsertCallback(0.85f, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
+  s.InsertCallback(0.85f, this, [endSfx] { ManagerSounds::PlayEffect(endSfx); });
   // The landing wobble goes on the picture, not on the node: the shadow, still far below the
   // crate at that moment, must not wobble with it.
   engine::Node* body = _visualBody ? _visualBody.Get() : node();
   s.Insert(0.9f, engine::tw::Manager().ShakeScale(body, 0.2f, 0.3f, 3, 35, true));
-  s.SetTarget(node()).Bind(this).OnComplete([this, onComplete] { FinishSpawn(onComplete); });
+  s.SetTarget(node()).OnComplete(this, [this, onComplete] { FinishSpawn(onComplete); });
 }
 
 void ItemVegiBox::Take(ItemDrag* product) {
