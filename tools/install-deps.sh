@@ -6,6 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libzip-dev
   librsvg2-bin fonts-sil-andika python3
   sox libsox-fmt-all vorbis-tools  # the voice checks decode the committed clips
+  libvorbis-dev  # the mixer streams music from its files
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev  # clang: the fuzz targets (tools/fuzz)
   clang-format  # tools/check-format
