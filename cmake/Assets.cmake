@@ -3,6 +3,7 @@
 #   assets/<path>.svg         -> baked/<path>.png          (rsvg-convert, zoom 2 = 200 px per unit)
 #   assets/<path>.sprite.json -> baked/<path>.sprite.json  (copied unchanged)
 #   Andika (fonts-sil-andika) -> baked/fonts/Andika-Regular.ttf, Andika-Bold.ttf, Andika-OFL.txt
+#   every SVG's zoom          -> baked/bake_zooms.json    (path without .svg -> zoom)
 #
 # assets/bake.json maps a file ("sprites/test/sky.svg") or a folder ("sprites/landscape/") to
 # another zoom; the longest matching key wins; keys starting with "_" are comments.
@@ -84,8 +85,15 @@ file(GLOB_RECURSE _popride_sidecars CONFIGURE_DEPENDS RELATIVE "${POPRIDE_ASSET_
      "${POPRIDE_ASSET_DIR}/*.sprite.json")
 
 set(_popride_outputs)
+set(_popride_zoom_list "")
 foreach(rel ${_popride_svgs})
   _popride_zoom_for("${rel}" zoom)
+  string(REGEX REPLACE "\\.svg$" "" stem "${rel}")
+  set(jzoom "${zoom}")
+  if(jzoom MATCHES "^\\.")
+    set(jzoom "0${jzoom}")  # JSON numbers need a digit before the point
+  endif()
+  string(APPEND _popride_zoom_list "  \"${stem}\": ${jzoom},\n")
   string(REGEX REPLACE "\\.svg$" ".png" png_rel "${rel}")
   set(png "${POPRIDE_BAKED_DIR}/${png_rel}")
   get_filename_component(png_dir "${png}" DIRECTORY)
@@ -105,6 +113,11 @@ foreach(rel ${_popride_svgs})
     VERBATIM)
   list(APPEND _popride_outputs "${png}")
 endforeach()
+
+# What was baked and at which zoom, for the loader: the installed game ships no SVGs.
+string(REGEX REPLACE ",\n$" "\n" _popride_zoom_list "${_popride_zoom_list}")
+file(CONFIGURE OUTPUT "${POPRIDE_BAKED_DIR}/bake_zooms.json"
+     CONTENT "{\n${_popride_zoom_list}}\n" @ONLY)
 
 # A bake.json key that matches nothing is almost always a typo or a moved folder.
 foreach(key ${_popride_zoom_keys})
@@ -175,7 +188,9 @@ endif()
 # landscape; else, unless its folder is excluded, to its folder's group. The index
 # baked/atlas/index.json (path -> group) tells the game where to look.
 add_executable(popride_atlas "${CMAKE_SOURCE_DIR}/tools/atlas/atlas.cpp")
-target_link_libraries(popride_atlas PRIVATE SDL2::SDL2 SDL2_image::SDL2_image nlohmann_json::nlohmann_json)
+find_package(PNG REQUIRED)
+target_link_libraries(popride_atlas PRIVATE SDL2::SDL2 SDL2_image::SDL2_image PNG::PNG
+                                            nlohmann_json::nlohmann_json)
 set(_popride_atlas_json "${POPRIDE_ASSET_DIR}/atlas.json")
 set(_popride_atlas_page 2048)
 set(_popride_atlas_pad 2)

@@ -2,7 +2,7 @@
 # Installs what building, running and testing the game needs on Debian 12 (run as root).
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libzip-dev
   librsvg2-bin fonts-sil-andika python3
   sox libsox-fmt-all vorbis-tools  # the voice checks decode the committed clips
