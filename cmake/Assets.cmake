@@ -183,7 +183,8 @@ if(EXISTS "${_popride_ofl}")
 endif()
 
 # Atlas pages (tools/atlas, assets/atlas.json): pictures drawn together share pages. A picture
-# goes to the group of the longest "groups" prefix that matches its path; else an emoji that only
+# goes to the group of the longest "groups" prefix that matches its path (a prefix with "*" in
+# it must match the whole path, "*" standing for any part of a file name); else an emoji that only
 # one world's scene (assets/scenes/<World>.json) places, and no template, goes with that world's
 # landscape; else, unless its folder is excluded, to its folder's group. The index
 # baked/atlas/index.json (path -> group) tells the game where to look.
@@ -279,7 +280,17 @@ foreach(rel ${_popride_svgs})
   foreach(prefix ${_popride_atlas_prefixes})
     string(LENGTH "${prefix}" plen)
     string(SUBSTRING "${path}" 0 ${plen} head)
-    if(head STREQUAL prefix AND plen GREATER best_len)
+    set(hit FALSE)
+    if(prefix MATCHES "\\*")
+      # A "*" stands for any part of one file name: the whole path must match.
+      string(REPLACE "*" "[^/]*" pattern "${prefix}")
+      if(path MATCHES "^${pattern}$")
+        set(hit TRUE)
+      endif()
+    elseif(head STREQUAL prefix)
+      set(hit TRUE)
+    endif()
+    if(hit AND plen GREATER best_len)
       set(best_len ${plen})
       list(GET _popride_atlas_prefix_groups ${i} group)
     endif()
