@@ -207,6 +207,12 @@ void MixerAudioBackend::Halt(int channel) {
   }
 }
 
+void MixerAudioBackend::ReapEndedStreams() {
+  // A one-shot stream that has played out still holds its file and its silent carrier.
+  for (size_t ch = 0; ch < _streams.size(); ++ch)
+    if (_streams[ch] && _streams[ch]->ended) Halt(int(ch));
+}
+
 void MixerAudioBackend::FreeClip(AudioClipHandle clip) {
   auto it = _clips.find(clip);
   if (it == _clips.end()) return;
@@ -221,6 +227,7 @@ void MixerAudioBackend::FreeClip(AudioClipHandle clip) {
 
 int MixerAudioBackend::OpenChannel() {
   if (!_open) return -1;
+  ReapEndedStreams();
   auto free = std::find(_inUse.begin(), _inUse.end(), false);
   if (free == _inUse.end()) {
     // Growing keeps what the existing channels play.
@@ -257,6 +264,7 @@ void MixerAudioBackend::Play(int channel, AudioClipHandle clip, bool loop, float
     Stop(channel);
     return;
   }
+  ReapEndedStreams();
   Halt(channel);
   _playing[size_t(channel)] = 0;
   Clip& c = it->second;

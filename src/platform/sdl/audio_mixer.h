@@ -91,6 +91,7 @@ class MixerAudioBackend final : public IAudioBackend {
   bool Sounding(AudioClipHandle clip) const;
   // Halts the channel and ends the stream it carried.
   void Halt(int channel);
+  void ReapEndedStreams();
 
   bool _open = false;
   bool _audioInit = false;
