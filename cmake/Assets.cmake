@@ -3,6 +3,7 @@
 #   assets/<path>.svg         -> baked/<path>.png          (rsvg-convert, zoom 2 = 200 px per unit)
 #   assets/<path>.sprite.json -> baked/<path>.sprite.json  (copied unchanged)
 #   Andika (fonts-sil-andika) -> baked/fonts/Andika-Regular.ttf, Andika-Bold.ttf, Andika-OFL.txt
+#   every SVG's zoom          -> baked/bake_zooms.json    (path without .svg -> zoom)
 #
 # assets/bake.json maps a file ("sprites/test/sky.svg") or a folder ("sprites/landscape/") to
 # another zoom; the longest matching key wins; keys starting with "_" are comments.
@@ -84,8 +85,15 @@ file(GLOB_RECURSE _popride_sidecars CONFIGURE_DEPENDS RELATIVE "${POPRIDE_ASSET_
      "${POPRIDE_ASSET_DIR}/*.sprite.json")
 
 set(_popride_outputs)
+set(_popride_zoom_list "")
 foreach(rel ${_popride_svgs})
   _popride_zoom_for("${rel}" zoom)
+  string(REGEX REPLACE "\\.svg$" "" stem "${rel}")
+  set(jzoom "${zoom}")
+  if(jzoom MATCHES "^\\.")
+    set(jzoom "0${jzoom}")  # JSON numbers need a digit before the point
+  endif()
+  string(APPEND _popride_zoom_list "  \"${stem}\": ${jzoom},\n")
   string(REGEX REPLACE "\\.svg$" ".png" png_rel "${rel}")
   set(png "${POPRIDE_BAKED_DIR}/${png_rel}")
   get_filename_component(png_dir "${png}" DIRECTORY)
@@ -105,6 +113,11 @@ foreach(rel ${_popride_svgs})
     VERBATIM)
   list(APPEND _popride_outputs "${png}")
 endforeach()
+
+# What was baked and at which zoom, for the loader: the installed game ships no SVGs.
+string(REGEX REPLACE ",\n$" "\n" _popride_zoom_list "${_popride_zoom_list}")
+file(CONFIGURE OUTPUT "${POPRIDE_BAKED_DIR}/bake_zooms.json"
+     CONTENT "{\n${_popride_zoom_list}}\n" @ONLY)
 
 # A bake.json key that matches nothing is almost always a typo or a moved folder.
 foreach(key ${_popride_zoom_keys})
@@ -170,12 +183,15 @@ if(EXISTS "${_popride_ofl}")
 endif()
 
 # Atlas pages (tools/atlas, assets/atlas.json): pictures drawn together share pages. A picture
-# goes to the group of the longest "groups" prefix that matches its path; else an emoji that only
+# goes to the group of the longest "groups" prefix that matches its path (a prefix with "*" in
+# it must match the whole path, "*" standing for any part of a file name); else an emoji that only
 # one world's scene (assets/scenes/<World>.json) places, and no template, goes with that world's
 # landscape; else, unless its folder is excluded, to its folder's group. The index
 # baked/atlas/index.json (path -> group) tells the game where to look.
 add_executable(popride_atlas "${CMAKE_SOURCE_DIR}/tools/atlas/atlas.cpp")
-target_link_libraries(popride_atlas PRIVATE SDL2::SDL2 SDL2_image::SDL2_image nlohmann_json::nlohmann_json)
+find_package(PNG REQUIRED)
+target_link_libraries(popride_atlas PRIVATE SDL2::SDL2 SDL2_image::SDL2_image PNG::PNG
+                                            nlohmann_json::nlohmann_json)
 set(_popride_atlas_json "${POPRIDE_ASSET_DIR}/atlas.json")
 set(_popride_atlas_page 2048)
 set(_popride_atlas_pad 2)
@@ -264,7 +280,17 @@ foreach(rel ${_popride_svgs})
   foreach(prefix ${_popride_atlas_prefixes})
     string(LENGTH "${prefix}" plen)
     string(SUBSTRING "${path}" 0 ${plen} head)
-    if(head STREQUAL prefix AND plen GREATER best_len)
+    set(hit FALSE)
+    if(prefix MATCHES "\\*")
+      # A "*" stands for any part of one file name: the whole path must match.
+      string(REPLACE "*" "[^/]*" pattern "${prefix}")
+      if(path MATCHES "^${pattern}$")
+        set(hit TRUE)
+      endif()
+    elseif(head STREQUAL prefix)
+      set(hit TRUE)
+    endif()
+    if(hit AND plen GREATER best_len)
       set(best_len ${plen})
       list(GET _popride_atlas_prefix_groups ${i} group)
     endif()
@@ -314,6 +340,17 @@ foreach(group ${_popride_atlas_groups})
     COMMENT "Packing the atlas ${group}"
     VERBATIM)
   list(APPEND _popride_outputs "${out}")
+endforeach()
+# Pages of a group that is gone (atlas.json changed) would still be installed: remove them.
+file(GLOB _popride_old_atlases RELATIVE "${POPRIDE_BAKED_DIR}/atlas" "${POPRIDE_BAKED_DIR}/atlas/*.json")
+foreach(old ${_popride_old_atlases})
+  string(REGEX REPLACE "\\.json$" "" old "${old}")
+  list(FIND _popride_atlas_groups "${old}" _at)
+  if(_at LESS 0 AND NOT old STREQUAL "index")
+    file(GLOB _popride_old_pages "${POPRIDE_BAKED_DIR}/atlas/${old}_[0-9]*.png")
+    file(REMOVE "${POPRIDE_BAKED_DIR}/atlas/${old}.json" ${_popride_old_pages})
+    message(STATUS "Removed the atlas ${old}: no group of that name any more")
+  endif()
 endforeach()
 string(REGEX REPLACE ",\n$" "\n" _popride_atlas_index "${_popride_atlas_index}")
 file(CONFIGURE OUTPUT "${POPRIDE_BAKED_DIR}/atlas/index.json"

@@ -2,8 +2,9 @@
 #
 #   bin/popride
 #   lib/popride/libpopride_*.so                     private libraries (RUNPATH $ORIGIN/...)
-#   share/popride/assets/                           one asset folder: the authored assets with
-#                                                   the baked pictures and fonts over them
+#   share/popride/assets/                           one asset folder: the authored assets (no
+#                                                   SVGs) with the baked pictures, atlas pages
+#                                                   and fonts over them
 #   share/applications/<id>.desktop                 menu entry, popride: links
 #   share/metainfo/<id>.metainfo.xml                software centres
 #   share/icons/hicolor/{16..512}/apps/<id>.png     from packaging/icons/<id>.svg
@@ -21,11 +22,16 @@ set_target_properties(${_popride_libs} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS popride RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS ${_popride_libs} LIBRARY DESTINATION "${POPRIDE_INSTALL_LIBDIR}")
 
-# The SVGs go too: the loader tells a baked picture (and its zoom in bake.json) by its SVG.
+# What the game reads, once: not the SVGs and build inputs (the loader takes each baked
+# picture's zoom from baked/bake_zooms.json), and a picture packed into an atlas only on its page
+# (tools/atlas lists what it packed in atlas/<group>.json).
 set(_popride_assets_dest "${CMAKE_INSTALL_DATADIR}/popride/assets")
 install(DIRECTORY "${POPRIDE_ASSET_DIR}/" DESTINATION "${_popride_assets_dest}"
-        PATTERN "*.md" EXCLUDE)
-install(DIRECTORY "${POPRIDE_BAKED_DIR}/" DESTINATION "${_popride_assets_dest}")
+        PATTERN "*.md" EXCLUDE PATTERN "*.svg" EXCLUDE
+        REGEX "/(bake|atlas)\\.json$" EXCLUDE)
+install(CODE "set(POPRIDE_BAKED_DIR \"${POPRIDE_BAKED_DIR}\")
+  set(POPRIDE_ASSETS_DEST \"${_popride_assets_dest}\")")
+install(SCRIPT "${CMAKE_SOURCE_DIR}/cmake/InstallBaked.cmake")
 install(FILES "${POPRIDE_ASSET_DIR}/CREDITS.md" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/popride")
 
 # Icons: the scalable one as drawn, the fixed sizes baked from it.

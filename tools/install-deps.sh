@@ -2,10 +2,11 @@
 # Installs what building, running and testing the game needs on Debian 12 (run as root).
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libzip-dev
   librsvg2-bin fonts-sil-andika python3
   sox libsox-fmt-all vorbis-tools  # the voice checks decode the committed clips
+  libvorbis-dev  # the mixer streams music from its files
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev  # clang: the fuzz targets (tools/fuzz)
   clang-format  # tools/check-format

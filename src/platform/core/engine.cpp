@@ -128,12 +128,26 @@ void Engine::Step(float dt) {
   ++_time.frame;
 }
 
+namespace {
+// Within a scene, a picture not drawn for kSeconds gives its texture back too (a popup that
+// closed, the loading screen): a texture costs its full size however little of it shows.
+struct IdleTextureSweep {
+  static constexpr double kSeconds = 15.0;
+  double next = kSeconds;
+};
+}  // namespace
+
 void Engine::Render() {
   // After a scene comes or goes, pictures no longer drawn (the splash, a world's layers back in
   // the lobby) are given back; a picture drawn again later is loaded again.
   if (_scenes && _scenes->Changes() != _sceneChangesSeen) {
     _sceneChangesSeen = _scenes->Changes();
     _renderer->ReleaseUndrawnTextures(kTextureSweepSeconds);
+    Context<IdleTextureSweep>().next = _time.time + kTextureSweepSeconds + 1;
+  } else if (double& next = Context<IdleTextureSweep>().next; _time.time >= next) {
+    // Started only once the last sweep is over: a new one would void the one in progress.
+    _renderer->ReleaseUndrawnTextures(IdleTextureSweep::kSeconds);
+    next = _time.time + IdleTextureSweep::kSeconds + 1;
   }
   _renderer->Render();
 }

@@ -245,6 +245,25 @@ void Resources::RegisterBuiltins() {
 float Resources::BakedPixelsPerUnit(const std::string& path) {
   constexpr float kReference = 100;  // pixels per unit at zoom 1
   constexpr float kDefaultZoom = 2;
+  // The build's list of what it baked, and at which zoom: an installed game has no SVGs.
+  if (!_bakedListRead) {
+    _bakedListRead = true;
+    if (FileExists("bake_zooms", ".json")) {
+      auto j = ReadJson("bake_zooms");
+      if (j && j->is_object())
+        _bakedList = std::move(*j);
+      else if (j)
+        LogError("bake_zooms.json: expected {\"path\": zoom, ...}; zooms taken from bake.json");
+    }
+  }
+  if (_bakedList) {
+    auto it = _bakedList->find(path);
+    if (it == _bakedList->end()) return kReference * kDefaultZoom;  // not baked: authored
+    if (it->is_number() && it->get<double>() > 0) return kReference * float(it->get<double>());
+    LogError("bake_zooms.json: \"" + path + "\" needs a positive zoom; zoom " +
+             std::to_string(int(kDefaultZoom)) + " used");
+    return kReference * kDefaultZoom;
+  }
   if (!_bakeZoomsRead) {
     _bakeZoomsRead = true;
     if (FileExists("bake", ".json")) {
@@ -411,12 +430,25 @@ bool CheckPicture(const std::string& file, int& width, int& height) {
 
 std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   std::string file = r.Resolve(path, ".png");
-  if (file.empty()) {
+  int w = 0, h = 0;
+  // An installed game ships a packed picture only on its atlas page: the size is the atlas's.
+  bool packedOnly = false;
+  if (file.empty() && Resources::IsSafePath(path)) {
+    std::string group;
+    if (const json* index = r.AtlasFor(path, &group)) {
+      const json& sprites = (*index)["sprites"];
+      auto e = sprites.find(path);
+      int size[2];
+      packedOnly = e != sprites.end() && e->is_object() && ReadInts(*e, "size", size, 2) &&
+                   size[0] > 0 && size[1] > 0 && int64_t(size[0]) * size[1] <= kMaxPicturePixels;
+      if (packedOnly) w = size[0], h = size[1];
+    }
+  }
+  if (file.empty() && !packedOnly) {
     LogError("Resources: no sprite '" + Printable(path) + "' (no .png in the asset folders)");
     return nullptr;
   }
-  int w = 0, h = 0;
-  if (!CheckPicture(file, w, h)) return nullptr;
+  if (!packedOnly && !CheckPicture(file, w, h)) return nullptr;
   auto sprite = std::make_shared<Sprite>();
   sprite->path = path;
   sprite->file = file;
@@ -425,15 +457,17 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
   sprite->pixelRect = {0, 0, float(w), float(h)};
   sprite->pixelsPerUnit = r.BakedPixelsPerUnit(path);
 
+  // False when the picture has no file of its own and its atlas cannot stand for it.
   auto atlas = [&](const std::shared_ptr<Sprite>& sp) {
-    if (sp->pixelRect.x != 0 || sp->pixelRect.y != 0) return;
-    std::string group;
-    if (const json* index = r.AtlasFor(path, &group)) UseAtlas(r, *index, group, path, *sp);
+    if (sp->pixelRect.x == 0 && sp->pixelRect.y == 0) {
+      std::string group;
+      if (const json* index = r.AtlasFor(path, &group)) UseAtlas(r, *index, group, path, *sp);
+    }
+    if (!sp->file.empty()) return true;
+    LogError("Resources: sprite '" + path + "' has no .png and its atlas page cannot be used");
+    return false;
   };
-  if (!r.FileExists(path, ".sprite.json")) {
-    atlas(sprite);
-    return sprite;
-  }
+  if (!r.FileExists(path, ".sprite.json")) return atlas(sprite) ? sprite : nullptr;
   std::string sidecarFile = path + ".sprite.json";
   auto text = r.ReadText(path, ".sprite.json");
   if (!text) return nullptr;
@@ -464,7 +498,11 @@ std::shared_ptr<Sprite> LoadSprite(Resources& r, const std::string& path) {
     ctx.Error("/border", "expected [left, bottom, right, top]");
   sprite->pivot = meta.pivot;
   if (ctx.HasErrors()) return nullptr;
-  if (!j.contains("rect") && !j.contains("border")) atlas(sprite);
+  if (!j.contains("rect") && !j.contains("border")) return atlas(sprite) ? sprite : nullptr;
+  if (packedOnly) {  // a cut picture is never packed: the atlas is not what the sidecar means
+    LogError("Resources: sprite '" + path + "' has no .png for its sidecar's rect or border");
+    return nullptr;
+  }
   return sprite;
 }
 

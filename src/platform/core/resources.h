@@ -13,13 +13,17 @@
 //   Template        "<path>.json" parsed once into a prototype node tree (template.h)
 //   Sprite          "<path>.png": size from the PNG header, plus the optional sidecar
 //                   "<path>.sprite.json" {"pivot": [x, y], "ppu": n, "rect": [x, y, w, h],
-//                   "border": [l, b, r, t]}. Without "ppu", 100 x the zoom the SVG was baked at
-//                   (assets/bake.json), else 200. When the atlas index "atlas/index.json"
-//                   (path -> group, made at build time with tools/atlas) names a group whose
-//                   "atlas/<group>.json" lists the picture, the sprite is drawn from its atlas
-//                   page instead, with the same size and pivot: file, textureWidth/Height,
-//                   pixelRect and trimRect then describe the page. A stale or broken entry is
-//                   logged and the PNG used.
+//                   "border": [l, b, r, t]}. Without "ppu", 100 x the zoom the SVG was baked at:
+//                   the build lists every baked picture's zoom in "bake_zooms.json" (path ->
+//                   zoom; a picture it does not list is authored and takes 200); without that
+//                   list, the zoom assets/bake.json gives a picture that has an SVG beside it.
+//                   When the atlas index "atlas/index.json" (path -> group, made at build time
+//                   with tools/atlas) names a group whose "atlas/<group>.json" lists the
+//                   picture, the sprite is drawn from its atlas page instead, with the same size
+//                   and pivot: file, textureWidth/Height, pixelRect and trimRect then describe
+//                   the page. A stale or broken entry is logged and the PNG used. An installed
+//                   game ships a packed picture only on its page: with no PNG, the atlas entry
+//                   gives the size, and a sprite it cannot stand for is not loaded (logged).
 // Other systems add theirs with RegisterLoader<R> (audio clips, animation clips, curves).
 // Records with Fields() load with LoadRecord<T> (or Load<T>): "<path>.json" read field by field.
 #pragma once
@@ -142,6 +146,8 @@ class Resources {
   std::set<Key, KeyLess> _loading;  // loads in progress, to stop cycles (a template placing itself)
   std::optional<nlohmann::json> _bakeZooms;  // assets/bake.json, read once when first needed
   bool _bakeZoomsRead = false;
+  std::optional<nlohmann::json> _bakedList;  // bake_zooms.json: path -> zoom of what was baked
+  bool _bakedListRead = false;
   std::optional<nlohmann::json> _atlasGroups;  // atlas/index.json: path -> group
   bool _atlasGroupsRead = false;
   std::map<std::string, std::optional<nlohmann::json>, std::less<>> _atlasIndex;  // by group

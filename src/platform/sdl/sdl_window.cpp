@@ -88,6 +88,9 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
   const char* envDriver = SDL_getenv("SDL_RENDER_DRIVER");
   const bool gl = !envDriver || SDL_strcmp(envDriver, "software") != 0;
   if (gl) {
+    // The 2D renderers draw no depth: without a depth buffer the window costs 5 MB less at
+    // 1280x960 (more at full HD) where the GL driver draws into main memory.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     _window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options.width, options.height, flags | SDL_WINDOW_OPENGL);

@@ -143,18 +143,22 @@ struct ScopedEnv {
 // clip cut short at several places (in its first page, in its headers, in its sound) and a file
 // that is not Ogg at all.
 struct BadClips {
-  fs::path dir = fs::path(::testing::TempDir()) / ("popride_bad_clips_" + std::to_string(::getpid()));
+  fs::path dir =
+      fs::path(::testing::TempDir()) / ("popride_bad_clips_" + std::to_string(::getpid()));
   std::vector<std::string> files;
 
   BadClips() {
     fs::create_directories(dir);
     std::ifstream in(Data("sounds/one_second.ogg"), std::ios::binary);
     std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::pair<const char*, size_t> cuts[] = {
-        {"empty.ogg", 0}, {"cut_20.ogg", 20}, {"cut_100.ogg", 100},
-        {"cut_half.ogg", good.size() / 2}, {"cut_last_byte.ogg", good.size() - 1}};
+    const std::pair<const char*, size_t> cuts[] = {{"empty.ogg", 0},
+                                                   {"cut_20.ogg", 20},
+                                                   {"cut_100.ogg", 100},
+                                                   {"cut_half.ogg", good.size() / 2},
+                                                   {"cut_last_byte.ogg", good.size() - 1}};
     for (const auto& [name, size] : cuts) {
-      std::ofstream((dir / name).string(), std::ios::binary).write(good.data(), std::streamsize(size));
+      std::ofstream((dir / name).string(), std::ios::binary)
+          .write(good.data(), std::streamsize(size));
       files.push_back((dir / name).string());
     }
     files.push_back(Data("sounds/not_audio.ogg"));
@@ -171,8 +175,9 @@ struct Warnings {
     });
   }
   int Naming(const std::string& file) const {
-    return int(std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& l) { return l.find(file) != std::string::npos; }));
+    return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(file) != std::string::npos;
+    }));
   }
 };
 
@@ -203,7 +208,8 @@ TEST(BadClips, TheRecordingBackendWarnsOncePerFileAndPlaysNothing) {
   Engine e(config);
   e.SetAudioBackend(&audio);
   Warnings warnings;
-  auto* source = e.GetWorld().CreateScene("S")->Root()->CreateChild("N")->AddComponent<AudioSource>();
+  auto* source =
+      e.GetWorld().CreateScene("S")->Root()->CreateChild("N")->AddComponent<AudioSource>();
   for (const char* path : {"empty", "cut_100", "cut_half", "cut_last_byte", "sounds/not_audio"}) {
     auto clip = e.GetResources().Load<AudioClip>(path);
     ASSERT_NE(clip, nullptr) << path;
@@ -257,6 +263,8 @@ TEST(MixerAudioBackend, DecodesEveryShippedClipToItsHeaderLength) {
   if (!mixer.Ok()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
   EXPECT_EQ(mixer.Frequency(), 44100);
   EXPECT_EQ(mixer.OutputChannels(), 2);
+  // Music too: decoded whole here, so every file is checked by the same decoder.
+  mixer.SetStreamSeconds(1e9f);
   auto files = ShippedClips();
   ASSERT_GT(files.size(), 60u);
   for (const auto& f : files) {
@@ -266,9 +274,85 @@ TEST(MixerAudioBackend, DecodesEveryShippedClipToItsHeaderLength) {
     AudioClipHandle h = mixer.LoadClip(f, length);
     ASSERT_NE(h, 0u) << f;
     EXPECT_NEAR(length, info.Seconds(), 0.002) << f;
+    EXPECT_NEAR(mixer.DecodeNow(h), info.Seconds(), 0.002) << f;
     mixer.FreeClip(h);
   }
   EXPECT_EQ(mixer.LoadedClipCount(), 0);
+  EXPECT_EQ(mixer.DecodedBytes(), 0u);
+}
+
+// Loading reads headers only; what is decoded stays under the budget, and never by dropping a
+// clip that is sounding.
+TEST(MixerAudioBackend, DecodesOnFirstPlayAndKeepsDecodedClipsUnderItsBudget) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  MixerAudioBackend mixer;
+  if (!mixer.Ok()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+  const size_t oneSecond = size_t(mixer.Frequency()) * size_t(mixer.OutputChannels()) * 2;
+  mixer.SetDecodedBudget(oneSecond * 3 / 2);
+  float length = 0;
+  std::vector<AudioClipHandle> clips;
+  for (int i = 0; i < 3; ++i)
+    clips.push_back(mixer.LoadClip(Data("sounds/one_second.ogg"), length));
+  EXPECT_FLOAT_EQ(length, 1.0f);
+  EXPECT_EQ(mixer.DecodedBytes(), 0u);
+
+  const int ch = mixer.OpenChannel();
+  mixer.Play(ch, clips[0], true, 0.1f);
+  EXPECT_EQ(mixer.DecodedClipCount(), 1);
+  EXPECT_NEAR(double(mixer.DecodedBytes()), double(oneSecond), oneSecond * 0.01);
+  // Over the budget: the sounding loop stays, the clip decoded before the last one goes.
+  mixer.DecodeNow(clips[1]);
+  EXPECT_EQ(mixer.DecodedClipCount(), 2);  // nothing else could go
+  mixer.DecodeNow(clips[2]);
+  EXPECT_EQ(mixer.DecodedClipCount(), 2);
+  EXPECT_TRUE(mixer.IsPlaying(ch));
+  mixer.Stop(ch);
+  mixer.DecodeNow(clips[1]);  // the loop is silent now and the oldest
+  EXPECT_EQ(mixer.DecodedClipCount(), 1);
+  EXPECT_LE(mixer.DecodedBytes(), oneSecond * 3 / 2);
+  // A dropped clip decodes again when it plays.
+  mixer.Play(ch, clips[0], false, 0.1f);
+  EXPECT_TRUE(mixer.IsPlaying(ch));
+  for (AudioClipHandle h : clips) mixer.FreeClip(h);
+  EXPECT_EQ(mixer.DecodedBytes(), 0u);
+  EXPECT_FALSE(mixer.IsPlaying(ch));
+}
+
+// A long clip plays from its file: nothing decoded whole, a loop goes past its end, a one-shot
+// ends by itself, a stop or a free ends it at once.
+TEST(MixerAudioBackend, StreamsLongClipsFromTheirFile) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  MixerAudioBackend mixer;
+  if (!mixer.Ok()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+  mixer.SetStreamSeconds(0.9f);
+  float length = 0;
+  AudioClipHandle clip = mixer.LoadClip(Data("sounds/one_second.ogg"), length);
+  ASSERT_NE(clip, 0u);
+  EXPECT_EQ(mixer.DecodeNow(clip), -1);
+  const int loop = mixer.OpenChannel(), shot = mixer.OpenChannel(), stopped = mixer.OpenChannel();
+  mixer.Play(loop, clip, true, 0.1f);
+  mixer.Play(shot, clip, false, 0.1f);
+  mixer.Play(stopped, clip, true, 0.1f);
+  EXPECT_EQ(mixer.DecodedBytes(), 0u);
+  EXPECT_TRUE(mixer.IsPlaying(shot));
+  mixer.Stop(stopped);
+  EXPECT_FALSE(mixer.IsPlaying(stopped));
+  // Waited for with room: the audio thread of a busy machine runs late.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  while (mixer.IsPlaying(shot) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(mixer.IsPlaying(shot));
+  EXPECT_TRUE(mixer.IsPlaying(loop));
+  // The channel is free for a decoded clip again.
+  mixer.SetStreamSeconds(MixerAudioBackend::kStreamSeconds);
+  mixer.Play(shot, clip, false, 0.1f);
+  EXPECT_TRUE(mixer.IsPlaying(shot));
+  EXPECT_GT(mixer.DecodedBytes(), 0u);
+  mixer.SetStreamSeconds(0.9f);
+  mixer.FreeClip(clip);
+  EXPECT_FALSE(mixer.IsPlaying(loop));
+  EXPECT_FALSE(mixer.IsPlaying(shot));
 }
 
 TEST(MixerAudioBackend, PlaysEverySoundOnAChannelOfItsOwnAndGrowsThem) {
@@ -307,41 +391,46 @@ TEST(MixerAudioBackend, PlaysEverySoundOnAChannelOfItsOwnAndGrowsThem) {
   EXPECT_EQ(mixer.OpenChannel(), channels[5]);
 }
 
-// The whole path to the speaker: the "disk" driver writes what the mixer outputs.
+// The whole path to the speaker: the "disk" driver writes what the mixer outputs, for a clip
+// decoded whole and for one streamed from its file.
 TEST(MixerAudioBackend, WhatItPlaysReachesTheOutput) {
-  fs::path out = fs::path(::testing::TempDir()) /
-                 ("popride_mixer_out_" + std::to_string(::getpid()) + ".raw");
-  fs::remove(out);
-  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv file("SDL_DISKAUDIOFILE", out.string());
-  {
-    MixerAudioBackend mixer;
-    if (!mixer.Ok()) GTEST_SKIP() << "SDL's disk audio driver is not available";
-    float length = 0;
-    AudioClipHandle h = mixer.LoadClip(Data("sounds/one_second.ogg"), length);
-    int ch = mixer.OpenChannel();
-    mixer.Play(ch, h, false, 1.0f);
-    // The disk driver writes in real time; a busy machine (tests run in parallel) may be slower,
-    // so wait for half a second of sound rather than for half a second.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::error_code ec;
-    while (std::chrono::steady_clock::now() < until &&
-           (!fs::exists(out, ec) || fs::file_size(out, ec) < 88200u))
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "decoded");
+    fs::path out = fs::path(::testing::TempDir()) /
+                   ("popride_mixer_out_" + std::to_string(::getpid()) + ".raw");
+    fs::remove(out);
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", out.string());
+    {
+      MixerAudioBackend mixer;
+      if (!mixer.Ok()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+      if (streamed) mixer.SetStreamSeconds(0.5f);
+      float length = 0;
+      AudioClipHandle h = mixer.LoadClip(Data("sounds/one_second.ogg"), length);
+      int ch = mixer.OpenChannel();
+      mixer.Play(ch, h, false, 1.0f);
+      // The disk driver writes in real time; a busy machine (tests run in parallel) may be slower,
+      // so wait for half a second of sound rather than for half a second.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      std::error_code ec;
+      while (std::chrono::steady_clock::now() < until &&
+             (!fs::exists(out, ec) || fs::file_size(out, ec) < 88200u))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44100u);  // at least a quarter second of 16-bit stereo
+    // Signed 16-bit samples: the 440 Hz tone at 0.3 is far above silence.
+    double sum = 0;
+    size_t n = bytes.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+      int16_t s;
+      std::memcpy(&s, bytes.data() + 2 * i, 2);
+      sum += double(s) * s;
+    }
+    EXPECT_GT(std::sqrt(sum / double(n)), 1000.0);
+    fs::remove(out);
   }
-  std::ifstream in(out, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GT(bytes.size(), 44100u);  // at least a quarter second of 16-bit stereo
-  // Signed 16-bit samples: the 440 Hz tone at 0.3 is far above silence.
-  double sum = 0;
-  size_t n = bytes.size() / 2;
-  for (size_t i = 0; i < n; ++i) {
-    int16_t s;
-    std::memcpy(&s, bytes.data() + 2 * i, 2);
-    sum += double(s) * s;
-  }
-  EXPECT_GT(std::sqrt(sum / double(n)), 1000.0);
-  fs::remove(out);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ std::string PngHeader(uint32_t width, uint32_t height) {
   for (uint32_t v : {width, height})
     for (int shift = 24; shift >= 0; shift -= 8) h += char((v >> shift) & 0xff);
   h += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
-  h += std::string(4, '\0');                 // the checksum is never reached
+  h += std::string(4, '\0');              // the checksum is never reached
   return h;
 }
 
@@ -141,6 +141,61 @@ TEST_F(ResourcesTest, PicturesOverThePixelBudgetAreRefusedFromTheirHeader) {
     ASSERT_EQ(log.lines.size(), 1u) << log.All();
     EXPECT_NE(log.lines[0].find("sprites/big.png: "), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[0].find(c.error), std::string::npos) << log.lines[0];
+  }
+}
+
+// The installed game ships a packed picture only on its atlas page, and no SVGs: the atlas entry
+// gives the size, the build's list of baked zooms the pixels per unit.
+TEST_F(ResourcesTest, PackedPicturesLoadFromTheirAtlasWithNoPngBesideThem) {
+  fs::create_directories(scratch / "atlas");
+  Write("atlas/index.json",
+        R"({"sprites/packed": "g", "sprites/stale": "g", "sprites/nopage": "g",
+            "sprites/cut": "g", "sprites/unlisted": "g"})");
+  Write("atlas/g.json", R"({"pages": [{"file": "atlas/g_0", "size": [64, 64]}], "sprites": {
+    "sprites/packed": {"page": 0, "size": [40, 20], "rect": [2, 2, 30, 16], "trim": [5, 2, 30, 16]},
+    "sprites/stale": {"page": 0, "size": [40, 20], "rect": [2, 2, 30, 16], "trim": [5, 2, 30, 16]},
+    "sprites/nopage": {"page": 3, "size": [40, 20], "rect": [2, 2, 30, 16], "trim": [5, 2, 30, 16]},
+    "sprites/cut": {"page": 0, "size": [40, 20], "rect": [2, 2, 30, 16], "trim": [5, 2, 30, 16]}}})");
+  Write("atlas/g_0.png", PngHeader(64, 64));
+  Write("sprites/stale.png", PngHeader(30, 30));
+  Write("sprites/cut.sprite.json", R"({"rect": [0, 0, 10, 10]})");
+  Write("bake_zooms.json", R"({"sprites/packed": 4, "sprites/wide": 2})");
+
+  auto packed = res.Load<Sprite>("sprites/packed");
+  ASSERT_TRUE(packed) << log.All();
+  EXPECT_TRUE(packed->file.ends_with("atlas/g_0.png")) << packed->file;
+  EXPECT_EQ(packed->textureWidth, 64);
+  EXPECT_EQ(packed->pixelRect.x, -3);
+  EXPECT_EQ(packed->pixelRect.w, 40);
+  EXPECT_EQ(packed->pixelRect.h, 20);
+  EXPECT_EQ(packed->trimRect.w, 30);
+  EXPECT_EQ(packed->pixelsPerUnit, 400);
+  EXPECT_EQ(packed->SizeUnits(), Vec2(0.1f, 0.05f));
+  EXPECT_TRUE(log.lines.empty()) << log.All();
+
+  // The list of baked zooms wins over bake.json: a picture it leaves out was not baked.
+  EXPECT_EQ(res.Load<Sprite>("sprites/half")->pixelsPerUnit, 200);
+  EXPECT_EQ(res.Load<Sprite>("sprites/wide")->pixelsPerUnit, 200);
+
+  // With its own file, an atlas that does not match it is logged and the file drawn.
+  auto stale = res.Load<Sprite>("sprites/stale");
+  ASSERT_TRUE(stale);
+  EXPECT_TRUE(stale->file.ends_with("sprites/stale.png"));
+  EXPECT_TRUE(log.Contains("older than the picture")) << log.All();
+
+  // Without one, a sprite the atlas cannot stand for does not load, and says why.
+  struct Case {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"sprites/nopage", "sprites/nopage' has no .png and its atlas page cannot be used"},
+      {"sprites/cut", "sprites/cut' has no .png for its sidecar's rect or border"},
+      {"sprites/unlisted", "no sprite 'sprites/unlisted'"},
+  };
+  for (const Case& c : cases) {
+    log.lines.clear();
+    EXPECT_EQ(res.Load<Sprite>(c.path), nullptr) << c.path;
+    EXPECT_TRUE(log.Contains(c.error)) << log.All();
   }
 }
 

@@ -84,6 +84,40 @@ TEST_F(ScenesTest, PicturesNoLongerDrawnAreFreedOnlyAfterASceneComesOrGoes) {
   engine.SetRenderBackend(nullptr);
 }
 
+// Within one scene too, a picture hidden for long (a closed popup) gives its texture back, while
+// one drawn all along keeps it; shown again, it loads again.
+TEST_F(ScenesTest, PicturesHiddenForLongWithinASceneAreFreedToo) {
+  testing::RecordingBackend backend;
+  engine.SetRenderBackend(&backend);
+  Node* root = engine.GetWorld().CreateScene("pictures")->Root();
+  auto add = [&](const char* name) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->path = name;
+    sprite->file = std::string(name) + ".png";
+    sprite->pixelRect = {0, 0, 200, 200};
+    Node* n = root->CreateChild(name);
+    n->AddComponent<SpriteRenderer>()->SetSprite(sprite);
+    return n;
+  };
+  add("backdrop");
+  Node* popup = add("popup");
+  auto seconds = [&](double s) {
+    for (int i = 0; i < int(s * 60); ++i) engine.Frame(1 / 60.f);
+  };
+  seconds(1);
+  popup->SetActive(false);
+  seconds(10);
+  EXPECT_TRUE(backend.freed.empty()) << "hidden for a moment only";
+  seconds(40);
+  ASSERT_EQ(backend.freed.size(), 1u);
+  EXPECT_EQ(engine.GetRenderer().LoadedTextureCount(), 1);  // the backdrop's
+  popup->SetActive(true);
+  seconds(1);
+  EXPECT_EQ(std::count(backend.loaded.begin(), backend.loaded.end(), "popup.png"), 2);
+  EXPECT_EQ(std::count(backend.loaded.begin(), backend.loaded.end(), "backdrop.png"), 1);
+  engine.SetRenderBackend(nullptr);
+}
+
 TEST_F(ScenesTest, ARequestMadeDuringAFrameCompletesAtTheEndOfTheNextOne) {
   auto* loader =
       engine.GetWorld().CreateScene("Main")->Root()->CreateChild("L")->AddComponent<LoadOnUpdate>();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -115,6 +116,33 @@ TEST_F(HeadlessRender, TexturesAreTintedBlendedAndShared) {
   b.EndFrame();
   Read();
   EXPECT_EQ(At(4, 24), (Rgba{0, 0, 0, 255}));
+}
+
+// A picture costs one copy of its pixels, the texture's: the decoded picture is given back once
+// it is uploaded, and the texture's own when it is freed.
+TEST_F(HeadlessRender, ATextureKeepsOneCopyOfItsPixelsAndFreesIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator is not glibc's";
+#endif
+  constexpr int kSide = 1024;
+  constexpr double kBytes = double(kSide) * kSide * 4;
+  std::vector<uint8_t> img(static_cast<size_t>(kBytes));
+  for (size_t i = 0; i < img.size(); ++i) img[i] = uint8_t(i * 7 / 3);
+  const std::string png = (dir / "big.png").string();
+  ASSERT_TRUE(SavePngRgba(png, img, kSide, kSide));
+  img = {};
+  auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+  };
+  const double before = inUse();
+  TextureId t = b.LoadTexture(png, nullptr, nullptr);
+  ASSERT_NE(t, kNoTexture);
+  const double loaded = inUse() - before;
+  EXPECT_GT(loaded, kBytes * 0.9);
+  EXPECT_LT(loaded, kBytes * 1.5) << "the decoded picture is kept beside its texture";
+  b.FreeTexture(t);
+  EXPECT_LT(inUse() - before, kBytes * 0.1);
 }
 
 // The renderer hands quads over as bottom-left, bottom-right, top-right, top-left, often partly
