@@ -554,8 +554,8 @@ void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Col
   }
   const Rect& band = s.opaqueRows;
   if (!opaque && layout && sized && band.h > 0 && color.a >= 1.0f) {
-    // A strip with an opaque body under a ragged edge: the body is drawn as a quad of its own,
-    // unblended, when it is big enough to be (see kUnblendedShare); the rest stays blended.
+    // A strip with an opaque body under a ragged edge: a big body is a quad of its own, which
+    // hides what is behind it (see BuildDrawList).
     const float vb0 = 1.0f - (band.y + band.h) / float(s.textureHeight);
     const float vb1 = 1.0f - band.y / float(s.textureHeight);
     const float va = uvs[0].y, vb = uvs[3].y, ua = uvs[0].x, ub = uvs[1].x;
@@ -568,7 +568,7 @@ void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Col
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
       }
       const double body = double(x1 - x0) * double(y1 - y0) * double(r1 - r0);
-      if (body >= kUnblendedShare * double(_view.screen.x) * double(_view.screen.y)) {
+      if (body >= kOpaqueBodyShare * double(_view.screen.x) * double(_view.screen.y)) {
         const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
         auto piece = [&](float a, float b, bool solid) {
           if (b <= a) return;
@@ -788,16 +788,11 @@ void Renderer::BuildDrawList() {
 
   // Each quad joins the latest group of its texture that nothing drawn since overlaps.
   constexpr int kMaxLookBack = 48;  // groups searched back: bounds the cost of a busy frame
-  const double unblendedArea = kUnblendedShare * double(_view.screen.x) * double(_view.screen.y);
   for (size_t k = 0; k < quads; ++k) {
     if (_quadDropped[k]) continue;
     const DrawBatch& batch = _batches[size_t(_quadBatch[k])];
     const QuadBox& box = _quadBox[k];
-    // The box's on-screen part decides: a strip mostly off screen is not worth a call.
-    const double onScreen =
-        double(std::max(0.0f, std::min(box.x1, _view.screen.x) - std::max(box.x0, 0.0f))) *
-        double(std::max(0.0f, std::min(box.y1, _view.screen.y) - std::max(box.y0, 0.0f)));
-    const bool opaque = _quadOpaque[k] && onScreen >= unblendedArea;
+    const bool opaque = _quadOpaque[k] != 0;
     int target = -1;
     for (int g = int(_groups.size()) - 1; g >= 0 && g >= int(_groups.size()) - kMaxLookBack; --g) {
       const Group& grp = _groups[size_t(g)];
@@ -807,8 +802,7 @@ void Renderer::BuildDrawList() {
           (!batch.clipped ||
            (grp.batch.clip.x == batch.clip.x && grp.batch.clip.y == batch.clip.y &&
             grp.batch.clip.w == batch.clip.w && grp.batch.clip.h == batch.clip.h));
-      if (sameClip && grp.batch.opaque == opaque &&
-          SameTexture(grp.batch, batch.texture, batch.sprite)) {
+      if (sameClip && SameTexture(grp.batch, batch.texture, batch.sprite)) {
         target = g;
         break;
       }
@@ -832,6 +826,7 @@ void Renderer::BuildDrawList() {
       target = int(_groups.size()) - 1;
     }
     Group& grp = _groups[size_t(target)];
+    grp.batch.opaque = grp.batch.opaque && opaque;  // one see-through quad: the call blends
     if (grp.tail >= 0)
       _quadNext[size_t(grp.tail)] = int(k);
     else

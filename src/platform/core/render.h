@@ -25,10 +25,12 @@
 // packed into one atlas page thus cost one draw call however they interleave with other pages.
 // A quad wholly under an opaque quad drawn later (a backdrop covering the sky) is dropped, and
 // one whose end such a quad covers from side to side is cut back to the part that shows.
-// Opaque quads (an opaque sprite at full alpha) covering at least kUnblendedShare of the screen
-// are drawn without blending, in draw calls of their own: a software renderer then neither reads
-// the pixels under them nor keeps what it had queued for screen tiles they cover wholly; small
-// quads are not worth the extra call.
+// A draw call whose quads are all opaque (an opaque sprite at full alpha) is drawn without
+// blending: a software renderer then neither reads the pixels under it nor keeps what it had
+// queued for screen tiles it covers wholly. Being opaque never costs a call of its own. The
+// opaque rows of a strip (Sprite::opaqueRows, a ground's body) covering at least
+// kOpaqueBodyShare of the screen are emitted as a quad of their own, so that they hide what is
+// behind them.
 //
 // With no backend (unit tests) Render() still builds the buffers, so a test can read what
 // would have been drawn: Vertices(), Batches(), Items() in sorted order, DrawBatches() with
@@ -40,7 +42,7 @@
 // no finger is down and what changed covers under a tenth of the screen (a balloon swaying on
 // the map), frames are drawn at most kSmallChangeFps times a second.
 inline constexpr double kSmallChangeFps = 20;
-inline constexpr double kUnblendedShare = 1.0 / 64;
+inline constexpr double kOpaqueBodyShare = 1.0 / 64;
 // Invalidate() forces the next frame to draw (the window was exposed or lost its contents).
 #pragma once
 
@@ -103,7 +105,7 @@ struct DrawBatch {
   bool clipped = false;
   Rect clip;  // screen pixels, bottom-left origin, when clipped
   bool ui = false;
-  bool opaque = false;  // large opaque quads only, drawn without blending (SetOpaque)
+  bool opaque = false;  // every quad opaque: drawn without blending (SetOpaque)
 };
 
 // What one drawable (or UI graphic) emitted this frame, in draw order.

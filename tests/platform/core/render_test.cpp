@@ -493,18 +493,17 @@ TEST_F(RenderTest, QuadsWhollyUnderAnOpaqueQuadDrawnLaterAreDropped) {
   EXPECT_EQ(renderer.Stats().coveredQuads, 0);
 }
 
-TEST_F(RenderTest, LargeOpaqueQuadsAreSubmittedWithoutBlending) {
+TEST_F(RenderTest, ADrawCallOfOpaqueQuadsOnlyIsSubmittedWithoutBlending) {
   testing::RecordingBackend backend;
   engine.SetRenderBackend(&backend);
-  // One page: an opaque sky strip and hill, a see-through cloud. The screen is 2048 x 1536 px at
-  // 100 px per unit, so a quad needs 49,152 px (1/64 of it) to be drawn unblended.
-  auto solid = AtlasSprite("A", {0, 0, 200, 200});
+  // Page S: an opaque sky strip and hill; page A: a see-through cloud over the sky.
+  auto solid = AtlasSprite("S", {0, 0, 200, 200});
   solid->opaque = true;
-  auto cloud = AtlasSprite("A", {200, 0, 200, 200});
+  auto seeThrough = AtlasSprite("S", {200, 0, 200, 200});
   SpriteRenderer* sky = AddSprite("sky", solid, {0, 4}, "Default", 0);
-  sky->node()->SetLocalScale(Vec3{20, 3, 1});  // 2000 x 300 px
-  AddSprite("cloud", cloud, {-3, 4}, "Default", 1);
-  SpriteRenderer* hill = AddSprite("hill", solid, {6, -4}, "Default", 2);  // 100 x 100 px
+  sky->node()->SetLocalScale(Vec3{20, 3, 1});
+  AddSprite("cloud", AtlasSprite("A", {0, 0, 200, 200}), {-3, 4}, "Default", 1);
+  SpriteRenderer* hill = AddSprite("hill", solid, {6, -4}, "Default", 2);
   auto frame = [&] {
     renderer.Invalidate();
     renderer.Render();
@@ -513,45 +512,33 @@ TEST_F(RenderTest, LargeOpaqueQuadsAreSubmittedWithoutBlending) {
     return out;
   };
   using Draws = std::vector<std::pair<int, bool>>;
-  // The sky alone is unblended; the small hill goes with the cloud, blended.
-  EXPECT_EQ(frame(), (Draws{{1, true}, {2, false}}));
-  EXPECT_GT(renderer.Stats().opaquePixels, 2000.0 * 300 - 1);
+  // The hill joins the sky's call (nothing between overlaps it): both opaque, so unblended.
+  EXPECT_EQ(frame(), (Draws{{2, true}, {1, false}}));
+  EXPECT_GT(renderer.Stats().opaquePixels, 2000.0 * 300);
 
+  // One see-through quad in a call blends all of it; the calls stay as they were.
   struct Case {
     const char* what;
     std::function<void()> change;
-    Draws draws;
   };
   const Case cases[] = {
-      {"the hill grown large joins the sky's unblended draw (nothing overlaps between)",
+      {"a see-through hill", [&] { hill->SetSprite(seeThrough); }},
+      {"a faded sky",
        [&] {
-         hill->node()->SetLocalScale(Vec3{3, 3, 1});
-       },
-       {{2, true}, {1, false}}},
-      {"a faded sky is blended again",
-       [&] {
+         hill->SetSprite(solid);
          sky->SetColor({1, 1, 1, 0.9f});
-       },
-       {{2, false}, {1, true}}},
-      {"the sky mostly off screen counts only its visible part",
-       [&] {
-         sky->SetColor({1, 1, 1, 1});
-         sky->node()->SetPosition({0, 8.96f});  // 2000 x 22 px on screen
-       },
-       {{2, false}, {1, true}}},
-      {"a sprite whose texels are not all opaque is blended however large",
-       [&] { hill->SetSprite(cloud); },
-       {{3, false}}},
+       }},
   };
   for (const Case& c : cases) {
     c.change();
-    EXPECT_EQ(frame(), c.draws) << c.what;
+    EXPECT_EQ(frame(), (Draws{{2, false}, {1, false}})) << c.what;
+    EXPECT_EQ(renderer.Stats().opaquePixels, 0) << c.what;
   }
   EXPECT_FALSE(backend.opaque) << "the hint is cleared after the frame";
   engine.SetRenderBackend(nullptr);
 }
 
-TEST_F(RenderTest, AStripsOpaqueRowsAreAnUnblendedQuadOfTheirOwn) {
+TEST_F(RenderTest, AStripsOpaqueRowsAreAQuadOfTheirOwn) {
   testing::RecordingBackend backend;
   engine.SetRenderBackend(&backend);
   // The lower half of the picture (page rows 0-100, bottom-left origin) is opaque.
@@ -560,9 +547,10 @@ TEST_F(RenderTest, AStripsOpaqueRowsAreAnUnblendedQuadOfTheirOwn) {
   SpriteRenderer* sr = AddSprite("ground", ground, {0, -4});
   sr->node()->SetLocalScale(Vec3{20, 3, 1});  // 2000 x 300 px, from y 1018 to 1318
   renderer.Render();
-  ASSERT_EQ(backend.draws.size(), 2u);
-  EXPECT_TRUE(backend.draws[0].opaque);
-  EXPECT_FALSE(backend.draws[1].opaque);
+  // Two quads, one call (blended: the ragged half is see-through).
+  ASSERT_EQ(backend.draws.size(), 1u);
+  EXPECT_EQ(backend.draws[0].indices, 12);
+  EXPECT_FALSE(backend.draws[0].opaque);
   ASSERT_EQ(renderer.DrawVertices().size(), 8u);
   const Vertex* body = renderer.DrawVertices().data();
   const Vertex* edge = body + 4;
@@ -576,7 +564,7 @@ TEST_F(RenderTest, AStripsOpaqueRowsAreAnUnblendedQuadOfTheirOwn) {
   EXPECT_NEAR(body[3].v, 0.9f, 1e-6f);
   EXPECT_DOUBLE_EQ(renderer.Stats().coveredPixels, 2000.0 * 300);
 
-  // Too small to be worth a call of its own, or faded: one blended quad as before.
+  // Too small to be worth a quad of its own, or faded: one quad as before.
   for (auto change : std::vector<std::function<void()>>{[&] {
                                                           sr->node()->SetLocalScale(Vec3{2, 1, 1});
                                                         },
