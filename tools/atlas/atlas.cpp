@@ -13,12 +13,15 @@
 // name first):
 //   {"pages": [{"file": "atlas/NAME_0", "size": [w, h]}],
 //    "sprites": {"PATH": {"page": 0, "size": [w, h], "rect": [x, y, w, h], "trim": [x, y, w, h],
-//                         "opaque": false}}}
+//                         "opaque": false, "opaqueRows": [y, h]}}}
 // "size" is the picture's own size, "trim" the part of it that was kept (every texel with any
 // alpha, plus one transparent texel so filtering at the cut edge matches the whole picture) and
 // "rect" where that part lies on the page; both rectangles in pixels with the origin at the
 // bottom left, as sprite sidecars are. Around each rectangle the edge texels are repeated for
 // --pad pixels, so filtering at its edge reads what the whole picture would have given.
+// "opaqueRows" (only when there are at least 8) are the tallest run of full-width rows of the
+// trim whose texels, and the texels filtering reads around them, are all opaque; y counts from
+// the trim's bottom row.
 // The same inputs always give the same files.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -43,6 +46,7 @@ struct Picture {
   int w = 0, h = 0;
   int tx = 0, ty = 0, tw = 0, th = 0;  // trim, top-left origin
   bool opaque = false;
+  int by = 0, bh = 0;             // opaque rows inside the trim, top-left origin (bh 0: none)
   int page = -1, px = 0, py = 0;  // where the trim lies on its page, top-left origin
 };
 
@@ -77,6 +81,17 @@ void Trim(Picture& p) {
   x1 = std::min(p.w - 1, x1 + 1), y1 = std::min(p.h - 1, y1 + 1);
   p.tx = x0, p.ty = y0, p.tw = x1 - x0 + 1, p.th = y1 - y0 + 1;
   p.opaque = opaque;
+  if (opaque) return;
+  // The tallest run of trim-wide rows with every texel opaque, less a row at each end so that
+  // filtering inside it never reads a see-through texel.
+  int best = 0, bestAt = 0;
+  for (int y = y0, run = 0; y <= y1; ++y) {
+    bool full = true;
+    for (int x = x0; x <= x1 && full; ++x) full = Pixel(p.surface, x, y)[3] == 255;
+    run = full ? run + 1 : 0;
+    if (run > best) best = run, bestAt = y - run + 1;
+  }
+  if (best - 2 >= 8) p.by = bestAt + 1 - y0, p.bh = best - 2;
 }
 
 struct Box {
@@ -329,6 +344,8 @@ int main(int argc, char** argv) {
                                 {"rect", {p.px, pageH - (p.py + p.th), p.tw, p.th}},
                                 {"trim", {p.tx, p.h - (p.ty + p.th), p.tw, p.th}},
                                 {"opaque", p.opaque}};
+    if (p.bh > 0)  // the trim's own rows, bottom-left origin
+      index["sprites"][p.name]["opaqueRows"] = {p.th - (p.by + p.bh), p.bh};
     SDL_FreeSurface(p.surface);
   }
   const fs::path json = fs::path(root) / (outName + ".json");

@@ -489,49 +489,59 @@ void Renderer::AddQuad(const Sprite* sprite, const Vec2 corners[4], const Vec2 u
   EmitSpriteQuad(*sprite, c, t, color);
 }
 
+namespace {
+
+// Exact at both ends and along an edge that stays put, so a cut piece still meets its neighbour
+// on the same pixel row or column.
+Vec2 LerpExact(Vec2 a, Vec2 b, float t) {
+  if (t == 0) return a;
+  if (t == 1) return b;
+  return Vec2{a.x == b.x ? a.x : a.x + (b.x - a.x) * t, a.y == b.y ? a.y : a.y + (b.y - a.y) * t};
+}
+
+// The part [r0, r1] of the way from a to b that lies in [lo, hi]; false when none does.
+bool Range(float a, float b, float lo, float hi, float& r0, float& r1) {
+  if (b == a) {
+    r0 = 0, r1 = 1;
+    return a >= lo && a <= hi;
+  }
+  float p = (lo - a) / (b - a), q = (hi - a) / (b - a);
+  r0 = std::max(0.0f, std::min(p, q));
+  r1 = std::min(1.0f, std::max(p, q));
+  return r1 > r0;
+}
+
+}  // namespace
+
 void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Color color) {
   const Rect& trim = s.trimRect;
-  bool opaque = s.opaque && color.a >= 1.0f;
-  if (trim.w > 0 && trim.h > 0 && s.textureWidth > 0 && s.textureHeight > 0) {
-    // Only the trimmed texels exist in the atlas: cut the quad to them. Every caller maps u
-    // along corners 0->1 and v along 0->3 (an axis-aligned piece of the sprite), so the cut is
-    // a range of each and the new corners lie on the same parallelogram.
-    const float eps = 1e-6f;
-    const bool layout = std::abs(uvs[0].x - uvs[3].x) < eps &&
-                        std::abs(uvs[1].x - uvs[2].x) < eps &&
-                        std::abs(uvs[0].y - uvs[1].y) < eps && std::abs(uvs[3].y - uvs[2].y) < eps;
+  const TextureId tex = TextureFor(s);
+  bool opaque = (s.opaque || (_backend && tex != kNoTexture && _backend->TextureOpaque(tex))) &&
+                color.a >= 1.0f;
+  // Every caller maps u along corners 0->1 and v along 0->3 (an axis-aligned piece of the
+  // sprite), so a cut is a range of each and the new corners lie on the same parallelogram.
+  const float eps = 1e-6f;
+  const bool layout = std::abs(uvs[0].x - uvs[3].x) < eps && std::abs(uvs[1].x - uvs[2].x) < eps &&
+                      std::abs(uvs[0].y - uvs[1].y) < eps && std::abs(uvs[3].y - uvs[2].y) < eps;
+  const bool sized = s.textureWidth > 0 && s.textureHeight > 0;
+  if (trim.w > 0 && trim.h > 0 && sized) {
+    // Only the trimmed texels exist in the atlas: cut the quad to them.
     if (layout) {
       const float tu0 = trim.x / float(s.textureWidth),
                   tu1 = (trim.x + trim.w) / float(s.textureWidth);
       const float tv0 = 1.0f - (trim.y + trim.h) / float(s.textureHeight);
       const float tv1 = 1.0f - trim.y / float(s.textureHeight);
-      auto range = [](float a, float b, float lo, float hi, float& r0, float& r1) {
-        if (b == a) {
-          r0 = 0, r1 = 1;
-          return a >= lo && a <= hi;
-        }
-        float p = (lo - a) / (b - a), q = (hi - a) / (b - a);
-        r0 = std::max(0.0f, std::min(p, q));
-        r1 = std::min(1.0f, std::max(p, q));
-        return r1 > r0;
-      };
       float s0, s1, t0, t1;
       const float ua = uvs[0].x, ub = uvs[1].x, va = uvs[0].y, vb = uvs[3].y;
-      if (!range(ua, ub, tu0, tu1, s0, s1) || !range(va, vb, tv0, tv1, t0, t1)) {
+      if (!Range(ua, ub, tu0, tu1, s0, s1) || !Range(va, vb, tv0, tv1, t0, t1)) {
         ++_stats.culledQuads;  // wholly in the cut-off transparent border
         return;
       }
       if (s0 > 0 || s1 < 1 || t0 > 0 || t1 < 1) {
         const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
-        // Exact at both ends and along an edge that stays put, so a cut tile still meets its
-        // neighbour on the same pixel column.
-        auto lerp = [](Vec2 a, Vec2 b, float t) {
-          if (t == 0) return a;
-          if (t == 1) return b;
-          return Vec2{a.x == b.x ? a.x : a.x + (b.x - a.x) * t,
-                      a.y == b.y ? a.y : a.y + (b.y - a.y) * t};
+        auto at = [&](float u, float v) {
+          return LerpExact(LerpExact(c0, c1, u), LerpExact(c3, c2, u), v);
         };
-        auto at = [&](float u, float v) { return lerp(lerp(c0, c1, u), lerp(c3, c2, u), v); };
         corners[0] = at(s0, t0), corners[1] = at(s1, t0);
         corners[2] = at(s1, t1), corners[3] = at(s0, t1);
         const float u0 = ua + s0 * (ub - ua), u1 = ua + s1 * (ub - ua);
@@ -542,7 +552,40 @@ void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Col
       opaque = false;
     }
   }
-  Emit(TextureFor(s), &s, corners, uvs, color, opaque);
+  const Rect& band = s.opaqueRows;
+  if (!opaque && layout && sized && band.h > 0 && color.a >= 1.0f) {
+    // A strip with an opaque body under a ragged edge: a big body is a quad of its own, which
+    // hides what is behind it (see BuildDrawList).
+    const float vb0 = 1.0f - (band.y + band.h) / float(s.textureHeight);
+    const float vb1 = 1.0f - band.y / float(s.textureHeight);
+    const float va = uvs[0].y, vb = uvs[3].y, ua = uvs[0].x, ub = uvs[1].x;
+    float r0, r1;
+    if (Range(va, vb, vb0, vb1, r0, r1)) {
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (int i = 0; i < 4; ++i) {
+        const Vec2 p = _view.WorldToScreen(corners[i]);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      }
+      const double body = double(x1 - x0) * double(y1 - y0) * double(r1 - r0);
+      if (body >= kOpaqueBodyShare * double(_view.screen.x) * double(_view.screen.y)) {
+        const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
+        auto piece = [&](float a, float b, bool solid) {
+          if (b <= a) return;
+          const Vec2 pc[4] = {LerpExact(c0, c3, a), LerpExact(c1, c2, a), LerpExact(c1, c2, b),
+                              LerpExact(c0, c3, b)};
+          const float v0 = va + a * (vb - va), v1 = va + b * (vb - va);
+          const Vec2 pu[4] = {{ua, v0}, {ub, v0}, {ub, v1}, {ua, v1}};
+          Emit(tex, &s, pc, pu, color, solid);
+        };
+        piece(0, r0, false);
+        piece(r0, r1, true);
+        piece(r1, 1, false);
+        return;
+      }
+    }
+  }
+  Emit(tex, &s, corners, uvs, color, opaque);
 }
 
 void Renderer::AddTextureQuad(TextureId texture, const Vec2 corners[4], const Vec2 uvs[4],
@@ -629,6 +672,32 @@ double CoveredArea(const Vertex* v, float cx0, float cy0, float cx1, float cy1, 
   return box > 0 ? std::abs(twice) * 0.5 * inside / box : 0;
 }
 
+// Moves the edges of an axis-aligned quad in to [lo, hi] along y (or x), each moved corner's
+// texture coordinate and colour following the edge it slides along.
+void CutQuad(Vertex* v, bool alongY, float lo, float hi) {
+  Vertex orig[4] = {v[0], v[1], v[2], v[3]};
+  for (int i = 0; i < 4; ++i) {
+    const float p = alongY ? orig[i].y : orig[i].x;
+    const float np = std::clamp(p, lo, hi);
+    if (np == p) continue;
+    for (int j = 0; j < 4; ++j) {
+      const Vertex& b = orig[j];
+      const float pb = alongY ? b.y : b.x;
+      if (j == i || (alongY ? b.x != orig[i].x : b.y != orig[i].y) || pb == p) continue;
+      const float t = (np - p) / (pb - p);
+      Vertex& o = v[i];
+      (alongY ? o.y : o.x) = np;
+      o.u = orig[i].u + t * (b.u - orig[i].u);
+      o.v = orig[i].v + t * (b.v - orig[i].v);
+      o.color.r = orig[i].color.r + t * (b.color.r - orig[i].color.r);
+      o.color.g = orig[i].color.g + t * (b.color.g - orig[i].color.g);
+      o.color.b = orig[i].color.b + t * (b.color.b - orig[i].color.b);
+      o.color.a = orig[i].color.a + t * (b.color.a - orig[i].color.a);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 void Renderer::BuildDrawList() {
@@ -642,6 +711,7 @@ void Renderer::BuildDrawList() {
   _quadDropped.assign(quads, 0);
   _quadBatch.resize(quads);
   _quadOpaque.resize(quads, 0);
+  _quadCovers.assign(quads, 0);
   for (size_t b = 0; b < _batches.size(); ++b) {
     const DrawBatch& batch = _batches[b];
     // Every batch is made of whole quads (4 vertices, 6 indices); mask copies too.
@@ -656,23 +726,65 @@ void Renderer::BuildDrawList() {
         box.y0 = std::min(box.y0, v[i].y), box.y1 = std::max(box.y1, v[i].y);
       }
       _quadBox[k] = box;
-      if (batch.clipped || !IsAxisAligned(v)) _quadOpaque[k] = 0;
+      _quadCovers[k] = _quadOpaque[k] && !batch.clipped && IsAxisAligned(v);
     }
   }
 
-  // A quad wholly inside an opaque rectangle drawn after it never shows.
-  for (size_t o = 0; o < quads; ++o) {
-    if (!_quadOpaque[o]) continue;
-    const QuadBox& c = _quadBox[o];
-    for (size_t k = 0; k < o; ++k) {
+  // A quad wholly inside an opaque rectangle drawn after it never shows. One that such a
+  // rectangle covers from side to side over one of its ends is cut back to what shows (the sky
+  // above the ground's body); the cut lies on the rectangle's edge, so no pixel changes. A row
+  // of opaque tiles drawn one after another counts as one rectangle.
+  // Only what lies on screen counts: a sky reaching past the edges is still hidden side to side.
+  const float sw = _view.screen.x, sh = _view.screen.y;
+  auto hide = [&](QuadBox c, size_t first) {
+    if (c.x0 <= 0) c.x0 = -1e30f;
+    if (c.y0 <= 0) c.y0 = -1e30f;
+    if (c.x1 >= sw) c.x1 = 1e30f;
+    if (c.y1 >= sh) c.y1 = 1e30f;
+    for (size_t k = 0; k < first; ++k) {
       if (_quadDropped[k]) continue;
-      const QuadBox& q = _quadBox[k];
+      QuadBox& q = _quadBox[k];
+      if (!BoxesOverlap(q.x0, q.y0, q.x1, q.y1, c.x0, c.y0, c.x1, c.y1)) continue;
       if (q.x0 >= c.x0 && q.x1 <= c.x1 && q.y0 >= c.y0 && q.y1 <= c.y1) {
         _quadDropped[k] = 1;
         ++_stats.coveredQuads;
+        continue;
       }
+      Vertex* v = &_vertices[k * 4];
+      if (_batches[size_t(_quadBatch[k])].clipped || !IsAxisAligned(v)) continue;
+      const bool acrossX = c.x0 <= q.x0 && c.x1 >= q.x1;
+      const bool acrossY = c.y0 <= q.y0 && c.y1 >= q.y1;
+      if (acrossX && c.y0 <= q.y0) {
+        CutQuad(v, true, c.y1, q.y1), q.y0 = c.y1;
+      } else if (acrossX && c.y1 >= q.y1) {
+        CutQuad(v, true, q.y0, c.y0), q.y1 = c.y0;
+      } else if (acrossY && c.x0 <= q.x0) {
+        CutQuad(v, false, c.x1, q.x1), q.x0 = c.x1;
+      } else if (acrossY && c.x1 >= q.x1) {
+        CutQuad(v, false, q.x0, c.x0), q.x1 = c.x0;
+      } else {
+        continue;
+      }
+      ++_stats.cutQuads;
     }
+  };
+  QuadBox row{};
+  size_t rowFirst = 0;
+  bool inRow = false;
+  for (size_t o = 0; o < quads; ++o) {
+    if (!_quadCovers[o]) continue;
+    const QuadBox& c = _quadBox[o];
+    // Next in the row: the same rows of pixels (to a hundredth), touching or overlapping.
+    if (inRow && std::abs(c.y0 - row.y0) < 0.01f && std::abs(c.y1 - row.y1) < 0.01f &&
+        c.x0 <= row.x1 && c.x1 >= row.x0) {
+      row.x0 = std::min(row.x0, c.x0), row.x1 = std::max(row.x1, c.x1);
+      row.y0 = std::max(row.y0, c.y0), row.y1 = std::min(row.y1, c.y1);
+      continue;
+    }
+    if (inRow) hide(row, rowFirst);
+    row = c, rowFirst = o, inRow = true;
   }
+  if (inRow) hide(row, rowFirst);
 
   // Each quad joins the latest group of its texture that nothing drawn since overlaps.
   constexpr int kMaxLookBack = 48;  // groups searched back: bounds the cost of a busy frame
@@ -680,6 +792,7 @@ void Renderer::BuildDrawList() {
     if (_quadDropped[k]) continue;
     const DrawBatch& batch = _batches[size_t(_quadBatch[k])];
     const QuadBox& box = _quadBox[k];
+    const bool opaque = _quadOpaque[k] != 0;
     int target = -1;
     for (int g = int(_groups.size()) - 1; g >= 0 && g >= int(_groups.size()) - kMaxLookBack; --g) {
       const Group& grp = _groups[size_t(g)];
@@ -706,12 +819,14 @@ void Renderer::BuildDrawList() {
     if (target < 0) {
       Group grp;
       grp.batch = batch;
+      grp.batch.opaque = opaque;
       grp.batch.vertexCount = grp.batch.indexCount = 0;
       grp.box = box;
       _groups.push_back(grp);
       target = int(_groups.size()) - 1;
     }
     Group& grp = _groups[size_t(target)];
+    grp.batch.opaque = grp.batch.opaque && opaque;  // one see-through quad: the call blends
     if (grp.tail >= 0)
       _quadNext[size_t(grp.tail)] = int(k);
     else
@@ -722,7 +837,6 @@ void Renderer::BuildDrawList() {
     grp.box.y0 = std::min(grp.box.y0, box.y0), grp.box.y1 = std::max(grp.box.y1, box.y1);
   }
 
-  const float sw = _view.screen.x, sh = _view.screen.y;
   for (const Group& grp : _groups) {
     DrawBatch out = grp.batch;
     out.firstVertex = int(_drawVertices.size());
@@ -739,7 +853,9 @@ void Renderer::BuildDrawList() {
       for (int i : {0, 1, 2, 0, 2, 3}) _drawIndices.push_back(base + i);
       base += 4;
       const QuadBox& b = _quadBox[size_t(m)];
-      _stats.coveredPixels += CoveredArea(v, cx0, cy0, cx1, cy1, b.x0, b.y0, b.x1, b.y1);
+      const double area = CoveredArea(v, cx0, cy0, cx1, cy1, b.x0, b.y0, b.x1, b.y1);
+      _stats.coveredPixels += area;
+      if (out.opaque) _stats.opaquePixels += area;
     }
     out.vertexCount = base;
     out.indexCount = base / 4 * 6;
@@ -754,15 +870,18 @@ void Renderer::RecordStats() {
     _statDrawCalls.push_back(_stats.drawCalls);
     const double area = double(_view.screen.x) * double(_view.screen.y);
     _statOverdraw.push_back(area > 0 ? float(_stats.coveredPixels / area) : 0.0f);
+    _statUnblended.push_back(area > 0 ? float(_stats.opaquePixels / area) : 0.0f);
   }
   if (++_statFrames < kStatFrames) return;
   EmitEvent("render", {{"frames", _statFrames},
                        {"draw_calls", _statDrawCalls},
                        {"overdraw", _statOverdraw},
+                       {"unblended", _statUnblended},
                        {"textures", LoadedTextureCount()}});
   _statFrames = 0;
   _statDrawCalls.clear();
   _statOverdraw.clear();
+  _statUnblended.clear();
 }
 
 bool Renderer::SameAsLastFrame(double* changedArea) const {
@@ -778,8 +897,8 @@ bool Renderer::SameAsLastFrame(double* changedArea) const {
   if (!(clear == _lastClear)) return false;
   for (size_t i = 0; i < _drawBatches.size(); ++i) {
     const DrawBatch &a = _drawBatches[i], &b = _lastBatches[i];
-    if (a.texture != b.texture || a.clipped != b.clipped || a.vertexCount != b.vertexCount ||
-        a.indexCount != b.indexCount)
+    if (a.texture != b.texture || a.clipped != b.clipped || a.opaque != b.opaque ||
+        a.vertexCount != b.vertexCount || a.indexCount != b.indexCount)
       return false;
     if (a.clipped && (a.clip.x != b.clip.x || a.clip.y != b.clip.y || a.clip.w != b.clip.w ||
                       a.clip.h != b.clip.h))
@@ -823,10 +942,11 @@ void Renderer::Submit() {
   if (Camera* c = _engine.MainCamera(); c && c->IsActiveAndEnabled()) clear = c->BackgroundColor();
   _lastClear = clear;
   b->BeginFrame(clear);
-  bool clipped = false;
+  bool clipped = false, opaque = false;
   Rect lastClip;
   float h = _view.screen.y;
   for (const DrawBatch& batch : _drawBatches) {
+    if (batch.opaque != opaque) b->SetOpaque(opaque = batch.opaque);
     if (batch.clipped) {
       // Round each edge on its own so neighbouring pieces neither overlap nor leave a gap.
       long left = std::lround(batch.clip.x), right = std::lround(batch.clip.x + batch.clip.w);
@@ -846,6 +966,7 @@ void Renderer::Submit() {
                      _drawIndices.data() + batch.firstIndex, batch.indexCount);
   }
   if (clipped) b->SetClipRect(0, 0, 0, 0);
+  if (opaque) b->SetOpaque(false);
   b->EndFrame();
 }
 

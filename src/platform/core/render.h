@@ -23,7 +23,14 @@
 // quad joins an earlier batch of its texture (and clip) when it overlaps nothing drawn between
 // that batch and itself, so the result looks exactly as drawing in sorted order would; sprites
 // packed into one atlas page thus cost one draw call however they interleave with other pages.
-// A quad wholly under an opaque quad drawn later (a backdrop covering the sky) is dropped.
+// A quad wholly under an opaque quad drawn later (a backdrop covering the sky) is dropped, and
+// one whose end such a quad covers from side to side is cut back to the part that shows.
+// A draw call whose quads are all opaque (an opaque sprite at full alpha) is drawn without
+// blending: a software renderer then neither reads the pixels under it nor keeps what it had
+// queued for screen tiles it covers wholly. Being opaque never costs a call of its own. The
+// opaque rows of a strip (Sprite::opaqueRows, a ground's body) covering at least
+// kOpaqueBodyShare of the screen are emitted as a quad of their own, so that they hide what is
+// behind them.
 //
 // With no backend (unit tests) Render() still builds the buffers, so a test can read what
 // would have been drawn: Vertices(), Batches(), Items() in sorted order, DrawBatches() with
@@ -35,6 +42,7 @@
 // no finger is down and what changed covers under a tenth of the screen (a balloon swaying on
 // the map), frames are drawn at most kSmallChangeFps times a second.
 inline constexpr double kSmallChangeFps = 20;
+inline constexpr double kOpaqueBodyShare = 1.0 / 64;
 // Invalidate() forces the next frame to draw (the window was exposed or lost its contents).
 #pragma once
 
@@ -97,6 +105,7 @@ struct DrawBatch {
   bool clipped = false;
   Rect clip;  // screen pixels, bottom-left origin, when clipped
   bool ui = false;
+  bool opaque = false;  // every quad opaque: drawn without blending (SetOpaque)
 };
 
 // What one drawable (or UI graphic) emitted this frame, in draw order.
@@ -117,7 +126,9 @@ struct RenderStats {
   int maskedOut = 0;         // drawables wholly hidden by masks
   int drawCalls = 0;         // batches of the draw list (what the backend is handed)
   int coveredQuads = 0;      // quads dropped as wholly under an opaque quad drawn later
+  int cutQuads = 0;          // quads cut back where an opaque quad drawn later hides one end
   double coveredPixels = 0;  // screen pixels of the submitted quads, summed (overdraw x area)
+  double opaquePixels = 0;   // the part of coveredPixels drawn without blending
 };
 
 // The sprite's texture coordinate (0..1 of the whole image, v down) of a point given in the
@@ -243,6 +254,7 @@ class Renderer final : public WorldDrawList {
   std::vector<QuadBox> _quadBox;      // per quad of _vertices (4 vertices each)
   std::vector<int> _quadNext;         // next quad in its group, -1 at the end
   std::vector<uint8_t> _quadOpaque;   // drawn with an opaque texel area and alpha 1
+  std::vector<uint8_t> _quadCovers;   // opaque, unclipped and axis-aligned: hides what is under
   std::vector<uint8_t> _quadDropped;  // wholly under a later opaque quad
   std::vector<int> _quadBatch;        // the authored batch of each quad
   std::vector<Group> _groups;
@@ -263,6 +275,7 @@ class Renderer final : public WorldDrawList {
   static constexpr int kStatFrames = 60;
   std::vector<int> _statDrawCalls;
   std::vector<float> _statOverdraw;
+  std::vector<float> _statUnblended;  // the part of the overdraw drawn without blending
   int _statFrames = 0;
   void RecordStats();
 

@@ -33,7 +33,10 @@ struct Sprite {
   // empty (w <= 0) for the whole of it. A sprite packed into an atlas with its transparent
   // border cut off has a pixelRect that reaches past its texels: only trimRect is ever sampled.
   Rect trimRect;
-  bool opaque = false;        // every texel of the trimmed rectangle is fully opaque
+  bool opaque = false;  // every texel of the trimmed rectangle is fully opaque
+  // Full-width rows of trimRect (same space) whose texels are all opaque and whose filtering
+  // reads only opaque texels; h <= 0 when there are none. Drawn unblended like opaque sprites.
+  Rect opaqueRows;
   float pixelsPerUnit = 200;  // baked at twice the 100 px/unit reference
   mutable TextureId texture = kNoTexture;
   mutable uint32_t textureEpoch = 0;  // the renderer's epoch `texture` was looked up in
@@ -58,10 +61,15 @@ class IRenderBackend {
   virtual TextRaster RenderText(const std::string& fontFile, int pixelSize,
                                 const std::string& utf8) = 0;
   virtual void FreeTexture(TextureId t) = 0;
+  // Whether every texel of a loaded picture is fully opaque (false when unknown).
+  virtual bool TextureOpaque(TextureId) const { return false; }
   virtual void BeginFrame(Color clear) = 0;
   // Indexed triangles in screen pixels. The renderer batches by texture; kNoTexture draws flat.
   virtual void DrawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
                              const int* indices, int indexCount) = 0;
+  // Whether the next draws may be written without blending: every texel they show is opaque and
+  // their colour's alpha is 1, so blending would give the same pixels at a higher cost. A hint.
+  virtual void SetOpaque(bool) {}
   // Limits drawing to a screen rectangle (pixels, origin top-left); w <= 0 clears the limit.
   virtual void SetClipRect(int x, int y, int w, int h) = 0;
   virtual void EndFrame() = 0;

@@ -393,6 +393,11 @@ bool UseAtlas(Resources& r, const json& index, const std::string& group, const s
     sprite.trimRect = sprite.pixelRect;
   auto op = e->find("opaque");
   sprite.opaque = op != e->end() && op->is_boolean() && op->get<bool>();
+  if (int rows[2]; ReadInts(*e, "opaqueRows", rows, 2)) {
+    const int y = rows[0], h = rows[1];
+    if (y >= 0 && h > 0 && y + h <= rect[3])
+      sprite.opaqueRows = {float(rect[0]), float(rect[1] + y), float(rect[2]), float(h)};
+  }
   return true;
 }
 

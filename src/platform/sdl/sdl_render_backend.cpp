@@ -16,6 +16,21 @@ namespace {
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// Whether no pixel lets what is under it show (a picture without alpha, or alpha 255 throughout
+// in a 32-bit one; other layouts are taken as see-through).
+bool AllOpaque(SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  if (!SDL_ISPIXELFORMAT_ALPHA(f->format) && !SDL_ISPIXELFORMAT_INDEXED(f->format)) return true;
+  if (f->BytesPerPixel != 4 || f->Amask == 0 || SDL_MUSTLOCK(s)) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & f->Amask) != f->Amask) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -58,7 +73,7 @@ int SdlRenderBackend::Height() const {
   return h;
 }
 
-TextureId SdlRenderBackend::AddTexture(SDL_Texture* t, std::string file) {
+TextureId SdlRenderBackend::AddTexture(SDL_Texture* t, std::string file, bool opaque) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   TextureId id;
@@ -74,6 +89,7 @@ TextureId SdlRenderBackend::AddTexture(SDL_Texture* t, std::string file) {
   s.texture = t;
   s.refs = 1;
   s.file = std::move(file);
+  s.opaque = opaque;
   if (!s.file.empty()) _byFile[s.file] = id;
   return id;
 }
@@ -101,6 +117,7 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& file, int* width, int
   }
   SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
   int w = surface->w, h = surface->h;
+  const bool opaque = AllOpaque(surface);
   SDL_FreeSurface(surface);
   if (!t) {
     LogError("LoadTexture: " + file + ": " + SDL_GetError());
@@ -108,7 +125,11 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& file, int* width, int
   }
   if (width) *width = w;
   if (height) *height = h;
-  return AddTexture(t, file);
+  return AddTexture(t, file, opaque);
+}
+
+bool SdlRenderBackend::TextureOpaque(TextureId id) const {
+  return id != kNoTexture && id <= _slots.size() && _slots[id - 1].opaque;
 }
 
 std::vector<std::pair<std::string, size_t>> SdlRenderBackend::TextureBytes() const {
@@ -178,7 +199,18 @@ int SdlRenderBackend::LiveTextureCount() const {
   return n;
 }
 
+void SdlRenderBackend::ApplyBlend(SDL_Texture* t) {
+  const SDL_BlendMode mode = _opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  // Flat colour takes the renderer's draw mode, which starts as none: a faded flat quad
+  // would otherwise cover what is under it.
+  if (t)
+    SDL_SetTextureBlendMode(t, mode);
+  else
+    SDL_SetRenderDrawBlendMode(_renderer, mode);
+}
+
 void SdlRenderBackend::BeginFrame(Color clear) {
+  _opaque = false;
   _drawCalls = 0;
   _triangles = 0;
   SDL_RenderSetClipRect(_renderer, nullptr);
@@ -226,6 +258,7 @@ void SdlRenderBackend::SubmitGeometry(SDL_Texture* t, const Vertex* vertices, in
     SDL_SetTextureColorMod(t, 255, 255, 255);  // the rectangle path below tints through these
     SDL_SetTextureAlphaMod(t, 255);
   }
+  ApplyBlend(t);
   if (SDL_RenderGeometry(_renderer, t, _vertices.data(), vertexCount, indices, indexCount) != 0)
     LogError(std::string("SDL_RenderGeometry: ") + SDL_GetError());
 }
@@ -292,8 +325,8 @@ void SdlRenderBackend::DrawRect(SDL_Texture* t, const RectQuad& q) {
   const float x0 = std::round(q.x0), x1 = std::round(q.x1);
   const float y0 = std::round(q.y0), y1 = std::round(q.y1);
   const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  ApplyBlend(t);
   if (!t) {
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b),
                            ToByte(q.color.a));
     SDL_RenderFillRectF(_renderer, &dst);

@@ -32,9 +32,12 @@ class SdlRenderBackend : public IRenderBackend {
   TextRaster RenderText(const std::string& fontFile, int pixelSize,
                         const std::string& utf8) override;
   void FreeTexture(TextureId t) override;
+  bool TextureOpaque(TextureId t) const override;
   void BeginFrame(Color clear) override;
   void DrawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount) override;
+  // Opaque draws are written with SDL_BLENDMODE_NONE (the same pixels, less work per pixel).
+  void SetOpaque(bool opaque) override { _opaque = opaque; }
   void SetClipRect(int x, int y, int w, int h) override;
   // Leaves the frame in the back buffer: the platform presents it, so it can be read back first.
   void EndFrame() override;
@@ -57,8 +60,9 @@ class SdlRenderBackend : public IRenderBackend {
     SDL_Texture* texture = nullptr;
     int refs = 0;
     std::string file;  // empty for text
+    bool opaque = false;
   };
-  TextureId AddTexture(SDL_Texture* t, std::string file);
+  TextureId AddTexture(SDL_Texture* t, std::string file, bool opaque = false);
   TTF_Font* Font(const std::string& file, int pixelSize);
   // The software renderer's own triangle filler misplaces texels across the diagonal of
   // partly off-screen quads and reads past the texture's edge at u or v = 1 (SDL 2.26), so
@@ -76,7 +80,10 @@ class SdlRenderBackend : public IRenderBackend {
   std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
   std::vector<SDL_Vertex> _vertices;  // reused, so drawing does not allocate once warmed up
   std::vector<int> _pendingIndices;
+  // Sets the blend mode of the next draw with t (or of flat colour) from _opaque.
+  void ApplyBlend(SDL_Texture* t);
   bool _software = false;
+  bool _opaque = false;
   int _drawCalls = 0;
   int _triangles = 0;
   bool _ttf = false;

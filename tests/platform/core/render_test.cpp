@@ -493,6 +493,150 @@ TEST_F(RenderTest, QuadsWhollyUnderAnOpaqueQuadDrawnLaterAreDropped) {
   EXPECT_EQ(renderer.Stats().coveredQuads, 0);
 }
 
+TEST_F(RenderTest, ADrawCallOfOpaqueQuadsOnlyIsSubmittedWithoutBlending) {
+  testing::RecordingBackend backend;
+  engine.SetRenderBackend(&backend);
+  // Page S: an opaque sky strip and hill; page A: a see-through cloud over the sky.
+  auto solid = AtlasSprite("S", {0, 0, 200, 200});
+  solid->opaque = true;
+  auto seeThrough = AtlasSprite("S", {200, 0, 200, 200});
+  SpriteRenderer* sky = AddSprite("sky", solid, {0, 4}, "Default", 0);
+  sky->node()->SetLocalScale(Vec3{20, 3, 1});
+  AddSprite("cloud", AtlasSprite("A", {0, 0, 200, 200}), {-3, 4}, "Default", 1);
+  SpriteRenderer* hill = AddSprite("hill", solid, {6, -4}, "Default", 2);
+  auto frame = [&] {
+    renderer.Invalidate();
+    renderer.Render();
+    std::vector<std::pair<int, bool>> out;  // quads and opaque, per draw
+    for (const auto& d : backend.draws) out.emplace_back(d.indices / 6, d.opaque);
+    return out;
+  };
+  using Draws = std::vector<std::pair<int, bool>>;
+  // The hill joins the sky's call (nothing between overlaps it): both opaque, so unblended.
+  EXPECT_EQ(frame(), (Draws{{2, true}, {1, false}}));
+  EXPECT_GT(renderer.Stats().opaquePixels, 2000.0 * 300);
+
+  // One see-through quad in a call blends all of it; the calls stay as they were.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a see-through hill", [&] { hill->SetSprite(seeThrough); }},
+      {"a faded sky",
+       [&] {
+         hill->SetSprite(solid);
+         sky->SetColor({1, 1, 1, 0.9f});
+       }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(frame(), (Draws{{2, false}, {1, false}})) << c.what;
+    EXPECT_EQ(renderer.Stats().opaquePixels, 0) << c.what;
+  }
+  EXPECT_FALSE(backend.opaque) << "the hint is cleared after the frame";
+  engine.SetRenderBackend(nullptr);
+}
+
+TEST_F(RenderTest, AStripsOpaqueRowsAreAQuadOfTheirOwn) {
+  testing::RecordingBackend backend;
+  engine.SetRenderBackend(&backend);
+  // The lower half of the picture (page rows 0-100, bottom-left origin) is opaque.
+  auto ground = AtlasSprite("A", {0, 0, 200, 200});
+  ground->opaqueRows = {0, 0, 200, 100};
+  SpriteRenderer* sr = AddSprite("ground", ground, {0, -4});
+  sr->node()->SetLocalScale(Vec3{20, 3, 1});  // 2000 x 300 px, from y 1018 to 1318
+  renderer.Render();
+  // Two quads, one call (blended: the ragged half is see-through).
+  ASSERT_EQ(backend.draws.size(), 1u);
+  EXPECT_EQ(backend.draws[0].indices, 12);
+  EXPECT_FALSE(backend.draws[0].opaque);
+  ASSERT_EQ(renderer.DrawVertices().size(), 8u);
+  const Vertex* body = renderer.DrawVertices().data();
+  const Vertex* edge = body + 4;
+  // The body is the bottom half; the ragged half above meets it on the same row and texel.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GE(body[i].y, 1168 - 0.01f);
+    EXPECT_LE(edge[i].y, 1168 + 0.01f);
+  }
+  EXPECT_FLOAT_EQ(body[3].y, edge[0].y);
+  EXPECT_FLOAT_EQ(body[3].v, edge[0].v);
+  EXPECT_NEAR(body[3].v, 0.9f, 1e-6f);
+  EXPECT_DOUBLE_EQ(renderer.Stats().coveredPixels, 2000.0 * 300);
+
+  // Too small to be worth a quad of its own, or faded: one quad as before.
+  for (auto change : std::vector<std::function<void()>>{[&] {
+                                                          sr->node()->SetLocalScale(Vec3{2, 1, 1});
+                                                        },
+                                                        [&] {
+                                                          sr->node()->SetLocalScale(Vec3{20, 3, 1});
+                                                          sr->SetColor({1, 1, 1, 0.5f});
+                                                        }}) {
+    change();
+    renderer.Invalidate();
+    renderer.Render();
+    ASSERT_EQ(backend.draws.size(), 1u);
+    EXPECT_EQ(backend.draws[0].indices, 6);
+    EXPECT_FALSE(backend.draws[0].opaque);
+  }
+  engine.SetRenderBackend(nullptr);
+}
+
+TEST_F(RenderTest, WhatAnOpaqueQuadHidesFromSideToSideIsCutAway) {
+  // A sky of 2500 x 1000 px (x -226 to 2274, y 268 to 1268) and, drawn after it, an opaque
+  // ground of 21 x 4 tiles of 100 px (x -26 to 2074, y 968 to 1368): its rows reach across the
+  // screen, though not across the whole sky.
+  auto skyPicture = AtlasSprite("S", {0, 0, 200, 200});
+  auto groundPicture = AtlasSprite("A", {0, 0, 200, 200});
+  groundPicture->opaque = true;
+  SpriteRenderer* sky = AddSprite("sky", skyPicture, {0, 0}, "Default", 0);
+  sky->node()->SetLocalScale(Vec3{25, 10, 1});
+  SpriteRenderer* ground = AddSprite("ground", groundPicture, {0, -4}, "Default", 1);
+  ground->SetDrawMode(SpriteDrawMode::Tiled);
+  ground->SetSize({21, 4});
+  renderer.Render();
+  EXPECT_GE(renderer.Stats().cutQuads, 1);
+  EXPECT_EQ(renderer.Stats().coveredQuads, 0);
+  ASSERT_EQ(renderer.DrawBatches().size(), 2u);
+  const Vertex* v = renderer.DrawVertices().data();
+  float bottom = 0;
+  for (int i = 0; i < 4; ++i) {
+    bottom = std::max(bottom, v[i].y);
+    // The texels keep their place on screen: v runs 0.8 at the top to 1.0 at the old bottom.
+    EXPECT_NEAR(v[i].v, 0.8f + 0.2f * (v[i].y - 268) / 1000, 1e-5f) << i;
+  }
+  EXPECT_FLOAT_EQ(bottom, 968);
+  EXPECT_DOUBLE_EQ(renderer.Stats().coveredPixels, 2048.0 * 700 + 2048.0 * 400);
+
+  // Not cut when the cover leaves the sky showing on both sides or at both ends, or is tilted.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"narrower than the screen",
+       [&] {
+         ground->SetSize({15, 4});
+       }},
+      {"in the middle of the sky",
+       [&] {
+         ground->SetSize({21, 4});
+         ground->node()->SetPosition({0, 0});
+       }},
+      {"tilted",
+       [&] {
+         ground->node()->SetPosition({0, -4});
+         ground->node()->SetRotation(5);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    renderer.Render();
+    EXPECT_EQ(renderer.Stats().cutQuads, 0) << c.what;
+    EXPECT_EQ(renderer.Stats().coveredQuads, 0) << c.what;
+  }
+}
+
 TEST_F(RenderTest, CoveredPixelsCountWhatIsSubmittedOnScreen) {
   // Two 100 x 100 px quads, one half past the left edge (the view is 2048 px wide: +-10.24 u).
   AddSprite("in", MakeSprite("a"), {0, 0});

@@ -13,6 +13,7 @@ class RecordingBackend : public IRenderBackend {
   struct Draw {
     TextureId texture;
     int vertices, indices;
+    bool opaque = false;  // drawn while SetOpaque(true) held
   };
   struct Clip {
     int x, y, w, h;
@@ -31,6 +32,7 @@ class RecordingBackend : public IRenderBackend {
   std::vector<Text> texts;
   std::vector<TextureId> freed;
   int frames = 0;
+  bool opaque = false;
 
   int Width() const override { return width; }
   int Height() const override { return height; }
@@ -49,12 +51,14 @@ class RecordingBackend : public IRenderBackend {
   void FreeTexture(TextureId t) override { freed.push_back(t); }
   void BeginFrame(Color) override {
     ++frames;
+    opaque = false;
     draws.clear();
     clips.clear();
   }
   void DrawTriangles(TextureId t, const Vertex*, int vc, const int*, int ic) override {
-    draws.push_back({t, vc, ic});
+    draws.push_back({t, vc, ic, opaque});
   }
+  void SetOpaque(bool o) override { opaque = o; }
   void SetClipRect(int x, int y, int w, int h) override { clips.push_back({x, y, w, h}); }
   void EndFrame() override {}
   bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }

@@ -80,6 +80,8 @@ struct AtlasTool : ::testing::Test {
     WritePicture(dir / "empty.png", 8, 8, 0, 0, 0, 0, {0, 0, 0, 0});
     WritePicture(dir / "edge.png", 20, 20, 0, 4, 20, 6, {50, 60, 70, 128});  // touches both sides
     WritePicture(dir / "jeep_body.png", 30, 20, 0, 0, 30, 20, {90, 0, 0, 255});
+    // A ground strip: see-through rows above an opaque body.
+    WritePicture(dir / "strip.png", 20, 20, 0, 6, 20, 14, {5, 90, 5, 255});
     WritePicture(dir / "cut.png", 20, 20, 0, 0, 20, 20, {1, 2, 3, 255});
     std::ofstream(dir / "cut.sprite.json") << R"({"rect": [0, 0, 10, 10]})";
     WritePicture(dir / "huge.png", 70, 10, 0, 0, 70, 10, {1, 2, 3, 255});
@@ -91,7 +93,7 @@ struct AtlasTool : ::testing::Test {
 
   static constexpr const char* kNames[] = {"blob",  "full",  "empty", "edge",  "jeep_body",
                                            "cut",   "huge",  "tile0", "tile1", "tile2",
-                                           "tile3", "tile4", "tile5"};
+                                           "tile3", "tile4", "tile5", "strip"};
   int Run() {
     std::string cmd = std::string(POPRIDE_ATLAS_TOOL) + " --root " + root.string() +
                       " --out atlas/fix --page 64 --pad 2";
@@ -114,7 +116,7 @@ TEST_F(AtlasTool, PacksTrimmedPicturesInsideTheirPagesWithoutOverlap) {
   // Cut by a sidecar, or bigger than a page: left in their own files.
   EXPECT_FALSE(sprites.contains(S("cut")));
   EXPECT_FALSE(sprites.contains(S("huge")));
-  ASSERT_EQ(sprites.size(), 11u);
+  ASSERT_EQ(sprites.size(), 12u);
   ASSERT_GE(index["pages"].size(), 2u);  // 64 x 64 pages do not hold them all
 
   struct Placed {
@@ -151,6 +153,11 @@ TEST_F(AtlasTool, PacksTrimmedPicturesInsideTheirPagesWithoutOverlap) {
   EXPECT_EQ(sprites[S("full")]["trim"], nlohmann::json({0, 0, 16, 16}));
   EXPECT_EQ(sprites[S("full")]["opaque"], true);
   EXPECT_EQ(sprites[S("edge")]["trim"], nlohmann::json({0, 9, 20, 8}));
+  // Opaque rows: the strip's body (rows 6-19 top-down) less one row at each end, counted from
+  // the trim's bottom; none where a row is not opaque from side to side.
+  EXPECT_EQ(sprites[S("strip")]["opaqueRows"], nlohmann::json({1, 12}));
+  for (const char* n : {"blob", "full", "edge", "tile0"})
+    EXPECT_FALSE(sprites[S(n)].contains("opaqueRows")) << n;
 
   // The same inputs give the same files.
   std::string json = ReadAll(root / "atlas" / "fix.json");
@@ -191,6 +198,21 @@ TEST_F(AtlasTool, SpritesLoadFromTheirPageWithTheirOwnSizeAndTexels) {
   EXPECT_EQ(fullPage.At(int(full->pixelRect.x) - 1, ftop),
             fullPage.At(int(full->pixelRect.x), ftop));
   EXPECT_EQ(fullPage.At(int(full->pixelRect.x) - 2, ftop - 2).a, 255);
+
+  // The strip's opaque rows on the page, and the rows filtering reads next to them, are opaque.
+  auto strip = LoadSprite(res, "sprites/fix/strip");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_FALSE(strip->opaque);
+  EXPECT_FLOAT_EQ(strip->opaqueRows.x, strip->trimRect.x);
+  EXPECT_FLOAT_EQ(strip->opaqueRows.w, strip->trimRect.w);
+  EXPECT_FLOAT_EQ(strip->opaqueRows.y - strip->trimRect.y, 1);
+  EXPECT_FLOAT_EQ(strip->opaqueRows.h, 12);
+  Picture stripPage(strip->file);
+  const int rowsTop = strip->textureHeight - int(strip->opaqueRows.y + strip->opaqueRows.h);
+  for (int y = rowsTop - 1; y <= rowsTop + 12; ++y)
+    for (int x = int(strip->trimRect.x); x < int(strip->trimRect.x + strip->trimRect.w); ++x)
+      ASSERT_EQ(stripPage.At(x, y).a, 255) << x << "," << y;
+  EXPECT_LT(stripPage.At(int(strip->trimRect.x), rowsTop - 2).a, 255);
 
   // Not packed: its own file as before.
   auto cut = LoadSprite(res, "sprites/fix/cut");
