@@ -54,8 +54,19 @@ bool Tween::Editable() const { return _mgr && _inUse && !_killed; }
 
 float Tween::FullDuration() const { return float(Full()); }
 
+// Only the motion and shake kinds target a node; a colour, Float or sequence target is some other
+// object and must never be cast to one.
 inline Node* Tween::TargetNode() const {
-  return static_cast<Node*>(const_cast<Object*>(_target.Raw()));
+  switch (_kind) {
+    case Kind::Color:
+    case Kind::Float:
+    case Kind::Callback:
+    case Kind::Sequence:
+    case Kind::None:
+      return nullptr;
+    default:
+      return static_cast<Node*>(const_cast<Object*>(_target.Raw()));
+  }
 }
 
 Tween& Tween::SetEase(Ease e) {
