@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/shell.h"
+#include "services/remote_package.h"
 
 namespace WumoLibs {
 namespace fs = std::filesystem;
@@ -37,31 +38,6 @@ std::string Encode(std::string_view s, bool keepSlash) {
     }
   }
   return out;
-}
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decodes; false for a broken escape or a control byte (a NUL would cut the path).
-bool Decode(std::string_view in, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    char c = in[i];
-    if (c == '%') {
-      if (i + 2 >= in.size()) return false;
-      int hi = Hex(in[i + 1]), lo = Hex(in[i + 2]);
-      if (hi < 0 || lo < 0) return false;
-      c = char(hi * 16 + lo);
-      i += 2;
-    }
-    if ((unsigned char)c < 0x20 || c == 0x7f) return false;
-    out += c;
-  }
-  return true;
 }
 
 bool IsAppStreamId(std::string_view id) {
@@ -135,7 +111,8 @@ bool LinkOpener::IsAllowed(std::string_view url, std::string* why) {
         return Refuse(why, "a mail link with more than an encoded query");
     // Encoded line breaks are fine in a mail body; only broken escapes are refused.
     for (size_t i = 8; i < url.size(); ++i)
-      if (url[i] == '%' && (i + 2 >= url.size() || Hex(url[i + 1]) < 0 || Hex(url[i + 2]) < 0))
+      if (url[i] == '%' &&
+          (i + 2 >= url.size() || HexDigit(url[i + 1]) < 0 || HexDigit(url[i + 2]) < 0))
         return Refuse(why, "a broken escape in the mail link");
     return true;
   }
@@ -150,7 +127,7 @@ bool LinkOpener::IsAllowed(std::string_view url, std::string* why) {
   }
   if (url.substr(0, 7) == "file://") {
     std::string path;
-    if (!Decode(url.substr(7), path) || path.empty() || path.front() != '/')
+    if (!PercentDecode(url.substr(7), path, false) || path.empty() || path.front() != '/')
       return Refuse(why, "not an absolute file address");
     if (!InsideRoot(fs::path(path), Config().installRoots))
       return Refuse(why, "not a file that ships with the game");

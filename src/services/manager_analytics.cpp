@@ -48,33 +48,6 @@ bool IsUsableCollector(std::string_view url) {
   return engine::IsAllowedHttpUrl(url) && IsSecureOrLoopbackUrl(url);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decodes a query value ("+" is a blank). False for a broken escape or a control byte.
-bool Decode(std::string_view in, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    char c = in[i];
-    if (c == '%') {
-      if (i + 2 >= in.size()) return false;
-      int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
-      if (hi < 0 || lo < 0) return false;
-      c = char(hi * 16 + lo);
-      i += 2;
-    } else if (c == '+') {
-      c = ' ';
-    }
-    if ((unsigned char)c < 0x20 || c == 0x7f) return false;
-    out += c;
-  }
-  return true;
-}
-
 // Counts UTF-8 characters (continuation bytes are not counted).
 size_t Utf8Length(std::string_view s) {
   size_t n = 0;
@@ -209,7 +182,7 @@ DeepLink ManagerAnalytics::ParseDeepLink(std::string_view link) {
     std::string_view key = piece.substr(0, eq);
     if (key != "f" && key != "t") continue;
     std::string value;
-    if (!Decode(piece.substr(eq + 1), value) || value.empty() ||
+    if (!PercentDecode(piece.substr(eq + 1), value, true) || value.empty() ||
         Utf8Length(value) > kMaxValueChars) {
       engine::LogWarning("deep link: the value of \"" + std::string(key) +
                          "\" is unusable; ignored");

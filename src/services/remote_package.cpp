@@ -239,6 +239,32 @@ std::string PercentEncode(std::string_view s) {
   return out;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool PercentDecode(std::string_view in, std::string& out, bool plusIsBlank) {
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '%') {
+      if (i + 2 >= in.size()) return false;
+      int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      c = char(hi * 16 + lo);
+      i += 2;
+    } else if (c == '+' && plusIsBlank) {
+      c = ' ';
+    }
+    if ((unsigned char)c < 0x20 || c == 0x7f) return false;
+    out += c;
+  }
+  return true;
+}
+
 bool IsSecureOrLoopbackUrl(std::string_view url) {
   if (StartsWithNoCase(url, "https://")) return url.size() > 8;
   if (!StartsWithNoCase(url, "http://")) return false;

@@ -57,6 +57,11 @@ std::string PackageCacheFileName(std::string_view kind, std::string_view id, int
 
 // RFC 3986 percent-encoding of everything but unreserved characters, for ids inside addresses.
 std::string PercentEncode(std::string_view s);
+// The value of one hex digit, or -1.
+int HexDigit(char c);
+// Percent-decodes; false for a broken escape or a control byte (a NUL would cut a path). With
+// plusIsBlank, "+" reads as a blank, as in a query value.
+bool PercentDecode(std::string_view in, std::string& out, bool plusIsBlank);
 
 // https://..., or http:// to a loopback address (127.0.0.0/8, [::1], localhost) for tests.
 bool IsSecureOrLoopbackUrl(std::string_view url);
