@@ -19,26 +19,7 @@
 namespace popride {
 namespace {
 
-struct ScreenFixture : test::GameTest {
-  engine::Engine& engine = env.Boot(Options());
-  engine::Node* root = env.Root();
-  engine::Camera* cam = nullptr;
-
-  // On the game clock, as every headless and scripted run is.
-  static test::EnvOptions Options() {
-    test::EnvOptions o{
-        .frame = 1 / 60.f, .camera = "", .recordAudio = false, .store = false, .capture = false};
-    o.clock = engine::ClockSource::Game;
-    o.scene = "Main";
-    return o;
-  }
-  void SetUp() override {
-    cam = env.Root()->CreateChild("Cam")->AddComponent<engine::Camera>();
-    cam->SetMain(true);
-  }
-  void Step(int n = 1) { env.Step(n); }
-  void Seconds(float s) { Step(int(s * 60 + 0.5f)); }
-};
+using ScreenFixture = test::ScreenTest;
 
 // --- Progress bar
 // ------------------------------------------------------------------------------------

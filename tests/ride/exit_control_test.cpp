@@ -14,24 +14,9 @@
 namespace popride::ridetest {
 namespace {
 
-struct ScreenFixture : test::GameTest {
-  engine::Engine& engine = env.Boot(Options());
-  engine::Node* root = env.Root();
-  engine::Camera* cam = nullptr;
-
-  // On the game clock, as every headless and scripted run is.
-  static test::EnvOptions Options() {
-    test::EnvOptions o = TestOptions();
-    o.clock = engine::ClockSource::Game;
-    o.scene = "Main";
-    return o;
-  }
-  void SetUp() override {
-    cam = env.Root()->CreateChild("Cam")->AddComponent<engine::Camera>();
-    cam->SetMain(true);
-  }
-  void Step(int n = 1) { env.Step(n); }
-  void Seconds(float s) { Step(int(s * 60 + 0.5f)); }
+// With the ride suite's fixture folders.
+struct ScreenFixture : test::ScreenTest {
+  ScreenFixture() : ScreenTest({POPRIDE_TEST_DATA}) {}
 };
 
 // --- Exit control

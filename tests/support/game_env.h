@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/camera.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_store.h"
 #include "platform/core/math.h"
+#include "platform/core/node.h"
 #include "platform/headless/audio_record.h"
 
 namespace engine {
@@ -184,5 +186,30 @@ class GameTestOf : public Base {
   GameEnv env;
 };
 using GameTest = GameTestOf<>;
+
+// One authored template on screen: a scene "Main" with a main camera "Cam", on the game clock (as
+// every headless and scripted run is), 1/60 s frames, nothing recorded or stored. `roots`: the
+// suite's asset folders, searched before the game's.
+struct ScreenTest : GameTest {
+  explicit ScreenTest(std::vector<std::string> roots = {})
+      : engine(env.Boot({.roots = std::move(roots),
+                         .clock = engine::ClockSource::Game,
+                         .frame = 1 / 60.f,
+                         .camera = "",
+                         .recordAudio = false,
+                         .store = false,
+                         .capture = false})) {}
+
+  engine::Engine& engine;
+  engine::Node* root = env.Root();
+  engine::Camera* cam = nullptr;
+
+  void SetUp() override {
+    cam = root->CreateChild("Cam")->AddComponent<engine::Camera>();
+    cam->SetMain(true);
+  }
+  void Step(int n = 1) { env.Step(n); }
+  void Seconds(float s) { Step(int(s * 60 + 0.5f)); }
+};
 
 }  // namespace popride::test
