@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -16,49 +13,17 @@ namespace {
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// Whether no pixel lets what is under it show (a picture without alpha, or alpha 255 throughout
-// in a 32-bit one; other layouts are taken as see-through).
-bool AllOpaque(SDL_Surface* s) {
-  const SDL_PixelFormat* f = s->format;
-  if (!SDL_ISPIXELFORMAT_ALPHA(f->format) && !SDL_ISPIXELFORMAT_INDEXED(f->format)) return true;
-  if (f->BytesPerPixel != 4 || f->Amask == 0 || SDL_MUSTLOCK(s)) return false;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                      size_t(y) * size_t(s->pitch));
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] & f->Amask) != f->Amask) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : _renderer(renderer) {
-#if defined(__GLIBC__)
-  // A picture is decoded into one large buffer, copied into its texture and the buffer freed.
-  // With glibc's sliding mmap threshold those buffers land in the heap after the first free and
-  // leave holes the heap never gives back (about 30 MB after the lobby). A fixed threshold keeps
-  // every picture-sized block in its own mapping, returned to the system when it is freed.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) == 0)
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0;
-  // Only PNG is ever loaded; the SVGs are baked at build time.
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-    LogWarning(std::string("SDL2_image: PNG support did not initialise: ") + IMG_GetError());
-  if (TTF_Init() == 0) {
-    _ttf = true;
-  } else {
-    LogError(std::string("SDL2_ttf: ") + TTF_GetError());
-  }
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
   for (auto& s : _slots)
     if (s.texture) SDL_DestroyTexture(s.texture);
-  for (auto& [key, font] : _fonts) TTF_CloseFont(font);
-  if (_ttf) TTF_Quit();
 }
 
 int SdlRenderBackend::Width() const {
@@ -104,20 +69,11 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& file, int* width, int
     if (height) *height = h;
     return it->second;
   }
-  // The header first: a picture over the budget is refused before its pixels are reserved, and
-  // nothing but a PNG reaches the decoder.
-  int headerW = 0, headerH = 0;
-  if (!CheckPicture(file, headerW, headerH)) return kNoTexture;
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  SDL_Surface* surface = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!surface) {
-    LogError("LoadTexture: " + file + ": " + IMG_GetError());
-    return kNoTexture;
-  }
+  SDL_Surface* surface = _pictures.LoadPng(file);
+  if (!surface) return kNoTexture;
   SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
   int w = surface->w, h = surface->h;
-  const bool opaque = AllOpaque(surface);
+  const bool opaque = SurfaceOpaque(surface);
   SDL_FreeSurface(surface);
   if (!t) {
     LogError("LoadTexture: " + file + ": " + SDL_GetError());
@@ -145,31 +101,11 @@ std::vector<std::pair<std::string, size_t>> SdlRenderBackend::TextureBytes() con
   return out;
 }
 
-TTF_Font* SdlRenderBackend::Font(const std::string& file, int pixelSize) {
-  auto key = std::make_pair(file, pixelSize);
-  if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
-  TTF_Font* f = _ttf ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
-  if (!f) LogError("RenderText: cannot open font " + file + ": " + TTF_GetError());
-  // A failed open is remembered too, so a missing font is reported once, not every frame.
-  _fonts[key] = f;
-  return f;
-}
-
 TextRaster SdlRenderBackend::RenderText(const std::string& fontFile, int pixelSize,
                                         const std::string& utf8) {
   TextRaster r;
-  if (utf8.empty() || pixelSize <= 0) return r;
-  TTF_Font* font = Font(fontFile, pixelSize);
-  if (!font) return r;
-  const SDL_Color white{255, 255, 255, 255};
-  // Wrapping at width 0 breaks at newlines only.
-  SDL_Surface* s = utf8.find('\n') == std::string::npos
-                       ? TTF_RenderUTF8_Blended(font, utf8.c_str(), white)
-                       : TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, 0);
-  if (!s) {
-    LogError(std::string("RenderText: ") + TTF_GetError());
-    return r;
-  }
+  SDL_Surface* s = _pictures.RenderText(fontFile, pixelSize, utf8);
+  if (!s) return r;
   SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
   r.width = s->w;
   r.height = s->h;

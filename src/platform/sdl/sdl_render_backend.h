@@ -4,7 +4,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <map>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/render_types.h"
+#include "platform/sdl/sdl_pictures.h"
 
 namespace engine {
 
@@ -63,7 +63,6 @@ class SdlRenderBackend : public IRenderBackend {
     bool opaque = false;
   };
   TextureId AddTexture(SDL_Texture* t, std::string file, bool opaque = false);
-  TTF_Font* Font(const std::string& file, int pixelSize);
   // The software renderer's own triangle filler misplaces texels across the diagonal of
   // partly off-screen quads and reads past the texture's edge at u or v = 1 (SDL 2.26), so
   // there axis-aligned quads are copied as rectangles and other triangles keep their uvs inside.
@@ -74,10 +73,10 @@ class SdlRenderBackend : public IRenderBackend {
                       int indexCount, bool insetUvs);
 
   SDL_Renderer* _renderer;
+  SdlRasterizer _pictures;
   std::vector<Slot> _slots;  // TextureId = index + 1
   std::vector<TextureId> _freeSlots;
   std::map<std::string, TextureId> _byFile;
-  std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
   std::vector<SDL_Vertex> _vertices;  // reused, so drawing does not allocate once warmed up
   std::vector<int> _pendingIndices;
   // Sets the blend mode of the next draw with t (or of flat colour) from _opaque.
@@ -86,7 +85,6 @@ class SdlRenderBackend : public IRenderBackend {
   bool _opaque = false;
   int _drawCalls = 0;
   int _triangles = 0;
-  bool _ttf = false;
   uint64_t _generation = 1;
 };
 

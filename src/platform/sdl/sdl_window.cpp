@@ -103,8 +103,25 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
     LogError(std::string("SDL window: ") + SDL_GetError());
     return;
   }
-  if (!CreateRenderer(options.vsync)) return;
-  _backend = std::make_unique<SdlRenderBackend>(_renderer);
+  // Our own GL backend first; SDL's renderers when it cannot run, or when SDL_RENDER_DRIVER
+  // asks for one of them.
+  if (gl && !envDriver && (SDL_GetWindowFlags(_window) & SDL_WINDOW_OPENGL)) {
+    _gl = std::make_unique<GlRenderBackend>(_window, options.vsync);
+    if (_gl->Ok()) {
+      _backend = _gl.get();
+      _driver = "gl";
+      _vsync = _gl->Vsync();
+      PaceUnlessVsync();
+      LogInfo("GL: " + _gl->DriverName());
+    } else {
+      _gl.reset();
+    }
+  }
+  if (!_backend) {
+    if (!CreateRenderer(options.vsync)) return;
+    _sdlBackend = std::make_unique<SdlRenderBackend>(_renderer);
+    _backend = _sdlBackend.get();
+  }
   // Mapped once, now that its renderer is made.
   SDL_ShowWindow(_window);
   if (_kiosk) SDL_RaiseWindow(_window);
@@ -117,7 +134,9 @@ SdlWindowPlatform::SdlWindowPlatform(const WindowOptions& options) {
 
 SdlWindowPlatform::~SdlWindowPlatform() {
   ReportFrameTimes(true);
-  _backend.reset();
+  _backend = nullptr;
+  _sdlBackend.reset();
+  _gl.reset();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
   if (_videoInit) {
@@ -162,12 +181,16 @@ bool SdlWindowPlatform::CreateRenderer(bool vsync) {
   SDL_GetRendererInfo(_renderer, &info);
   _driver = info.name;
   _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  PaceUnlessVsync();
+  return true;
+}
+
+void SdlWindowPlatform::PaceUnlessVsync() {
   // Displays without a screen (dummy, offscreen) accept vsync and never wait for it.
   const char* video = SDL_GetCurrentVideoDriver();
   const bool screenless =
       video && (std::string(video) == "dummy" || std::string(video) == "offscreen");
   _pace = !_vsync || screenless;
-  return true;
 }
 
 void SdlWindowPlatform::SetKiosk(bool on) {
@@ -182,17 +205,9 @@ void SdlWindowPlatform::SetKiosk(bool on) {
   LogInfo(on ? "kiosk mode on" : "kiosk mode off");
 }
 
-int SdlWindowPlatform::Width() const {
-  int w = 0, h = 0;
-  if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
-  return w;
-}
+int SdlWindowPlatform::Width() const { return _backend ? _backend->Width() : 0; }
 
-int SdlWindowPlatform::Height() const {
-  int w = 0, h = 0;
-  if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
-  return h;
-}
+int SdlWindowPlatform::Height() const { return _backend ? _backend->Height() : 0; }
 
 float SdlWindowPlatform::WaitNextFrame() {
   const double freq = double(SDL_GetPerformanceFrequency());
@@ -321,7 +336,8 @@ void SdlWindowPlatform::PumpEvents(ITouchSink& touches, AppEvents& events) {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (_backend) _backend->OutputLost();
+            if (_gl) _gl->OutputLost();
+            if (_sdlBackend) _sdlBackend->OutputLost();
             break;
           default:
             break;
@@ -377,7 +393,10 @@ void SdlWindowPlatform::Present() {
   // The game times its own frames: its work, from the start of the frame to its present (a
   // present may wait for the display), and the time between presents of consecutive frames.
   const Uint64 before = SDL_GetPerformanceCounter();
-  SDL_RenderPresent(_renderer);
+  if (_gl)
+    _gl->Present();
+  else
+    SDL_RenderPresent(_renderer);
   _presented = true;
   const Uint64 now = SDL_GetPerformanceCounter();
   const double toMs = 1000.0 / double(SDL_GetPerformanceFrequency());

@@ -1,5 +1,6 @@
-// The game window: SDL video, a GL (or GLES2, or whatever works) renderer with vsync, the mouse as
-// finger 0 and touch screens as real fingers, focus and pause/resume, 60 frames per second.
+// The game window: SDL video, our own GL backend (or SDL's GL, GLES2, or whatever works) with
+// vsync, the mouse as finger 0 and touch screens as real fingers, focus and pause/resume, 60 frames
+// per second.
 //
 // The window is mapped once, when its renderer is ready: made hidden and GL-capable, so the GL
 // renderer never has to recreate it (which showed, hid and showed it again at start).
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/platform.h"
+#include "platform/sdl/gl_render_backend.h"
 #include "platform/sdl/sdl_render_backend.h"
 
 namespace engine {
@@ -44,8 +46,9 @@ class SdlWindowPlatform : public IPlatform {
   explicit SdlWindowPlatform(const WindowOptions& options);
   ~SdlWindowPlatform() override;
 
-  bool Ok() const { return _renderer != nullptr; }
-  // The render driver in use ("opengl", "opengles2", "software", ...).
+  bool Ok() const { return _backend != nullptr; }
+  // The render driver in use: "gl" (our own backend), or SDL's ("opengl", "opengles2",
+  // "software", ...).
   const std::string& DriverName() const { return _driver; }
 
   bool IsHeadless() const override { return false; }
@@ -66,13 +69,16 @@ class SdlWindowPlatform : public IPlatform {
 
  private:
   bool CreateRenderer(bool vsync);
+  void PaceUnlessVsync();
   int FingerSlot(SDL_FingerID id, bool create);
   // Window coordinates to drawable pixels (they differ on HiDPI screens).
   void MouseToPixels(int mx, int my, float& x, float& y) const;
 
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
-  std::unique_ptr<SdlRenderBackend> _backend;
+  std::unique_ptr<GlRenderBackend> _gl;           // or
+  std::unique_ptr<SdlRenderBackend> _sdlBackend;  // over _renderer
+  IRenderBackend* _backend = nullptr;             // the one in use
   std::string _driver;
   bool _videoInit = false;
   bool _kiosk = false;

@@ -1,0 +1,478 @@
+#include "platform/sdl/gl_render_backend.h"
+
+#define GL_GLEXT_PROTOTYPES 1  // only for the function types below; every entry point is looked up
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+// The entry points, looked up through SDL at run time: nothing links against a GL library, and a
+// driver without one of them is refused with its name in the log.
+// clang-format off
+#define POPRIDE_GL_FUNCTIONS(X) \
+  X(glGetString) X(glGetIntegerv) X(glGetError) X(glViewport) X(glClearColor) X(glClear)         \
+  X(glEnable) X(glDisable) X(glBlendFunc) X(glScissor) X(glGenTextures) X(glDeleteTextures)      \
+  X(glBindTexture) X(glTexParameteri) X(glTexImage2D) X(glPixelStorei) X(glReadPixels)           \
+  X(glDrawArrays) X(glActiveTexture) X(glCreateShader) X(glShaderSource) X(glCompileShader)      \
+  X(glGetShaderiv) X(glGetShaderInfoLog) X(glDeleteShader) X(glCreateProgram)                    \
+  X(glAttachShader) X(glBindAttribLocation) X(glLinkProgram) X(glGetProgramiv)                   \
+  X(glGetProgramInfoLog) X(glDeleteProgram) X(glUseProgram) X(glGetUniformLocation)              \
+  X(glUniform1i) X(glUniform2f) X(glGenBuffers) X(glDeleteBuffers) X(glBindBuffer)               \
+  X(glBufferData) X(glVertexAttribPointer) X(glEnableVertexAttribArray)
+// clang-format on
+
+struct GlFunctions {
+#define POPRIDE_GL_MEMBER(name) decltype(&::name) name = nullptr;
+  POPRIDE_GL_FUNCTIONS(POPRIDE_GL_MEMBER)
+#undef POPRIDE_GL_MEMBER
+
+  // The name of the first entry point the driver lacks, or "" when it has them all.
+  std::string Load() {
+#define POPRIDE_GL_LOAD(fn)                                        \
+  fn = reinterpret_cast<decltype(fn)>(SDL_GL_GetProcAddress(#fn)); \
+  if (!fn) return #fn;
+    POPRIDE_GL_FUNCTIONS(POPRIDE_GL_LOAD)
+#undef POPRIDE_GL_LOAD
+    return {};
+  }
+};
+
+namespace {
+
+// Kept to what the software driver's fast path accepts: the texture coordinate straight from an
+// input, one texture read, one multiply by the interpolated colour.
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec2 u_scale;
+varying vec4 v_uv;
+varying vec4 v_color;
+void main() {
+  v_uv = vec4(a_uv, 0.0, 1.0);
+  v_color = a_color;
+  gl_Position = vec4(a_position.x * u_scale.x - 1.0, 1.0 - a_position.y * u_scale.y, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+varying vec4 v_uv;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+void main() {
+  gl_FragColor = texture2D(u_texture, v_uv.xy) * v_color;
+}
+)";
+
+enum Attribute : unsigned { kPosition = 0, kUv = 1, kColor = 2 };
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// ARGB8888 (B, G, R, A in memory on little-endian machines) with colour times alpha.
+SDL_Surface* PremultipliedBgra(SDL_Surface* s) {
+  SDL_Surface* out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!out) return nullptr;
+  for (int y = 0; y < out->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                          size_t(y) * size_t(out->pitch));
+    for (int x = 0; x < out->w; ++x) {
+      const Uint32 p = row[x];
+      const Uint32 a = p >> 24;
+      if (a == 255) continue;
+      auto mul = [a](Uint32 c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (mul((p >> 16) & 255) << 16) | (mul((p >> 8) & 255) << 8) | mul(p & 255);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+GlRenderBackend::GlRenderBackend(SDL_Window* window, bool vsync)
+    : _window(window), _gl(std::make_unique<GlFunctions>()) {
+  _ok = Init(vsync);
+}
+
+bool GlRenderBackend::Init(bool vsync) {
+  _context = SDL_GL_CreateContext(_window);
+  if (!_context) {
+    LogInfo(std::string("no GL context: ") + SDL_GetError());
+    return false;
+  }
+  if (SDL_GL_MakeCurrent(_window, _context) != 0) {
+    LogInfo(std::string("GL context not current: ") + SDL_GetError());
+    return false;
+  }
+  if (std::string missing = _gl->Load(); !missing.empty()) {
+    LogInfo("GL driver lacks " + missing);
+    return false;
+  }
+  const auto* renderer = reinterpret_cast<const char*>(_gl->glGetString(GL_RENDERER));
+  const auto* version = reinterpret_cast<const char*>(_gl->glGetString(GL_VERSION));
+  _driverName = std::string(renderer ? renderer : "?") + ", GL " + (version ? version : "?");
+  if (!version || version[0] < '2') {
+    LogInfo("GL 2 needed, the driver has " + _driverName);
+    return false;
+  }
+  if (!BuildProgram()) return false;
+  _gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
+  _gl->glGenBuffers(1, &_buffer);
+  const Uint32 white = 0xffffffffu;
+  _gl->glGenTextures(1, &_white);
+  _gl->glBindTexture(GL_TEXTURE_2D, _white);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  _gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    &white);
+  _gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied source over
+  _vsync = vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync) SDL_GL_SetSwapInterval(0);
+  if (GLenum e = _gl->glGetError(); e != GL_NO_ERROR) {
+    LogInfo("GL setup failed: error " + std::to_string(e));
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderBackend::BuildProgram() {
+  auto compile = [&](GLenum kind, const char* source) -> GLuint {
+    GLuint s = _gl->glCreateShader(kind);
+    _gl->glShaderSource(s, 1, &source, nullptr);
+    _gl->glCompileShader(s);
+    GLint ok = 0;
+    _gl->glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[512] = {};
+      _gl->glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      LogInfo(std::string("GL shader: ") + log);
+      _gl->glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs) {
+    if (vs) _gl->glDeleteShader(vs);
+    if (fs) _gl->glDeleteShader(fs);
+    return false;
+  }
+  _program = _gl->glCreateProgram();
+  _gl->glAttachShader(_program, vs);
+  _gl->glAttachShader(_program, fs);
+  _gl->glBindAttribLocation(_program, kPosition, "a_position");
+  _gl->glBindAttribLocation(_program, kUv, "a_uv");
+  _gl->glBindAttribLocation(_program, kColor, "a_color");
+  _gl->glLinkProgram(_program);
+  _gl->glDeleteShader(vs);  // kept alive by the program
+  _gl->glDeleteShader(fs);
+  GLint linked = 0;
+  _gl->glGetProgramiv(_program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char log[512] = {};
+    _gl->glGetProgramInfoLog(_program, sizeof log, nullptr, log);
+    LogInfo(std::string("GL program: ") + log);
+    return false;
+  }
+  _gl->glUseProgram(_program);
+  _gl->glUniform1i(_gl->glGetUniformLocation(_program, "u_texture"), 0);
+  _scaleUniform = _gl->glGetUniformLocation(_program, "u_scale");
+  return true;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+  if (!_context) return;
+  SDL_GL_MakeCurrent(_window, _context);
+  if (_gl->glDeleteTextures) {
+    for (Slot& s : _slots)
+      if (s.texture) _gl->glDeleteTextures(1, &s.texture);
+    if (_white) _gl->glDeleteTextures(1, &_white);
+  }
+  if (_buffer && _gl->glDeleteBuffers) _gl->glDeleteBuffers(1, &_buffer);
+  if (_program && _gl->glDeleteProgram) _gl->glDeleteProgram(_program);
+  SDL_GL_DeleteContext(_context);
+}
+
+int GlRenderBackend::Width() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(_window, &w, &h);
+  return w;
+}
+
+int GlRenderBackend::Height() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(_window, &w, &h);
+  return h;
+}
+
+unsigned GlRenderBackend::Upload(SDL_Surface* surface, const std::string& what) {
+  if (surface->w > _maxTextureSize || surface->h > _maxTextureSize) {
+    LogError("LoadTexture: " + what + ": " + std::to_string(surface->w) + "x" +
+             std::to_string(surface->h) + " is over the GL driver's largest texture (" +
+             std::to_string(_maxTextureSize) + ")");
+    return 0;
+  }
+  SDL_Surface* bgra = PremultipliedBgra(surface);
+  if (!bgra) {
+    LogError("LoadTexture: " + what + ": " + SDL_GetError());
+    return 0;
+  }
+  GLuint t = 0;
+  _gl->glGenTextures(1, &t);
+  _gl->glBindTexture(GL_TEXTURE_2D, t);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  _gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  _gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, bgra->pitch / 4);
+  // Unsized GL_RGBA: the driver keeps the texels in the BGRA order they come in. A sized RGBA8
+  // makes the software driver store them as RGBA, which its fast path does not read.
+  _gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bgra->w, bgra->h, 0, GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, bgra->pixels);
+  _gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  SDL_FreeSurface(bgra);
+  if (GLenum e = _gl->glGetError(); e != GL_NO_ERROR) {
+    LogError("LoadTexture: " + what + ": GL error " + std::to_string(e));
+    _gl->glDeleteTextures(1, &t);
+    return 0;
+  }
+  return t;
+}
+
+TextureId GlRenderBackend::AddSlot(unsigned texture, int w, int h, std::string file, bool opaque) {
+  TextureId id;
+  if (!_freeSlots.empty()) {
+    id = _freeSlots.back();
+    _freeSlots.pop_back();
+  } else {
+    _slots.emplace_back();
+    id = static_cast<TextureId>(_slots.size());
+  }
+  ++_generation;
+  Slot& s = _slots[id - 1];
+  s = Slot{texture, w, h, 1, std::move(file), opaque};
+  if (!s.file.empty()) _byFile[s.file] = id;
+  return id;
+}
+
+TextureId GlRenderBackend::LoadTexture(const std::string& file, int* width, int* height) {
+  if (auto it = _byFile.find(file); it != _byFile.end()) {
+    Slot& s = _slots[it->second - 1];
+    ++s.refs;
+    if (width) *width = s.width;
+    if (height) *height = s.height;
+    return it->second;
+  }
+  SDL_Surface* surface = _pictures.LoadPng(file);
+  if (!surface) return kNoTexture;
+  const int w = surface->w, h = surface->h;
+  const bool opaque = SurfaceOpaque(surface);
+  const unsigned t = Upload(surface, file);
+  SDL_FreeSurface(surface);
+  if (!t) return kNoTexture;
+  if (width) *width = w;
+  if (height) *height = h;
+  return AddSlot(t, w, h, file, opaque);
+}
+
+TextRaster GlRenderBackend::RenderText(const std::string& fontFile, int pixelSize,
+                                       const std::string& utf8) {
+  TextRaster r;
+  SDL_Surface* s = _pictures.RenderText(fontFile, pixelSize, utf8);
+  if (!s) return r;
+  const unsigned t = Upload(s, "text");
+  const int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
+  if (!t) return r;
+  r.texture = AddSlot(t, w, h, {}, false);
+  r.width = w;
+  r.height = h;
+  return r;
+}
+
+void GlRenderBackend::FreeTexture(TextureId id) {
+  if (id == kNoTexture || id > _slots.size()) return;
+  Slot& s = _slots[id - 1];
+  if (!s.texture || --s.refs > 0) return;
+  // A draw of this frame still names it: the frame is drawn at EndFrame.
+  for (Command& c : _commands)
+    if (c.texture == s.texture) c.count = 0;
+  _gl->glDeleteTextures(1, &s.texture);
+  ++_generation;
+  if (!s.file.empty()) _byFile.erase(s.file);
+  s = Slot{};
+  _freeSlots.push_back(id);
+}
+
+bool GlRenderBackend::TextureOpaque(TextureId id) const {
+  return id != kNoTexture && id <= _slots.size() && _slots[id - 1].opaque;
+}
+
+int GlRenderBackend::LiveTextureCount() const {
+  int n = 0;
+  for (const Slot& s : _slots) n += s.texture != 0;
+  return n;
+}
+
+std::vector<std::pair<std::string, size_t>> GlRenderBackend::TextureBytes() const {
+  std::vector<std::pair<std::string, size_t>> out;
+  for (const Slot& s : _slots)
+    if (s.texture)
+      out.emplace_back(s.file.empty() ? "(text)" : s.file, size_t(s.width) * size_t(s.height) * 4);
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.second > b.second; });
+  return out;
+}
+
+void GlRenderBackend::BeginFrame(Color clear) {
+  _clear = clear;
+  _opaque = false;
+  std::fill(std::begin(_clip), std::end(_clip), 0);
+  _frameVertices.clear();
+  _commands.clear();
+}
+
+void GlRenderBackend::SetClipRect(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) x = y = w = h = 0;
+  _clip[0] = x;
+  _clip[1] = y;
+  _clip[2] = w;
+  _clip[3] = h;
+}
+
+void GlRenderBackend::DrawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
+                                    const int* indices, int indexCount) {
+  if (vertexCount <= 0 || !vertices) return;
+  unsigned t = _white;
+  if (texture != kNoTexture) {
+    if (texture > _slots.size() || !_slots[texture - 1].texture) return;  // freed: skip, not flat
+    t = _slots[texture - 1].texture;
+  }
+  const int n = indices ? indexCount : vertexCount;
+  const size_t before = _frameVertices.size();
+  for (int i = 0; i + 3 <= n; i += 3) {
+    int k[3] = {i, i + 1, i + 2};
+    if (indices) {
+      bool inside = true;
+      for (int& j : k) {
+        j = indices[j];
+        inside &= j >= 0 && j < vertexCount;
+      }
+      if (!inside) continue;  // a broken triangle is left out, not drawn from stray memory
+    }
+    for (int j : k) {
+      const Vertex& v = vertices[j];
+      const float a = std::clamp(v.color.a, 0.0f, 1.0f);
+      _frameVertices.push_back(
+          {v.x,
+           v.y,
+           v.u,
+           v.v,
+           {ToByte(v.color.r * a), ToByte(v.color.g * a), ToByte(v.color.b * a), ToByte(a)}});
+    }
+  }
+  const int added = int(_frameVertices.size() - before);
+  if (added == 0) return;
+  const bool blend = !_opaque;
+  if (!_commands.empty()) {
+    Command& last = _commands.back();
+    if (last.texture == t && last.blend == blend && std::equal(_clip, _clip + 4, last.clip) &&
+        last.first + last.count == int(before)) {
+      last.count += added;
+      return;
+    }
+  }
+  Command c;
+  c.texture = t;
+  c.blend = blend;
+  std::copy(_clip, _clip + 4, c.clip);
+  c.first = int(before);
+  c.count = added;
+  _commands.push_back(c);
+}
+
+void GlRenderBackend::EndFrame() {
+  const int w = Width(), h = Height();
+  _gl->glViewport(0, 0, w, h);
+  _gl->glUseProgram(_program);
+  _gl->glUniform2f(_scaleUniform, w > 0 ? 2.0f / float(w) : 0.0f, h > 0 ? 2.0f / float(h) : 0.0f);
+  _gl->glDisable(GL_SCISSOR_TEST);
+  _gl->glClearColor(_clear.r, _clear.g, _clear.b, 1.0f);
+  _gl->glClear(GL_COLOR_BUFFER_BIT);
+  _drawCalls = 0;
+  if (!_frameVertices.empty()) {
+    _gl->glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+    _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_frameVertices.size() * sizeof(GlVertex)),
+                      _frameVertices.data(), GL_STREAM_DRAW);
+    const auto stride = GLsizei(sizeof(GlVertex));
+    _gl->glEnableVertexAttribArray(kPosition);
+    _gl->glEnableVertexAttribArray(kUv);
+    _gl->glEnableVertexAttribArray(kColor);
+    _gl->glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(GlVertex, x)));
+    _gl->glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(GlVertex, u)));
+    _gl->glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                               reinterpret_cast<const void*>(offsetof(GlVertex, rgba)));
+    _gl->glActiveTexture(GL_TEXTURE0);
+    unsigned boundTexture = 0;
+    int blendState = -1, scissorState = -1;
+    for (const Command& c : _commands) {
+      if (c.count == 0) continue;
+      if (c.texture != boundTexture) {
+        _gl->glBindTexture(GL_TEXTURE_2D, c.texture);
+        boundTexture = c.texture;
+      }
+      if (int(c.blend) != blendState) {
+        c.blend ? _gl->glEnable(GL_BLEND) : _gl->glDisable(GL_BLEND);
+        blendState = int(c.blend);
+      }
+      const bool clipped = c.clip[2] > 0;
+      if (int(clipped) != scissorState) {
+        clipped ? _gl->glEnable(GL_SCISSOR_TEST) : _gl->glDisable(GL_SCISSOR_TEST);
+        scissorState = int(clipped);
+      }
+      // GL counts scissor rows from the bottom.
+      if (clipped) _gl->glScissor(c.clip[0], h - (c.clip[1] + c.clip[3]), c.clip[2], c.clip[3]);
+      _gl->glDrawArrays(GL_TRIANGLES, c.first, c.count);
+      ++_drawCalls;
+    }
+    _gl->glDisable(GL_SCISSOR_TEST);
+  }
+  if (GLenum e = _gl->glGetError(); e != GL_NO_ERROR && !_frameErrorReported) {
+    // Once: a driver fault would otherwise fill the log every frame.
+    LogError("GL frame: error " + std::to_string(e));
+    _frameErrorReported = true;
+  }
+}
+
+bool GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  const int w = Width(), h = Height();
+  if (w <= 0 || h <= 0) return false;
+  std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4);
+  _gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  _gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  if (GLenum e = _gl->glGetError(); e != GL_NO_ERROR) {
+    LogError("ReadPixels: GL error " + std::to_string(e));
+    return false;
+  }
+  // GL's first row is the bottom one; the window shows no alpha, so every pixel is opaque.
+  rgba.resize(rows.size());
+  const size_t stride = size_t(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&rgba[size_t(y) * stride], &rows[size_t(h - 1 - y) * stride], stride);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  width = w;
+  height = h;
+  return true;
+}
+
+void GlRenderBackend::Present() { SDL_GL_SwapWindow(_window); }
+
+}  // namespace engine
