@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -297,7 +298,8 @@ void Renderer::Render() {
   _frameDrawn = false;
   if (_backend) {
     double changed = 0;
-    bool draw = !SameAsLastFrame(&changed);
+    Rect damage;
+    bool draw = !SameAsLastFrame(&changed, &damage);
     const double now = _engine.Time().time;
     const double screen = double(_view.screen.x) * double(_view.screen.y);
     if (draw && changed < 0.1 * screen && _engine.GetInput().TouchCount() == 0 &&
@@ -305,7 +307,7 @@ void Renderer::Render() {
         now - _lastDrawnTime < 1.0 / kSmallChangeFps)
       draw = false;  // a small change: it waits for the next slot, and builds up meanwhile
     if (draw) {
-      Submit();
+      Submit(damage);
       _frameDrawn = true;
       _lastDrawnTime = now;
     }
@@ -884,9 +886,10 @@ void Renderer::RecordStats() {
   _statUnblended.clear();
 }
 
-bool Renderer::SameAsLastFrame(double* changedArea) const {
+bool Renderer::SameAsLastFrame(double* changedArea, Rect* damage) const {
   const double full = double(_view.screen.x) * double(_view.screen.y);
   *changedArea = full;
+  *damage = Rect{};
   if (!_lastFrameValid || _backend != _lastBackend) return false;
   if (_backend->ContentGeneration() != _lastGeneration) return false;
   if (_lastBatches.size() != _drawBatches.size() || _lastVertices.size() != _drawVertices.size() ||
@@ -909,8 +912,15 @@ bool Renderer::SameAsLastFrame(double* changedArea) const {
   // pixels a second) waits until it has moved more: slow things are drawn at a lower rate.
   constexpr float kPixels = 0.2f, kTexels = 1e-4f, kColor = 0.5f / 255;
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  float dx0 = 1e30f, dy0 = 1e30f, dx1 = -1e30f, dy1 = -1e30f;
   bool same = true;
   for (size_t q = 0; q + 4 <= _drawVertices.size(); q += 4) {
+    if (std::memcmp(&_drawVertices[q], &_lastVertices[q], 4 * sizeof(Vertex)) != 0)
+      for (size_t i = q; i < q + 4; ++i)
+        for (const Vertex* v : {&_drawVertices[i], &_lastVertices[i]}) {
+          dx0 = std::min(dx0, v->x), dx1 = std::max(dx1, v->x);
+          dy0 = std::min(dy0, v->y), dy1 = std::max(dy1, v->y);
+        }
     bool quadSame = true;
     for (size_t i = q; i < q + 4 && quadSame; ++i) {
       const Vertex &a = _drawVertices[i], &b = _lastVertices[i];
@@ -929,18 +939,28 @@ bool Renderer::SameAsLastFrame(double* changedArea) const {
       }
   }
   if (same) return true;
+  // Two pixels more on each side: filtering reads a texel past a quad's edge, and edges round.
+  dx0 = std::max(std::floor(dx0) - 2, 0.0f), dy0 = std::max(std::floor(dy0) - 2, 0.0f);
+  dx1 = std::min(std::ceil(dx1) + 2, _view.screen.x),
+  dy1 = std::min(std::ceil(dy1) + 2, _view.screen.y);
+  if (dx1 > dx0 && dy1 > dy0) *damage = Rect{dx0, dy0, dx1 - dx0, dy1 - dy0};
   x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
   x1 = std::min(x1, _view.screen.x), y1 = std::min(y1, _view.screen.y);
   *changedArea = x1 > x0 && y1 > y0 ? double(x1 - x0) * double(y1 - y0) : 0;
   return false;
 }
 
-void Renderer::Submit() {
+void Renderer::Submit(const Rect& damage) {
   IRenderBackend* b = _backend;
   if (!b) return;
   Color clear{0, 0, 0, 1};
   if (Camera* c = _engine.MainCamera(); c && c->IsActiveAndEnabled()) clear = c->BackgroundColor();
   _lastClear = clear;
+  // A change in a small part of the screen (an idle menu's one moving thing) is drawn there
+  // alone where the backend keeps the rest; past half the screen a whole frame costs no more.
+  if (damage.w > 0 &&
+      double(damage.w) * double(damage.h) < 0.5 * double(_view.screen.x) * double(_view.screen.y))
+    b->RedrawOnly(int(damage.x), int(damage.y), int(damage.w), int(damage.h));
   b->BeginFrame(clear);
   bool clipped = false, opaque = false;
   Rect lastClip;

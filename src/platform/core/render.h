@@ -203,7 +203,7 @@ class Renderer final : public WorldDrawList {
   void LoadSortingLayers();
   void BuildWorld();
   void BuildUI();
-  void Submit();
+  void Submit(const Rect& damage);
   void RefreshMainCamera();
   void ApplyMasks(MaskInteraction mi, int layer, int order, int firstBatch);
   void Emit(TextureId tex, const Sprite* key, const Vec2 corners[4], const Vec2 uvs[4], Color c,
@@ -213,7 +213,10 @@ class Renderer final : public WorldDrawList {
   void BuildDrawList();
   // Whether the draw list equals the last one drawn; else the screen area of what differs
   // (boxes of the changed quads, old and new), or a full screen when the lists differ in form.
-  bool SameAsLastFrame(double* changedArea) const;
+  // changedArea: the screen area of what moved visibly; damage: the rectangle (pixels, origin
+  // top-left) holding every difference from the last frame drawn, however small (w 0 when the
+  // frames differ in more than positions and colours).
+  bool SameAsLastFrame(double* changedArea, Rect* damage) const;
 
   Engine& _engine;
   SortingLayers _layers;

@@ -63,6 +63,10 @@ class IRenderBackend {
   virtual void FreeTexture(TextureId t) = 0;
   // Whether every texel of a loaded picture is fully opaque (false when unknown).
   virtual bool TextureOpaque(TextureId) const { return false; }
+  // The coming frame differs from the last one drawn only inside this rectangle (pixels, origin
+  // top-left): true when the backend keeps the rest of that frame itself, so only the rectangle
+  // is drawn again. Asked before BeginFrame, for that one frame.
+  virtual bool RedrawOnly(int x, int y, int w, int h) { return false; }
   virtual void BeginFrame(Color clear) = 0;
   // Indexed triangles in screen pixels. The renderer batches by texture; kNoTexture draws flat.
   virtual void DrawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,

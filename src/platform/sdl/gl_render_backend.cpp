@@ -22,13 +22,22 @@ namespace engine {
   X(glGetShaderiv) X(glGetShaderInfoLog) X(glDeleteShader) X(glCreateProgram)                    \
   X(glAttachShader) X(glBindAttribLocation) X(glLinkProgram) X(glGetProgramiv)                   \
   X(glGetProgramInfoLog) X(glDeleteProgram) X(glUseProgram) X(glGetUniformLocation)              \
-  X(glUniform1i) X(glUniform2f) X(glGenBuffers) X(glDeleteBuffers) X(glBindBuffer)               \
+  X(glUniform1i) X(glUniform2f) X(glUniform4f) X(glGenBuffers) X(glDeleteBuffers) X(glBindBuffer)               \
   X(glBufferData) X(glVertexAttribPointer) X(glEnableVertexAttribArray)
+// clang-format on
+
+// GL 3 (or ARB_framebuffer_object): the canvas that lets a frame redraw only what changed.
+// Without them every frame is drawn whole.
+// clang-format off
+#define POPRIDE_GL_CANVAS_FUNCTIONS(X) \
+  X(glGenFramebuffers) X(glDeleteFramebuffers) X(glBindFramebuffer) X(glFramebufferTexture2D) \
+  X(glCheckFramebufferStatus)
 // clang-format on
 
 struct GlFunctions {
 #define POPRIDE_GL_MEMBER(name) decltype(&::name) name = nullptr;
   POPRIDE_GL_FUNCTIONS(POPRIDE_GL_MEMBER)
+  POPRIDE_GL_CANVAS_FUNCTIONS(POPRIDE_GL_MEMBER)
 #undef POPRIDE_GL_MEMBER
 
   // The name of the first entry point the driver lacks, or "" when it has them all.
@@ -40,32 +49,43 @@ struct GlFunctions {
 #undef POPRIDE_GL_LOAD
     return {};
   }
+  bool LoadCanvas() {
+    bool all = true;
+#define POPRIDE_GL_LOAD_OPTIONAL(fn)                               \
+  fn = reinterpret_cast<decltype(fn)>(SDL_GL_GetProcAddress(#fn)); \
+  all &= fn != nullptr;
+    POPRIDE_GL_CANVAS_FUNCTIONS(POPRIDE_GL_LOAD_OPTIONAL)
+#undef POPRIDE_GL_LOAD_OPTIONAL
+    return all;
+  }
 };
 
 namespace {
 
-// Kept to what the software driver's fast path accepts: the texture coordinate straight from an
-// input, one texture read, one multiply by the interpolated colour.
 constexpr const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_color;
 uniform vec2 u_scale;
-varying vec4 v_uv;
+varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
-  v_uv = vec4(a_uv, 0.0, 1.0);
+  v_uv = a_uv;
   v_color = a_color;
   gl_Position = vec4(a_position.x * u_scale.x - 1.0, 1.0 - a_position.y * u_scale.y, 0.0, 1.0);
 }
 )";
 
+// The added uniform is zero. It keeps Mesa 22's software driver off its "linear" fast path for
+// simple shaders, which mis-draws this game's frames (whole tiles painted with the texture
+// coordinates, draws into a texture lost).
 constexpr const char* kFragmentShader = R"(
-varying vec4 v_uv;
+varying vec2 v_uv;
 varying vec4 v_color;
 uniform sampler2D u_texture;
+uniform vec4 u_zero;
 void main() {
-  gl_FragColor = texture2D(u_texture, v_uv.xy) * v_color;
+  gl_FragColor = texture2D(u_texture, v_uv) * v_color + u_zero;
 }
 )";
 
@@ -119,7 +139,8 @@ bool GlRenderBackend::Init(bool vsync) {
     LogInfo("GL 2 needed, the driver has " + _driverName);
     return false;
   }
-  if (!BuildProgram()) return false;
+  if (!BuildProgram(_program, kFragmentShader)) return false;
+  _canvasAvailable = _gl->LoadCanvas();
   _gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
   _gl->glGenBuffers(1, &_buffer);
   const Uint32 white = 0xffffffffu;
@@ -139,7 +160,7 @@ bool GlRenderBackend::Init(bool vsync) {
   return true;
 }
 
-bool GlRenderBackend::BuildProgram() {
+bool GlRenderBackend::BuildProgram(Program& out, const char* fragmentSource) {
   auto compile = [&](GLenum kind, const char* source) -> GLuint {
     GLuint s = _gl->glCreateShader(kind);
     _gl->glShaderSource(s, 1, &source, nullptr);
@@ -156,32 +177,35 @@ bool GlRenderBackend::BuildProgram() {
     return s;
   };
   GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
   if (!vs || !fs) {
     if (vs) _gl->glDeleteShader(vs);
     if (fs) _gl->glDeleteShader(fs);
     return false;
   }
-  _program = _gl->glCreateProgram();
-  _gl->glAttachShader(_program, vs);
-  _gl->glAttachShader(_program, fs);
-  _gl->glBindAttribLocation(_program, kPosition, "a_position");
-  _gl->glBindAttribLocation(_program, kUv, "a_uv");
-  _gl->glBindAttribLocation(_program, kColor, "a_color");
-  _gl->glLinkProgram(_program);
+  const GLuint p = _gl->glCreateProgram();
+  out.id = p;
+  _gl->glAttachShader(p, vs);
+  _gl->glAttachShader(p, fs);
+  _gl->glBindAttribLocation(p, kPosition, "a_position");
+  _gl->glBindAttribLocation(p, kUv, "a_uv");
+  _gl->glBindAttribLocation(p, kColor, "a_color");
+  _gl->glLinkProgram(p);
   _gl->glDeleteShader(vs);  // kept alive by the program
   _gl->glDeleteShader(fs);
   GLint linked = 0;
-  _gl->glGetProgramiv(_program, GL_LINK_STATUS, &linked);
+  _gl->glGetProgramiv(p, GL_LINK_STATUS, &linked);
   if (!linked) {
     char log[512] = {};
-    _gl->glGetProgramInfoLog(_program, sizeof log, nullptr, log);
+    _gl->glGetProgramInfoLog(p, sizeof log, nullptr, log);
     LogInfo(std::string("GL program: ") + log);
     return false;
   }
-  _gl->glUseProgram(_program);
-  _gl->glUniform1i(_gl->glGetUniformLocation(_program, "u_texture"), 0);
-  _scaleUniform = _gl->glGetUniformLocation(_program, "u_scale");
+  _gl->glUseProgram(p);
+  _gl->glUniform1i(_gl->glGetUniformLocation(p, "u_texture"), 0);
+  if (GLint zero = _gl->glGetUniformLocation(p, "u_zero"); zero >= 0)
+    _gl->glUniform4f(zero, 0, 0, 0, 0);
+  out.scale = _gl->glGetUniformLocation(p, "u_scale");
   return true;
 }
 
@@ -193,8 +217,10 @@ GlRenderBackend::~GlRenderBackend() {
       if (s.texture) _gl->glDeleteTextures(1, &s.texture);
     if (_white) _gl->glDeleteTextures(1, &_white);
   }
+  DropCanvas();
   if (_buffer && _gl->glDeleteBuffers) _gl->glDeleteBuffers(1, &_buffer);
-  if (_program && _gl->glDeleteProgram) _gl->glDeleteProgram(_program);
+  if (_gl->glDeleteProgram)
+    if (_program.id) _gl->glDeleteProgram(_program.id);
   SDL_GL_DeleteContext(_context);
 }
 
@@ -231,8 +257,7 @@ unsigned GlRenderBackend::Upload(SDL_Surface* surface, const std::string& what) 
   _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   _gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   _gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, bgra->pitch / 4);
-  // Unsized GL_RGBA: the driver keeps the texels in the BGRA order they come in. A sized RGBA8
-  // makes the software driver store them as RGBA, which its fast path does not read.
+  // Unsized GL_RGBA: the driver may keep the texels in the BGRA order they come in, no swizzle.
   _gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bgra->w, bgra->h, 0, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, bgra->pixels);
   _gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -330,6 +355,56 @@ std::vector<std::pair<std::string, size_t>> GlRenderBackend::TextureBytes() cons
   return out;
 }
 
+void GlRenderBackend::DropCanvas() {
+  if (_canvasFramebuffer) _gl->glDeleteFramebuffers(1, &_canvasFramebuffer);
+  if (_canvasTexture) _gl->glDeleteTextures(1, &_canvasTexture);
+  _canvasFramebuffer = _canvasTexture = 0;
+  _canvasW = _canvasH = 0;
+  _canvasValid = false;
+}
+
+bool GlRenderBackend::MakeCanvas(int w, int h) {
+  if (_canvasFramebuffer && _canvasW == w && _canvasH == h) return true;
+  DropCanvas();
+  if (!_canvasAvailable || w <= 0 || h <= 0) return false;
+  _gl->glGenTextures(1, &_canvasTexture);
+  _gl->glBindTexture(GL_TEXTURE_2D, _canvasTexture);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  _gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  _gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    nullptr);
+  _gl->glGenFramebuffers(1, &_canvasFramebuffer);
+  _gl->glBindFramebuffer(GL_FRAMEBUFFER, _canvasFramebuffer);
+  _gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _canvasTexture,
+                              0);
+  const bool complete = _gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  _gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete || _gl->glGetError() != GL_NO_ERROR) {
+    LogInfo("GL: no canvas of " + std::to_string(w) + "x" + std::to_string(h) +
+            ": every frame is drawn whole");
+    DropCanvas();
+    _canvasAvailable = false;
+    return false;
+  }
+  _canvasW = w;
+  _canvasH = h;
+  return true;
+}
+
+bool GlRenderBackend::RedrawOnly(int x, int y, int w, int h) {
+  // Asked for: this frame goes into the canvas, whole if the canvas does not hold the last one.
+  _canvasWanted = _canvasAvailable;
+  if (!_canvasValid || _canvasW != Width() || _canvasH != Height() || w <= 0 || h <= 0)
+    return false;
+  _damage[0] = x;
+  _damage[1] = y;
+  _damage[2] = w;
+  _damage[3] = h;
+  return true;
+}
+
 void GlRenderBackend::BeginFrame(Color clear) {
   _clear = clear;
   _opaque = false;
@@ -399,10 +474,35 @@ void GlRenderBackend::DrawTriangles(TextureId texture, const Vertex* vertices, i
 
 void GlRenderBackend::EndFrame() {
   const int w = Width(), h = Height();
+  // Into the canvas while frames change in small parts: it keeps the frame, so the next may
+  // redraw a part. Frames drawn whole go straight to the window, which saves copying the canvas
+  // over (a sixth of a busy frame's cost under a software GL), and the canvas is given back.
+  const bool canvas = _canvasWanted && MakeCanvas(w, h);
+  if (!canvas) DropCanvas();
+  const bool partial = canvas && _canvasValid && _damage[2] > 0;
+  _gl->glBindFramebuffer(GL_FRAMEBUFFER, canvas ? _canvasFramebuffer : 0);
   _gl->glViewport(0, 0, w, h);
-  _gl->glUseProgram(_program);
-  _gl->glUniform2f(_scaleUniform, w > 0 ? 2.0f / float(w) : 0.0f, h > 0 ? 2.0f / float(h) : 0.0f);
-  _gl->glDisable(GL_SCISSOR_TEST);
+  _gl->glUseProgram(_program.id);
+  _gl->glUniform2f(_program.scale, w > 0 ? 2.0f / float(w) : 0.0f, h > 0 ? 2.0f / float(h) : 0.0f);
+  // What the frame may touch: the damaged rectangle, or all of it. GL counts rows from the bottom.
+  auto scissor = [&](const int* clip) {
+    int x0 = 0, y0 = 0, x1 = w, y1 = h;
+    if (clip && clip[2] > 0) {
+      x0 = std::max(x0, clip[0]), y0 = std::max(y0, clip[1]);
+      x1 = std::min(x1, clip[0] + clip[2]), y1 = std::min(y1, clip[1] + clip[3]);
+    }
+    if (partial) {
+      x0 = std::max(x0, _damage[0]), y0 = std::max(y0, _damage[1]);
+      x1 = std::min(x1, _damage[0] + _damage[2]), y1 = std::min(y1, _damage[1] + _damage[3]);
+    }
+    if (!partial && !(clip && clip[2] > 0)) {
+      _gl->glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    _gl->glEnable(GL_SCISSOR_TEST);
+    _gl->glScissor(x0, h - std::max(y0, y1), std::max(0, x1 - x0), std::max(0, y1 - y0));
+  };
+  scissor(nullptr);
   _gl->glClearColor(_clear.r, _clear.g, _clear.b, 1.0f);
   _gl->glClear(GL_COLOR_BUFFER_BIT);
   _drawCalls = 0;
@@ -422,7 +522,8 @@ void GlRenderBackend::EndFrame() {
                                reinterpret_cast<const void*>(offsetof(GlVertex, rgba)));
     _gl->glActiveTexture(GL_TEXTURE0);
     unsigned boundTexture = 0;
-    int blendState = -1, scissorState = -1;
+    int blendState = -1;
+    const int* lastClip = nullptr;
     for (const Command& c : _commands) {
       if (c.count == 0) continue;
       if (c.texture != boundTexture) {
@@ -433,18 +534,18 @@ void GlRenderBackend::EndFrame() {
         c.blend ? _gl->glEnable(GL_BLEND) : _gl->glDisable(GL_BLEND);
         blendState = int(c.blend);
       }
-      const bool clipped = c.clip[2] > 0;
-      if (int(clipped) != scissorState) {
-        clipped ? _gl->glEnable(GL_SCISSOR_TEST) : _gl->glDisable(GL_SCISSOR_TEST);
-        scissorState = int(clipped);
+      if (!lastClip || !std::equal(c.clip, c.clip + 4, lastClip)) {
+        scissor(c.clip);
+        lastClip = c.clip;
       }
-      // GL counts scissor rows from the bottom.
-      if (clipped) _gl->glScissor(c.clip[0], h - (c.clip[1] + c.clip[3]), c.clip[2], c.clip[3]);
       _gl->glDrawArrays(GL_TRIANGLES, c.first, c.count);
       ++_drawCalls;
     }
-    _gl->glDisable(GL_SCISSOR_TEST);
   }
+  _gl->glDisable(GL_SCISSOR_TEST);
+  std::fill(std::begin(_damage), std::end(_damage), 0);
+  _canvasWanted = false;
+  _canvasValid = canvas;
   if (GLenum e = _gl->glGetError(); e != GL_NO_ERROR && !_frameErrorReported) {
     // Once: a driver fault would otherwise fill the log every frame.
     LogError("GL frame: error " + std::to_string(e));
@@ -457,7 +558,9 @@ bool GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
   if (w <= 0 || h <= 0) return false;
   std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4);
   _gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  if (_canvasValid) _gl->glBindFramebuffer(GL_FRAMEBUFFER, _canvasFramebuffer);
   _gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  if (_canvasValid) _gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (GLenum e = _gl->glGetError(); e != GL_NO_ERROR) {
     LogError("ReadPixels: GL error " + std::to_string(e));
     return false;
@@ -473,6 +576,32 @@ bool GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
   return true;
 }
 
-void GlRenderBackend::Present() { SDL_GL_SwapWindow(_window); }
+void GlRenderBackend::Present() {
+  if (_canvasValid) {
+    // The canvas to the window, texel for texel and unblended (the driver copies rows), its
+    // bottom row (GL's first) at the bottom.
+    const float w = float(_canvasW), h = float(_canvasH);
+    const GlVertex quad[6] = {
+        {0, 0, 0, 1, {255, 255, 255, 255}}, {w, 0, 1, 1, {255, 255, 255, 255}},
+        {w, h, 1, 0, {255, 255, 255, 255}}, {0, 0, 0, 1, {255, 255, 255, 255}},
+        {w, h, 1, 0, {255, 255, 255, 255}}, {0, h, 0, 0, {255, 255, 255, 255}}};
+    _gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _gl->glViewport(0, 0, _canvasW, _canvasH);
+    _gl->glDisable(GL_SCISSOR_TEST);
+    _gl->glUseProgram(_program.id);
+    _gl->glUniform2f(_program.scale, 2.0f / w, 2.0f / h);
+    _gl->glDisable(GL_BLEND);
+    _gl->glBindTexture(GL_TEXTURE_2D, _canvasTexture);
+    _gl->glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+    _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof quad), quad, GL_STREAM_DRAW);
+    _gl->glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+  SDL_GL_SwapWindow(_window);
+}
+
+void GlRenderBackend::OutputLost() {
+  ++_generation;
+  _canvasValid = false;
+}
 
 }  // namespace engine

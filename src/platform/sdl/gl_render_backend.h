@@ -2,11 +2,12 @@
 // premultiplied BGRA textures, a frame's vertices uploaded once and drawn in as few calls as the
 // texture changes allow.
 //
-// Why not SDL's GL renderer: where there is no GPU the software GL driver (llvmpipe) fills
-// axis-aligned, simply-shaded rectangles of 8-bit BGRA textures on a fast path of its own, at
-// about half the cost of its general one. SDL's renderer never reaches it (its textures of
-// decoded PNGs are RGBA, its shaders and state take the general path); this backend is shaped to.
-// Premultiplied texels also keep the edges of scaled pictures free of dark fringes.
+// Why not SDL's GL renderer: this one keeps the last frame in a canvas (an offscreen texture)
+// while frames change in small parts, so such a frame redraws only the rectangle that changed.
+// An idle menu where one thing moves then costs a fraction of a frame, which matters most where
+// there is no GPU and the software GL fills every pixel on the CPU. Frames that change all over
+// (a ride) go straight to the window. Premultiplied texels also keep the edges of scaled
+// pictures free of dark fringes.
 #pragma once
 
 #include <SDL.h>
@@ -56,8 +57,11 @@ class GlRenderBackend : public IRenderBackend {
   void EndFrame() override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   uint64_t ContentGeneration() const override { return _generation; }
-  void OutputLost() { ++_generation; }
+  // The window lost what it showed (exposed, resized): the next frame is drawn whole.
+  void OutputLost();
+  // Shows the frame: the canvas copied to the window, then the buffers swapped.
   void Present();
+  bool RedrawOnly(int x, int y, int w, int h) override;
 
   int LiveTextureCount() const;
   // GL draw calls of the last finished frame.
@@ -85,7 +89,14 @@ class GlRenderBackend : public IRenderBackend {
   };
 
   bool Init(bool vsync);
-  bool BuildProgram();
+  // The offscreen frame the commands draw into (kept between frames), sized to the window.
+  bool MakeCanvas(int w, int h);
+  void DropCanvas();
+  struct Program {
+    unsigned id = 0;
+    int scale = -1;  // u_scale
+  };
+  bool BuildProgram(Program& out, const char* fragmentSource);
   // Uploads a surface as a premultiplied BGRA texture; 0 (logged) when GL refuses it.
   unsigned Upload(SDL_Surface* surface, const std::string& what);
   TextureId AddSlot(unsigned texture, int w, int h, std::string file, bool opaque);
@@ -97,13 +108,20 @@ class GlRenderBackend : public IRenderBackend {
   bool _ok = false;
   bool _vsync = false;
   std::string _driverName;
-  unsigned _program = 0, _buffer = 0, _white = 0;
-  int _scaleUniform = -1;
+  Program _program;
+  unsigned _buffer = 0, _white = 0;
   int _maxTextureSize = 0;
 
   std::vector<Slot> _slots;  // TextureId = index + 1
   std::vector<TextureId> _freeSlots;
   std::map<std::string, TextureId> _byFile;
+
+  bool _canvasAvailable = false;  // the driver has framebuffer objects
+  unsigned _canvasFramebuffer = 0, _canvasTexture = 0;
+  int _canvasW = 0, _canvasH = 0;
+  bool _canvasValid = false;      // holds the last frame drawn, which went there
+  bool _canvasWanted = false;     // this frame was offered a partial redraw
+  int _damage[4] = {0, 0, 0, 0};  // this frame redraws only this (x, y, w, h from the top left)
 
   std::vector<GlVertex> _frameVertices;  // reused, so drawing does not allocate once warmed up
   std::vector<Command> _commands;

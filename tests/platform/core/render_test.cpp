@@ -713,5 +713,44 @@ TEST_F(RenderTest, AFrameEqualToTheLastDrawnIsNotDrawnAgain) {
   engine.SetRenderBackend(nullptr);
 }
 
+TEST_F(RenderTest, AFrameThatChangesInASmallPartOffersTheBackendThatPartAlone) {
+  struct OfferedBackend : CountingBackend {
+    std::vector<Clip> offers;
+    bool RedrawOnly(int x, int y, int w, int h) override {
+      offers.push_back({x, y, w, h});
+      return true;
+    }
+  } backend;
+  engine.SetRenderBackend(&backend);
+  AddSprite("still", MakeSprite("a"), {-5, 0});
+  SpriteRenderer* moving = AddSprite("moving", MakeSprite("b"), {0, 0});
+  auto frame = [&] {
+    engine.Step(0.1f);
+    renderer.Render();
+    return renderer.FrameDrawn();
+  };
+  ASSERT_TRUE(frame());
+  EXPECT_TRUE(backend.offers.empty()) << "nothing to keep before the first frame";
+
+  // 100 px a unit on a 2048 x 1536 screen: the 100 px quad at the centre moves 100 px right.
+  moving->node()->SetPosition({1, 0});
+  ASSERT_TRUE(frame());
+  ASSERT_EQ(backend.offers.size(), 1u);
+  const auto& r = backend.offers.back();
+  EXPECT_LE(r.x, 974);  // its old left edge (y from the top: 718 to 818 either way)
+  EXPECT_GE(r.x + r.w, 1174);
+  EXPECT_LE(r.y, 718);
+  EXPECT_GE(r.y + r.h, 818);
+  EXPECT_LT(r.w, 220);  // and nothing of the still quad
+  EXPECT_LT(r.h, 120);
+  EXPECT_EQ(backend.draws.size(), 2u) << "the whole list is still submitted";
+
+  // A change over most of the screen is drawn whole, without an offer.
+  moving->node()->SetLocalScale(Vec3{20, 20, 1});
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(backend.offers.size(), 1u);
+  engine.SetRenderBackend(nullptr);
+}
+
 }  // namespace
 }  // namespace engine

@@ -165,28 +165,34 @@ TEST_F(GlBackend, DrawsWhatTheSoftwareBackendDraws) {
   ASSERT_NE(t, kNoTexture);
   EXPECT_EQ(w, 16);
   EXPECT_FALSE(gl->TextureOpaque(t));
-  got = Frame(*gl, t);
-  ASSERT_EQ(got.size(), want.size());
-  // The two rasterisers may differ along an edge and by rounding; a fault (a flip, a missing
-  // premultiply, a clip counted from the wrong edge) changes whole areas.
-  int far = 0;
-  for (size_t i = 0; i < got.size(); i += 4) {
-    int worst = 0;
-    for (int c = 0; c < 3; ++c)
-      worst = std::max(worst, std::abs(int(got[i + c]) - int(want[i + c])));
-    far += worst > 40;
-  }
-  EXPECT_LT(far, kW * kH / 30) << far << " of " << kW * kH << " pixels differ";
   auto at = [&](const std::vector<uint8_t>& p, int x, int y, int c) {
     return int(p[(size_t(y) * kW + size_t(x)) * 4 + size_t(c)]);
   };
-  // Spot checks away from edges: the clear, the see-through blue, the clip, the tinted flip.
-  EXPECT_NEAR(at(got, 62, 2, 0), 128, 3);                    // clear (top right, not bottom)
-  EXPECT_NEAR(at(got, 40, 25, 2), at(want, 40, 25, 2), 12);  // blue over the flipped picture
-  EXPECT_NEAR(at(got, 8, 44, 1), 255, 3);                    // inside the clip: green
-  EXPECT_NEAR(at(got, 20, 44, 1), 0, 3);                     // outside the clip: clear
-  EXPECT_NEAR(at(got, 50, 40, 0), at(want, 50, 40, 0), 12);  // tinted, flipped picture
-  EXPECT_EQ(at(got, 10, 10, 3), 255);                        // a window shows no alpha
+  // Straight to the window, and into the canvas a partial redraw would keep (offered one, the
+  // first frame there is drawn whole).
+  for (bool canvas : {false, true}) {
+    SCOPED_TRACE(canvas ? "into the canvas" : "straight to the window");
+    if (canvas) EXPECT_FALSE(gl->RedrawOnly(0, 0, kW, kH));
+    got = Frame(*gl, t);
+    ASSERT_EQ(got.size(), want.size());
+    // The two rasterisers may differ along an edge and by rounding; a fault (a flip, a missing
+    // premultiply, a clip counted from the wrong edge) changes whole areas.
+    int far = 0;
+    for (size_t i = 0; i < got.size(); i += 4) {
+      int worst = 0;
+      for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(int(got[i + c]) - int(want[i + c])));
+      far += worst > 40;
+    }
+    EXPECT_LT(far, kW * kH / 30) << far << " of " << kW * kH << " pixels differ";
+    // Spot checks away from edges: the clear, the see-through blue, the clip, the tinted flip.
+    EXPECT_NEAR(at(got, 62, 2, 0), 128, 3);                    // clear (top right, not bottom)
+    EXPECT_NEAR(at(got, 40, 25, 2), at(want, 40, 25, 2), 12);  // blue over the flipped picture
+    EXPECT_NEAR(at(got, 8, 44, 1), 255, 3);                    // inside the clip: green
+    EXPECT_NEAR(at(got, 20, 44, 1), 0, 3);                     // outside the clip: clear
+    EXPECT_NEAR(at(got, 50, 40, 0), at(want, 50, 40, 0), 12);  // tinted, flipped picture
+    EXPECT_EQ(at(got, 10, 10, 3), 255);                        // a window shows no alpha
+  }
 }
 
 TEST_F(GlBackend, TexturesAreSharedByFileAndBadDrawsAreLeftOut) {
@@ -221,6 +227,45 @@ TEST_F(GlBackend, TexturesAreSharedByFileAndBadDrawsAreLeftOut) {
   auto red = [&](int x, int y) { return int(rgba[(size_t(y) * kW + size_t(x)) * 4]); };
   EXPECT_EQ(red(2, kH - 3), 255);  // the triangle (0, 2, 3) covers the bottom left
   EXPECT_EQ(red(kW - 3, 2), 0);    // the dropped one the top right
+}
+
+TEST_F(GlBackend, AFrameOfferedAPartialRedrawKeepsTheRestOfTheLastFrame) {
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  auto frame = [&](Color clear, float x0, float x1) {
+    const Color green{0, 1, 0, 1};
+    const Vertex q[4] = {
+        {x0, 0, 0, 0, green}, {x1, 0, 0, 0, green}, {x1, kH, 0, 0, green}, {x0, kH, 0, 0, green}};
+    gl->BeginFrame(clear);
+    gl->DrawTriangles(kNoTexture, q, 4, idx, 6);
+    gl->EndFrame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(gl->ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  auto pixel = [](const std::vector<uint8_t>& p, int x, int y) {
+    const size_t i = (size_t(y) * kW + size_t(x)) * 4;
+    return std::vector<int>{p[i], p[i + 1], p[i + 2]};
+  };
+  const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+  // The first offer draws the whole frame (nothing is kept yet) into the canvas.
+  EXPECT_FALSE(gl->RedrawOnly(0, 0, kW, kH));
+  frame({1, 0, 0, 1}, 0, 16);
+  // Now only the right half is drawn again: a blue clear there, the green strip moved into it.
+  ASSERT_TRUE(gl->RedrawOnly(32, 0, 32, kH));
+  auto p = frame({0, 0, 1, 1}, 40, 48);
+  EXPECT_EQ(pixel(p, 8, 20), green);   // kept from the first frame
+  EXPECT_EQ(pixel(p, 24, 20), red);    // kept
+  EXPECT_EQ(pixel(p, 36, 20), blue);   // redrawn
+  EXPECT_EQ(pixel(p, 44, 20), green);  // redrawn
+  // A window that lost its picture, or a frame drawn whole in between, keeps nothing.
+  gl->OutputLost();
+  EXPECT_FALSE(gl->RedrawOnly(32, 0, 32, kH));
+  frame({1, 0, 0, 1}, 0, 16);
+  EXPECT_TRUE(gl->RedrawOnly(32, 0, 32, kH));
+  frame({1, 0, 0, 1}, 0, 16);
+  frame({1, 0, 0, 1}, 0, 16);  // not offered: drawn whole, straight to the window
+  EXPECT_FALSE(gl->RedrawOnly(32, 0, 32, kH));
 }
 
 }  // namespace
