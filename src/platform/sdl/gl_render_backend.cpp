@@ -31,7 +31,7 @@ namespace engine {
 // clang-format off
 #define POPRIDE_GL_CANVAS_FUNCTIONS(X) \
   X(glGenFramebuffers) X(glDeleteFramebuffers) X(glBindFramebuffer) X(glFramebufferTexture2D) \
-  X(glCheckFramebufferStatus)
+  X(glCheckFramebufferStatus) X(glBlitFramebuffer)
 // clang-format on
 
 struct GlFunctions {
@@ -578,23 +578,14 @@ bool GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
 
 void GlRenderBackend::Present() {
   if (_canvasValid) {
-    // The canvas to the window, texel for texel and unblended (the driver copies rows), its
-    // bottom row (GL's first) at the bottom.
-    const float w = float(_canvasW), h = float(_canvasH);
-    const GlVertex quad[6] = {
-        {0, 0, 0, 1, {255, 255, 255, 255}}, {w, 0, 1, 1, {255, 255, 255, 255}},
-        {w, h, 1, 0, {255, 255, 255, 255}}, {0, 0, 0, 1, {255, 255, 255, 255}},
-        {w, h, 1, 0, {255, 255, 255, 255}}, {0, h, 0, 0, {255, 255, 255, 255}}};
-    _gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _gl->glViewport(0, 0, _canvasW, _canvasH);
+    // The canvas to the window as it is: a copy of rows, not a textured quad, which the software
+    // GL would shade pixel by pixel.
+    _gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, _canvasFramebuffer);
+    _gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     _gl->glDisable(GL_SCISSOR_TEST);
-    _gl->glUseProgram(_program.id);
-    _gl->glUniform2f(_program.scale, 2.0f / w, 2.0f / h);
-    _gl->glDisable(GL_BLEND);
-    _gl->glBindTexture(GL_TEXTURE_2D, _canvasTexture);
-    _gl->glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-    _gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof quad), quad, GL_STREAM_DRAW);
-    _gl->glDrawArrays(GL_TRIANGLES, 0, 6);
+    _gl->glBlitFramebuffer(0, 0, _canvasW, _canvasH, 0, 0, _canvasW, _canvasH, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+    _gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   SDL_GL_SwapWindow(_window);
 }
