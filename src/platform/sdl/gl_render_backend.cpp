@@ -77,8 +77,10 @@ void main() {
 )";
 
 // The added uniform is zero. It keeps Mesa 22's software driver off its "linear" fast path for
-// simple shaders, which mis-draws this game's frames (whole tiles painted with the texture
-// coordinates, draws into a texture lost).
+// simple shaders: that path would fill about twice as fast, but it paints some 64-pixel tiles
+// wrongly in this game's frames (a recorded ride replayed through it shows the sky drawn from
+// another texture and stray blocks of colour; the same replay is right with the path turned off
+// by LP_PERF=no_rast_linear), and loses what is drawn into a texture.
 constexpr const char* kFragmentShader = R"(
 varying vec2 v_uv;
 varying vec4 v_color;
