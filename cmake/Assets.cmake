@@ -185,8 +185,9 @@ endif()
 # Atlas pages (tools/atlas, assets/atlas.json): pictures drawn together share pages. A picture
 # goes to the group of the longest "groups" prefix that matches its path (a prefix with "*" in
 # it must match the whole path, "*" standing for any part of a file name); else an emoji that only
-# one world's scene (assets/scenes/<World>.json) places, and no template, goes with that world's
-# landscape; else, unless its folder is excluded, to its folder's group. The index
+# one the balloons carry goes to ride_emoji (below); else one that only one world's scene
+# (assets/scenes/<World>.json) places, and no template, goes with that world's landscape; else,
+# unless its folder is excluded, to its folder's group. The index
 # baked/atlas/index.json (path -> group) tells the game where to look.
 add_executable(popride_atlas "${CMAKE_SOURCE_DIR}/tools/atlas/atlas.cpp")
 find_package(PNG REQUIRED)
@@ -267,6 +268,29 @@ foreach(user ${_popride_scene_files} ${_popride_template_files})
   endforeach()
 endforeach()
 
+# The emoji the balloons and their effects carry (templates/balloons, the balloon data): a ride
+# draws them over its balloons whatever the world, so they share one page (ride_emoji), which a
+# world's scene placing one of them uses too. One that a template outside the ride shows (the
+# lobby, a popup) keeps to the rules above: it would load the ride's page there.
+file(GLOB_RECURSE _popride_ride_users "${POPRIDE_ASSET_DIR}/templates/balloons/*.json")
+list(APPEND _popride_ride_users "${POPRIDE_ASSET_DIR}/Data/DataGuid.json")
+set(_popride_ride_emoji)
+foreach(user ${_popride_ride_users})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${user}")
+  file(READ "${user}" _stext)
+  string(REGEX MATCHALL "sprites/emoji/[A-Za-z0-9_-]+" _used "${_stext}")
+  list(APPEND _popride_ride_emoji ${_used})
+endforeach()
+foreach(user ${_popride_template_files})
+  if(user MATCHES "/templates/balloons/")
+    continue()
+  endif()
+  file(READ "${user}" _stext)
+  string(REGEX MATCHALL "sprites/emoji/[A-Za-z0-9_-]+" _used "${_stext}")
+  list(REMOVE_ITEM _popride_ride_emoji ${_used})
+endforeach()
+list(REMOVE_DUPLICATES _popride_ride_emoji)
+
 set(_popride_atlas_groups)
 set(_popride_atlas_index "")
 foreach(rel ${_popride_svgs})
@@ -296,6 +320,9 @@ foreach(rel ${_popride_svgs})
     endif()
     math(EXPR i "${i} + 1")
   endforeach()
+  if(group STREQUAL "" AND "${path}" IN_LIST _popride_ride_emoji)
+    set(group "ride_emoji")
+  endif()
   if(group STREQUAL "")
     list(FIND _popride_emoji_paths "${path}" _at)
     if(_at GREATER_EQUAL 0)
