@@ -567,7 +567,12 @@ void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Col
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
       }
-      const double body = double(x1 - x0) * double(y1 - y0) * double(r1 - r0);
+      // Measured as if the whole strip were drawn: a sliver of a tiled ground (where its
+      // texture wraps) is cut like the rest of the row, or the row would not reach across.
+      const double across =
+          std::abs(ub - ua) * double(s.textureWidth) / double(trim.w > 0 ? trim.w : s.pixelRect.w);
+      const double body =
+          double(x1 - x0) * double(y1 - y0) * double(r1 - r0) / std::max(across, 1e-3);
       if (body >= kOpaqueBodyShare * double(_view.screen.x) * double(_view.screen.y)) {
         const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
         auto piece = [&](float a, float b, bool solid) {

@@ -31,8 +31,9 @@
 // blending: a software renderer then neither reads the pixels under it nor keeps what it had
 // queued for screen tiles it covers wholly. Being opaque never costs a call of its own. The
 // opaque rows of a strip (Sprite::opaqueRows, a ground's body) covering at least
-// kOpaqueBodyShare of the screen are emitted as a quad of their own, so that they hide what is
-// behind them.
+// kOpaqueBodyShare of the screen (counted for the whole strip when a piece of it is drawn, as
+// where a tiled ground's texture wraps) are emitted as a quad of their own, so that they hide
+// what is behind them.
 //
 // With no backend (unit tests) Render() still builds the buffers, so a test can read what
 // would have been drawn: Vertices(), Batches(), Items() in sorted order, DrawBatches() with

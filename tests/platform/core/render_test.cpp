@@ -660,6 +660,30 @@ TEST_F(RenderTest, AStripsOpaqueRowsAreAQuadOfTheirOwn) {
   engine.SetRenderBackend(nullptr);
 }
 
+TEST_F(RenderTest, ASliverOfATiledStripCutsItsOpaqueRowsLikeTheRest) {
+  // A sky (y 268 to 1268) behind a scrolled tiled ground of 2400 x 300 px (x -50 to 2350) whose
+  // lower half is opaque (y 1168 to 1318). Where its texture wraps the ground is drawn in pieces, two of them
+  // slivers of 100 px: each sliver's body must be opaque too, or the row of opaque bodies would
+  // not reach across the screen and the sky under it would be drawn.
+  auto ground = AtlasSprite("A", {0, 0, 200, 200});
+  ground->opaqueRows = {0, 0, 200, 100};
+  auto skyPicture = AtlasSprite("S", {0, 0, 200, 200});
+  SpriteRenderer* sky = AddSprite("sky", skyPicture, {0, 0}, "Default", 0);
+  sky->node()->SetLocalScale(Vec3{25, 10, 1});
+  SpriteRenderer* sr = AddSprite("ground", ground, {1.26f, -4}, "Default", 1);
+  sr->node()->SetLocalScale(Vec3{20, 3, 1});
+  sr->SetDrawMode(SpriteDrawMode::Tiled);
+  sr->SetSize({1.2f, 1});
+  sr->SetScrollOffset(0.95f);
+  renderer.Render();
+  EXPECT_EQ(renderer.Stats().cutQuads, 1);
+  ASSERT_NE(DrawOf(skyPicture.get()), nullptr);
+  const Vertex* v = renderer.DrawVertices().data() + DrawOf(skyPicture.get())->firstVertex;
+  for (int i = 0; i < 4; ++i) EXPECT_LE(v[i].y, 1168 + 0.01f) << i;
+  // The pieces on screen (100, 1900 and 100 px wide), each a body and a ragged edge.
+  EXPECT_EQ(renderer.Stats().quads, 1 + 6);
+}
+
 TEST_F(RenderTest, WhatAnOpaqueQuadHidesFromSideToSideIsCutAway) {
   // A sky of 2500 x 1000 px (x -226 to 2274, y 268 to 1268) and, drawn after it, an opaque
   // ground of 21 x 4 tiles of 100 px (x -26 to 2074, y 968 to 1368): its rows reach across the
