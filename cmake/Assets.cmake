@@ -114,6 +114,66 @@ foreach(rel ${_popride_svgs})
   list(APPEND _popride_outputs "${png}")
 endforeach()
 
+# Copies (assets/atlas.json "copies": new path -> path of an SVG): the same picture baked under
+# a second path, so that it can lie on a second atlas page. A world places its own copy of an
+# emoji the lobby or the balloons show, and each jeep has its own wheels, on the page of what is
+# drawn around them: a picture shared between scenes would cost each of them a draw call.
+set(_popride_copy_svgs)  # the copies' paths, as "<path>.svg" like the SVGs'
+set(_popride_copy_sources)
+set(_popride_copy_deps)
+if(EXISTS "${_popride_bake_json}")
+  set(_popride_copy_deps "${_popride_bake_json}")
+endif()
+set(_popride_atlas_json "${POPRIDE_ASSET_DIR}/atlas.json")
+file(READ "${_popride_atlas_json}" _ajson)
+string(JSON _n ERROR_VARIABLE _err LENGTH "${_ajson}" copies)
+if(NOT _err AND _n GREATER 0)
+  math(EXPR _last "${_n} - 1")
+  foreach(_i RANGE ${_last})
+    string(JSON copy MEMBER "${_ajson}" copies ${_i})
+    string(JSON source GET "${_ajson}" copies "${copy}")
+    if(NOT copy MATCHES "^sprites/[A-Za-z0-9_/-]+$" OR copy MATCHES "//|/$"
+       OR NOT source MATCHES "^sprites/[A-Za-z0-9_/-]+$"
+       OR NOT EXISTS "${POPRIDE_ASSET_DIR}/${source}.svg")
+      message(FATAL_ERROR "${_popride_atlas_json}: copy \"${copy}\" of \"${source}\": "
+                          "needs a path under sprites/ and an SVG to copy")
+    endif()
+    if(EXISTS "${POPRIDE_ASSET_DIR}/${copy}.svg")
+      message(FATAL_ERROR "${_popride_atlas_json}: copy \"${copy}\" has an SVG of its own")
+    endif()
+    _popride_zoom_for("${source}.svg" zoom)
+    set(jzoom "${zoom}")
+    if(jzoom MATCHES "^\\.")
+      set(jzoom "0${jzoom}")
+    endif()
+    string(APPEND _popride_zoom_list "  \"${copy}\": ${jzoom},\n")
+    set(png "${POPRIDE_BAKED_DIR}/${copy}.png")
+    get_filename_component(png_dir "${png}" DIRECTORY)
+    add_custom_command(
+      OUTPUT "${png}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${png_dir}"
+      COMMAND "${POPRIDE_RSVG_CONVERT}" --zoom=${zoom} --format=png --output=${png}.tmp
+              "${POPRIDE_ASSET_DIR}/${source}.svg"
+      COMMAND "${CMAKE_COMMAND}" -E rename "${png}.tmp" "${png}"
+      DEPENDS "${POPRIDE_ASSET_DIR}/${source}.svg" ${_popride_copy_deps}
+      COMMENT "Baking ${source}.svg as ${copy} (zoom ${zoom})"
+      VERBATIM)
+    list(APPEND _popride_outputs "${png}")
+    if(EXISTS "${POPRIDE_ASSET_DIR}/${source}.sprite.json")
+      add_custom_command(
+        OUTPUT "${POPRIDE_BAKED_DIR}/${copy}.sprite.json"
+        COMMAND "${CMAKE_COMMAND}" -E copy_if_different
+                "${POPRIDE_ASSET_DIR}/${source}.sprite.json" "${POPRIDE_BAKED_DIR}/${copy}.sprite.json"
+        DEPENDS "${POPRIDE_ASSET_DIR}/${source}.sprite.json"
+        COMMENT "Copying ${source}.sprite.json as ${copy}"
+        VERBATIM)
+      list(APPEND _popride_outputs "${POPRIDE_BAKED_DIR}/${copy}.sprite.json")
+    endif()
+    list(APPEND _popride_copy_svgs "${copy}.svg")
+    list(APPEND _popride_copy_sources "${source}")
+  endforeach()
+endif()
+
 # What was baked and at which zoom, for the loader: the installed game ships no SVGs.
 string(REGEX REPLACE ",\n$" "\n" _popride_zoom_list "${_popride_zoom_list}")
 file(CONFIGURE OUTPUT "${POPRIDE_BAKED_DIR}/bake_zooms.json"
@@ -185,8 +245,9 @@ endif()
 # Atlas pages (tools/atlas, assets/atlas.json): pictures drawn together share pages. A picture
 # goes to the group of the longest "groups" prefix that matches its path (a prefix with "*" in
 # it must match the whole path, "*" standing for any part of a file name); else an emoji that only
-# one world's scene (assets/scenes/<World>.json) places, and no template, goes with that world's
-# landscape; else, unless its folder is excluded, to its folder's group. The index
+# one the balloons carry goes to ride_emoji (below); else one that only one world's scene
+# (assets/scenes/<World>.json) places, and no template, goes with that world's landscape; else,
+# unless its folder is excluded, to its folder's group. The index
 # baked/atlas/index.json (path -> group) tells the game where to look.
 add_executable(popride_atlas "${CMAKE_SOURCE_DIR}/tools/atlas/atlas.cpp")
 find_package(PNG REQUIRED)
@@ -267,9 +328,32 @@ foreach(user ${_popride_scene_files} ${_popride_template_files})
   endforeach()
 endforeach()
 
+# The emoji the balloons and their effects carry (templates/balloons, the balloon data): a ride
+# draws them over its balloons whatever the world, so they share one page (ride_emoji), which a
+# world's scene placing one of them uses too. One that a template outside the ride shows (the
+# lobby, a popup) keeps to the rules above: it would load the ride's page there.
+file(GLOB_RECURSE _popride_ride_users "${POPRIDE_ASSET_DIR}/templates/balloons/*.json")
+list(APPEND _popride_ride_users "${POPRIDE_ASSET_DIR}/Data/DataGuid.json")
+set(_popride_ride_emoji)
+foreach(user ${_popride_ride_users})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${user}")
+  file(READ "${user}" _stext)
+  string(REGEX MATCHALL "sprites/emoji/[A-Za-z0-9_-]+" _used "${_stext}")
+  list(APPEND _popride_ride_emoji ${_used})
+endforeach()
+foreach(user ${_popride_template_files})
+  if(user MATCHES "/templates/balloons/")
+    continue()
+  endif()
+  file(READ "${user}" _stext)
+  string(REGEX MATCHALL "sprites/emoji/[A-Za-z0-9_-]+" _used "${_stext}")
+  list(REMOVE_ITEM _popride_ride_emoji ${_used})
+endforeach()
+list(REMOVE_DUPLICATES _popride_ride_emoji)
+
 set(_popride_atlas_groups)
 set(_popride_atlas_index "")
-foreach(rel ${_popride_svgs})
+foreach(rel ${_popride_svgs} ${_popride_copy_svgs})
   string(REGEX REPLACE "\\.svg$" "" path "${rel}")
   if(NOT path MATCHES "^sprites/")
     continue()
@@ -296,6 +380,9 @@ foreach(rel ${_popride_svgs})
     endif()
     math(EXPR i "${i} + 1")
   endforeach()
+  if(group STREQUAL "" AND "${path}" IN_LIST _popride_ride_emoji)
+    set(group "ride_emoji")
+  endif()
   if(group STREQUAL "")
     list(FIND _popride_emoji_paths "${path}" _at)
     if(_at GREATER_EQUAL 0)
@@ -323,7 +410,13 @@ foreach(rel ${_popride_svgs})
   list(APPEND _popride_atlas_groups "${group}")
   list(APPEND _popride_atlas_paths_${group} "${path}")
   list(APPEND _popride_atlas_deps_${group} "${POPRIDE_BAKED_DIR}/${path}.png")
-  if(EXISTS "${POPRIDE_ASSET_DIR}/${path}.sprite.json")
+  list(FIND _popride_copy_svgs "${rel}" _at)
+  if(_at GREATER_EQUAL 0)
+    list(GET _popride_copy_sources ${_at} _src)
+    if(EXISTS "${POPRIDE_ASSET_DIR}/${_src}.sprite.json")
+      list(APPEND _popride_atlas_deps_${group} "${POPRIDE_BAKED_DIR}/${path}.sprite.json")
+    endif()
+  elseif(EXISTS "${POPRIDE_ASSET_DIR}/${path}.sprite.json")
     list(APPEND _popride_atlas_deps_${group} "${POPRIDE_BAKED_DIR}/${path}.sprite.json")
   endif()
   string(APPEND _popride_atlas_index "  \"${path}\": \"${group}\",\n")

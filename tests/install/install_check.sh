@@ -23,7 +23,7 @@ for f in bin/popride lib/popride/libpopride_app.so "share/applications/$id.deskt
   "share/metainfo/$id.metainfo.xml" "share/icons/hicolor/scalable/apps/$id.svg" \
   share/popride/assets/scenes/Main.json share/popride/assets/bake_zooms.json \
   share/popride/assets/atlas/index.json share/popride/assets/atlas/sprites_lobby_0.png \
-  share/popride/assets/sprites/vehicles/shadow.png share/popride/assets/fonts/Andika-Regular.ttf \
+  share/popride/assets/sprites/landscape/classic/sky.png share/popride/assets/fonts/Andika-Regular.ttf \
   share/popride/assets/fonts/Andika-OFL.txt share/doc/popride/CREDITS.md; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done

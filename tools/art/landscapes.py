@@ -13,6 +13,7 @@ import argparse
 import math
 import os
 
+import atlas_copies
 from landscape_kit import (Defs, add, area_path, band_path, blob, bump_profile, combine, doc,
                            flower, haze, leaf_path, line_path, mix, pebble, place, profile_points,
                            puffs_path, rng_for, rounded_rect, sine_profile, smooth_closed, tuft,
@@ -397,8 +398,10 @@ def world_jungle():
     L.static("Sky", "sky", (0, 0), scale=[2 * SPAN + 2, 1], order=0)
     L.scrolling("Hills", "hills", (1600, 460), -1.9, 0.06, layer="Background", order=1)
     L.scrolling("CanopyFar", "canopy_far", (1400, 520), -4.2, 0.2, layer="Background", order=2)
+    # The monkey and the butterflies are the world's own copies of emoji the lobby and the
+    # balloons show (assets/atlas.json "copies"), so they are drawn from its page.
     L.repositionable("Animals", 0.35, [
-        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, order=3, flip=f, layer="Background")
+        dict(name=n, sprite=n, x=x, y=y, scale=s, order=3, flip=f, layer="Background")
         for n, x, y, s, f in [("monkey", 9, 0.2, 0.5, False)]])
     L.scrolling("CanopyNear", "canopy_near", (1200, 440), -5.0, 0.45, layer="Background", order=4)
     L.repositionable("Trees", 0.7, [
@@ -429,8 +432,8 @@ def world_jungle():
     L.scrolling("Vines", "vines", (1200, 400), 7.68 + 0.3 - 4.0, 0.85, order=5)
     L.scrolling("Ground", "ground", (1000, 340), -7.9, 1.0, order=10)
     L.flying("Flyers", 0.5, [
-        dict(name=n, sprite=EMOJI + n, x=x, y=y, scale=s, ySpeed=climb(0.5, v), order=4, layer="Background",
-             flip=f)
+        dict(name=n, sprite=n if n == "butterfly" else EMOJI + n, x=x, y=y, scale=s,
+             ySpeed=climb(0.5, v), order=4, layer="Background", flip=f)
         for n, x, y, s, v, f in [("parrot", -7, 1.5, 0.4, 0.006, True),
                                  ("butterfly", 3, -1.0, 0.3, 0.004, False),
                                  ("parrot", 14, 3.0, 0.35, 0.007, True),
@@ -866,8 +869,9 @@ WORLDS = {
 
 
 def picture_size(sprite, art):
-    """(width, height) in px of a scene's picture: drawn here (art), the shared sun or an
-    imported emoji."""
+    """(width, height) in px of a scene's picture: drawn here (art), the shared sun, an
+    imported emoji or a world's copy of one (assets/atlas.json "copies")."""
+    sprite = atlas_copies.source_of(sprite)
     folder, short = sprite.rsplit("/", 1)
     in_world = folder.startswith("sprites/landscape/")  # sprites/landscape/<world>/<name>
     text = art[short] if in_world else open(os.path.join(REPO, "assets", sprite + ".svg")).read()

@@ -25,6 +25,7 @@ from fontTools.pens.transformPen import TransformPen
 from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import atlas_copies  # noqa: E402
 from svgkit import fmt, shade, star_points, rounded_polygon  # noqa: E402
 from sun import sun_body, sun_defs  # noqa: E402
 
@@ -209,7 +210,7 @@ def _node_sprites(node, x, y, s, out):
 
 def _svg_part(rel):
     """(width, height, inner markup) of one of the vehicles' SVGs."""
-    with open(os.path.join(ASSETS, rel + ".svg")) as f:
+    with open(os.path.join(ASSETS, atlas_copies.source_of(rel) + ".svg")) as f:
         text = f.read()
     m = re.match(r'\s*<svg[^>]*width="([0-9.]+)"[^>]*height="([0-9.]+)"[^>]*viewBox="0 0 [0-9.]+ [0-9.]+"[^>]*>(.*)</svg>\s*$',
                  text, re.S)

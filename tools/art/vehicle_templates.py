@@ -278,8 +278,9 @@ def jeep(vid, body_sprite, torso, hat, scale, dino):
     body = node("Body", (0, 0), [sprite(body_sprite, 8)], children=parts)
     pivot = node("VisualPivot", (0, 1.29), children=[
         body,
-        node("WheelBack", (-1.22, -0.75), [sprite("wheel", 9), {"type": "Wheel"}]),
-        node("WheelFront", (1.26, -0.75), [sprite("wheel", 9), {"type": "Wheel"}]),
+        # Each jeep's own copy of the wheel (assets/atlas.json "copies"), on its body's page.
+        node("WheelBack", (-1.22, -0.75), [sprite(vid + "_wheel", 9), {"type": "Wheel"}]),
+        node("WheelFront", (1.26, -0.75), [sprite(vid + "_wheel", 9), {"type": "Wheel"}]),
     ])
     v = vehicle_common("VehicleWithWheels", CURVE, "fx_horn_jeep", 2.2, "OutCubic", 2.6, 0.35,
                        ["VisualPivot/Body"])

@@ -6,8 +6,8 @@
 //
 // PATH is a picture's resource path ("sprites/balloons/simple_body", BAKED/PATH.png). Pictures
 // with a sidecar that cuts a rectangle or a nine-slice border, pictures too big for a page and
-// long thin strips (more than eight times as long as wide, and longer than a quarter page) stay
-// in their own files.
+// long thin strips (more than eight times as long as wide, and longer than half a page) stay in
+// their own files.
 //
 // Writes BAKED/atlas/NAME_N.png and BAKED/atlas/NAME.json (written last, under a temporary
 // name first):
@@ -293,10 +293,11 @@ int main(int argc, char** argv) {
     SDL_FreeSurface(raw);
     if (!s) return Fail(file + ": " + SDL_GetError());
     // Bigger than a page, or a long thin strip (a sky) that would stretch its page around
-    // empty space: it keeps its own file.
+    // empty space: it keeps its own file. A shorter one (a shadow, a rotor) fits beside the
+    // rest and is drawn with it.
     const int longSide = std::max(s->w, s->h), shortSide = std::max(1, std::min(s->w, s->h));
     if (s->w + 2 * pad > pageSize || s->h + 2 * pad > pageSize ||
-        (longSide > pageSize / 4 && longSide > 8 * shortSide)) {
+        (longSide > pageSize / 2 && longSide > 8 * shortSide)) {
       SDL_FreeSurface(s);
       continue;
     }

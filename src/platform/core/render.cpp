@@ -569,7 +569,12 @@ void Renderer::EmitSpriteQuad(const Sprite& s, Vec2 corners[4], Vec2 uvs[4], Col
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
       }
-      const double body = double(x1 - x0) * double(y1 - y0) * double(r1 - r0);
+      // Measured as if the whole strip were drawn: a sliver of a tiled ground (where its
+      // texture wraps) is cut like the rest of the row, or the row would not reach across.
+      const double across =
+          std::abs(ub - ua) * double(s.textureWidth) / double(trim.w > 0 ? trim.w : s.pixelRect.w);
+      const double body =
+          double(x1 - x0) * double(y1 - y0) * double(r1 - r0) / std::max(across, 1e-3);
       if (body >= kOpaqueBodyShare * double(_view.screen.x) * double(_view.screen.y)) {
         const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
         auto piece = [&](float a, float b, bool solid) {
@@ -788,15 +793,20 @@ void Renderer::BuildDrawList() {
   }
   if (inRow) hide(row, rowFirst);
 
-  // Each quad joins the latest group of its texture that nothing drawn since overlaps.
+  // Each quad joins the earliest group of its texture that it can reach: one that nothing drawn
+  // since overlaps. The earliest, not the nearest: a balloon's body joining the last balloon's
+  // cover would keep its letter from joining the last letter (body A, letter A, cover A, body B,
+  // letter B, cover B is three calls, not five). A quad no group takes starts one just after the
+  // last group it must be drawn over, not at the end, so what comes later can still pass it.
   constexpr int kMaxLookBack = 48;  // groups searched back: bounds the cost of a busy frame
   for (size_t k = 0; k < quads; ++k) {
     if (_quadDropped[k]) continue;
     const DrawBatch& batch = _batches[size_t(_quadBatch[k])];
     const QuadBox& box = _quadBox[k];
     const bool opaque = _quadOpaque[k] != 0;
-    int target = -1;
-    for (int g = int(_groups.size()) - 1; g >= 0 && g >= int(_groups.size()) - kMaxLookBack; --g) {
+    const int last = int(_groups.size()) - 1, stop = std::max(0, last - kMaxLookBack + 1);
+    int target = -1, insertAt = last + 1;
+    for (int g = last; g >= stop; --g) {
       const Group& grp = _groups[size_t(g)];
       if (grp.batch.ui != batch.ui) break;  // the UI stays over the world
       const bool sameClip =
@@ -804,19 +814,17 @@ void Renderer::BuildDrawList() {
           (!batch.clipped ||
            (grp.batch.clip.x == batch.clip.x && grp.batch.clip.y == batch.clip.y &&
             grp.batch.clip.w == batch.clip.w && grp.batch.clip.h == batch.clip.h));
-      if (sameClip && SameTexture(grp.batch, batch.texture, batch.sprite)) {
-        target = g;
-        break;
+      if (sameClip && SameTexture(grp.batch, batch.texture, batch.sprite)) target = g;
+      if (BoxesOverlap(grp.box.x0, grp.box.y0, grp.box.x1, grp.box.y1, box.x0, box.y0, box.x1,
+                       box.y1)) {
+        bool blocked = false;
+        for (int m = grp.head; m >= 0 && !blocked; m = _quadNext[size_t(m)]) {
+          const QuadBox& o = _quadBox[size_t(m)];
+          blocked = BoxesOverlap(o.x0, o.y0, o.x1, o.y1, box.x0, box.y0, box.x1, box.y1);
+        }
+        if (blocked) break;
       }
-      if (!BoxesOverlap(grp.box.x0, grp.box.y0, grp.box.x1, grp.box.y1, box.x0, box.y0, box.x1,
-                        box.y1))
-        continue;
-      bool blocked = false;
-      for (int m = grp.head; m >= 0 && !blocked; m = _quadNext[size_t(m)]) {
-        const QuadBox& o = _quadBox[size_t(m)];
-        blocked = BoxesOverlap(o.x0, o.y0, o.x1, o.y1, box.x0, box.y0, box.x1, box.y1);
-      }
-      if (blocked) break;
+      insertAt = g;
     }
     if (target < 0) {
       Group grp;
@@ -824,8 +832,8 @@ void Renderer::BuildDrawList() {
       grp.batch.opaque = opaque;
       grp.batch.vertexCount = grp.batch.indexCount = 0;
       grp.box = box;
-      _groups.push_back(grp);
-      target = int(_groups.size()) - 1;
+      _groups.insert(_groups.begin() + insertAt, grp);
+      target = insertAt;
     }
     Group& grp = _groups[size_t(target)];
     grp.batch.opaque = grp.batch.opaque && opaque;  // one see-through quad: the call blends

@@ -20,17 +20,20 @@
 // the engine still has that backend set (a runner that destroys its backend first sets none).
 //
 // Draw list: the batches above are then merged into as few draw calls as the picture allows. A
-// quad joins an earlier batch of its texture (and clip) when it overlaps nothing drawn between
-// that batch and itself, so the result looks exactly as drawing in sorted order would; sprites
-// packed into one atlas page thus cost one draw call however they interleave with other pages.
+// quad joins the earliest batch of its texture (and clip) such that it overlaps nothing drawn
+// between that batch and itself, and a quad no batch takes starts one right after the last batch
+// it overlaps; so the result looks exactly as drawing in sorted order would (draws that do not
+// overlap may change places), and sprites packed into one atlas page cost one draw call however
+// they interleave with other pages.
 // A quad wholly under an opaque quad drawn later (a backdrop covering the sky) is dropped, and
 // one whose end such a quad covers from side to side is cut back to the part that shows.
 // A draw call whose quads are all opaque (an opaque sprite at full alpha) is drawn without
 // blending: a software renderer then neither reads the pixels under it nor keeps what it had
 // queued for screen tiles it covers wholly. Being opaque never costs a call of its own. The
 // opaque rows of a strip (Sprite::opaqueRows, a ground's body) covering at least
-// kOpaqueBodyShare of the screen are emitted as a quad of their own, so that they hide what is
-// behind them.
+// kOpaqueBodyShare of the screen (counted for the whole strip when a piece of it is drawn, as
+// where a tiled ground's texture wraps) are emitted as a quad of their own, so that they hide
+// what is behind them.
 //
 // With no backend (unit tests) Render() still builds the buffers, so a test can read what
 // would have been drawn: Vertices(), Batches(), Items() in sorted order, DrawBatches() with

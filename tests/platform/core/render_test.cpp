@@ -50,6 +50,13 @@ struct RenderTest : ::testing::Test {
     sr->SetSortingOrder(order);
     return sr;
   }
+  // The draw call that holds a sprite's quads (the draw list may reorder calls that do not
+  // overlap).
+  const DrawBatch* DrawOf(const Sprite* s) const {
+    for (const DrawBatch& b : renderer.DrawBatches())
+      if (b.sprite == s) return &b;
+    return nullptr;
+  }
   std::vector<const void*> DrawOrder() const {
     std::vector<const void*> out;
     for (auto& it : renderer.Items()) out.push_back(it.source);
@@ -183,8 +190,11 @@ TEST_F(RenderTest, BackendGetsOneDrawPerBatchAndEachImageIsLoadedOnce) {
   renderer.Render();
   EXPECT_EQ(backend.loaded, (std::vector<std::string>{"a.png", "b.png"}));
   ASSERT_EQ(backend.draws.size(), 2u);
-  EXPECT_EQ(backend.draws[0].indices, 12);
   EXPECT_EQ(a->texture, a2->texture);
+  auto drawOfA = std::find_if(backend.draws.begin(), backend.draws.end(),
+                              [&](const auto& d) { return d.texture == a->texture; });
+  ASSERT_NE(drawOfA, backend.draws.end());
+  EXPECT_EQ(drawOfA->indices, 12);
   engine.SetRenderBackend(nullptr);
 }
 
@@ -401,6 +411,72 @@ std::shared_ptr<Sprite> AtlasSprite(const std::string& page, Rect rect, Rect tri
   return s;
 }
 
+// At points all over the screen, the quad on top in the submitted draw list is the one on top in
+// sorted order (quads here are axis-aligned: a quad covers its box).
+void ExpectSameQuadOnTop(const Renderer& r) {
+  auto top = [](const std::vector<Vertex>& v, float x, float y) -> const Vertex* {
+    const Vertex* found = nullptr;
+    for (size_t q = 0; q + 4 <= v.size(); q += 4) {
+      float x0 = v[q].x, x1 = v[q].x, y0 = v[q].y, y1 = v[q].y;
+      for (size_t i = q + 1; i < q + 4; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+      }
+      if (x > x0 && x < x1 && y > y0 && y < y1) found = &v[q];
+    }
+    return found;
+  };
+  int differ = 0;
+  for (float y = 1; y < 1536; y += 6)
+    for (float x = 1; x < 2048; x += 6) {
+      const Vertex* a = top(r.Vertices(), x, y);
+      const Vertex* b = top(r.DrawVertices(), x, y);
+      const bool same =
+          (!a && !b) || (a && b && a->x == b->x && a->y == b->y && a->u == b->u && a->v == b->v);
+      if (!same && ++differ <= 3) ADD_FAILURE() << "another quad on top at " << x << ", " << y;
+    }
+}
+
+TEST_F(RenderTest, DrawListPutsEachQuadInTheEarliestCallItCanReach) {
+  // Balloons side by side, each a body and a cover from page P with a letter from page L (or a
+  // picture from page E) between them. Joining the nearest call of its page, each body would
+  // follow the last cover and every balloon would cost two calls.
+  struct Case {
+    const char* what;
+    std::vector<const char*> middles;  // the page of each balloon's middle
+    size_t calls;
+  };
+  const Case cases[] = {
+      {"letters only: bodies, letters, covers", {"L", "L", "L", "L"}, 3},
+      // The first letter starts a call right after the bodies, not after the picture's cover.
+      {"a picture, then letters", {"E", "L", "L"}, 4},
+      {"letters around a picture", {"L", "E", "L"}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Node*> made;
+    for (size_t i = 0; i < c.middles.size(); ++i) {
+      const Vec2 at{-7.5f + 3 * float(i), 0};
+      const int order = 3 * int(i);
+      made.push_back(
+          AddSprite("body", AtlasSprite("P", {0, 0, 200, 200}), at, "Default", order)->node());
+      made.push_back(
+          AddSprite("middle", AtlasSprite(c.middles[i], {0, 0, 100, 100}), at, "Default", order + 1)
+              ->node());
+      made.push_back(
+          AddSprite("cover", AtlasSprite("P", {200, 0, 150, 150}), at, "Default", order + 2)
+              ->node());
+    }
+    renderer.Render();
+    // In sorted order only a cover and the next body are drawn one after the other.
+    EXPECT_EQ(renderer.Batches().size(), 2 * c.middles.size() + 1);
+    EXPECT_EQ(renderer.DrawBatches().size(), c.calls);
+    ExpectSameQuadOnTop(renderer);
+    for (Node* n : made) Destroy(n);
+    engine.Step(0.01f);
+  }
+}
+
 TEST_F(RenderTest, DrawListMergesQuadsOfOnePageUnlessAnotherPageOverlapsBetween) {
   // Balloons: a body from page A with a letter from page B on top, side by side.
   std::vector<SpriteRenderer*> letters;
@@ -424,6 +500,7 @@ TEST_F(RenderTest, DrawListMergesQuadsOfOnePageUnlessAnotherPageOverlapsBetween)
   std::vector<std::string> files;
   for (const auto& b : renderer.DrawBatches()) files.push_back(b.sprite->file);
   EXPECT_EQ(files, (std::vector<std::string>{"A.png", "B.png", "A.png", "B.png"}));
+  ExpectSameQuadOnTop(renderer);
   EXPECT_EQ(renderer.Stats().quads, 8);
   EXPECT_EQ(renderer.DrawVertices().size(), 32u);
 }
@@ -481,7 +558,8 @@ TEST_F(RenderTest, QuadsWhollyUnderAnOpaqueQuadDrawnLaterAreDropped) {
   renderer.Render();
   EXPECT_EQ(renderer.Stats().coveredQuads, 1);
   EXPECT_EQ(renderer.DrawBatches().size(), 2u);
-  EXPECT_EQ(renderer.DrawBatches()[0].sprite, hill.get());
+  EXPECT_NE(DrawOf(hill.get()), nullptr);
+  EXPECT_EQ(DrawOf(sky.get()), nullptr);
 
   // Faded or rotated, the cover no longer hides what is under it.
   cover->SetColor({1, 1, 1, 0.5f});
@@ -582,6 +660,30 @@ TEST_F(RenderTest, AStripsOpaqueRowsAreAQuadOfTheirOwn) {
   engine.SetRenderBackend(nullptr);
 }
 
+TEST_F(RenderTest, ASliverOfATiledStripCutsItsOpaqueRowsLikeTheRest) {
+  // A sky (y 268 to 1268) behind a scrolled tiled ground of 2400 x 300 px (x -50 to 2350) whose
+  // lower half is opaque (y 1168 to 1318). Where its texture wraps the ground is drawn in pieces, two of them
+  // slivers of 100 px: each sliver's body must be opaque too, or the row of opaque bodies would
+  // not reach across the screen and the sky under it would be drawn.
+  auto ground = AtlasSprite("A", {0, 0, 200, 200});
+  ground->opaqueRows = {0, 0, 200, 100};
+  auto skyPicture = AtlasSprite("S", {0, 0, 200, 200});
+  SpriteRenderer* sky = AddSprite("sky", skyPicture, {0, 0}, "Default", 0);
+  sky->node()->SetLocalScale(Vec3{25, 10, 1});
+  SpriteRenderer* sr = AddSprite("ground", ground, {1.26f, -4}, "Default", 1);
+  sr->node()->SetLocalScale(Vec3{20, 3, 1});
+  sr->SetDrawMode(SpriteDrawMode::Tiled);
+  sr->SetSize({1.2f, 1});
+  sr->SetScrollOffset(0.95f);
+  renderer.Render();
+  EXPECT_EQ(renderer.Stats().cutQuads, 1);
+  ASSERT_NE(DrawOf(skyPicture.get()), nullptr);
+  const Vertex* v = renderer.DrawVertices().data() + DrawOf(skyPicture.get())->firstVertex;
+  for (int i = 0; i < 4; ++i) EXPECT_LE(v[i].y, 1168 + 0.01f) << i;
+  // The pieces on screen (100, 1900 and 100 px wide), each a body and a ragged edge.
+  EXPECT_EQ(renderer.Stats().quads, 1 + 6);
+}
+
 TEST_F(RenderTest, WhatAnOpaqueQuadHidesFromSideToSideIsCutAway) {
   // A sky of 2500 x 1000 px (x -226 to 2274, y 268 to 1268) and, drawn after it, an opaque
   // ground of 21 x 4 tiles of 100 px (x -26 to 2074, y 968 to 1368): its rows reach across the
@@ -598,7 +700,8 @@ TEST_F(RenderTest, WhatAnOpaqueQuadHidesFromSideToSideIsCutAway) {
   EXPECT_GE(renderer.Stats().cutQuads, 1);
   EXPECT_EQ(renderer.Stats().coveredQuads, 0);
   ASSERT_EQ(renderer.DrawBatches().size(), 2u);
-  const Vertex* v = renderer.DrawVertices().data();
+  ASSERT_NE(DrawOf(skyPicture.get()), nullptr);
+  const Vertex* v = renderer.DrawVertices().data() + DrawOf(skyPicture.get())->firstVertex;
   float bottom = 0;
   for (int i = 0; i < 4; ++i) {
     bottom = std::max(bottom, v[i].y);
