@@ -662,9 +662,9 @@ TEST_F(RenderTest, AStripsOpaqueRowsAreAQuadOfTheirOwn) {
 
 TEST_F(RenderTest, ASliverOfATiledStripCutsItsOpaqueRowsLikeTheRest) {
   // A sky (y 268 to 1268) behind a scrolled tiled ground of 2400 x 300 px (x -50 to 2350) whose
-  // lower half is opaque (y 1168 to 1318). Where its texture wraps the ground is drawn in pieces, two of them
-  // slivers of 100 px: each sliver's body must be opaque too, or the row of opaque bodies would
-  // not reach across the screen and the sky under it would be drawn.
+  // lower half is opaque (y 1168 to 1318). Where its texture wraps the ground is drawn in pieces,
+  // two of them slivers of 100 px: each sliver's body must be opaque too, or the row of opaque
+  // bodies would not reach across the screen and the sky under it would be drawn.
   auto ground = AtlasSprite("A", {0, 0, 200, 200});
   ground->opaqueRows = {0, 0, 200, 100};
   auto skyPicture = AtlasSprite("S", {0, 0, 200, 200});
