@@ -215,7 +215,7 @@ GlRenderBackend::~GlRenderBackend() {
   if (!_context) return;
   SDL_GL_MakeCurrent(_window, _context);
   if (_gl->glDeleteTextures) {
-    for (Slot& s : _slots)
+    for (const auto& s : _slots.All())
       if (s.texture) _gl->glDeleteTextures(1, &s.texture);
     if (_white) _gl->glDeleteTextures(1, &_white);
   }
@@ -272,30 +272,8 @@ unsigned GlRenderBackend::Upload(SDL_Surface* surface, const std::string& what) 
   return t;
 }
 
-TextureId GlRenderBackend::AddSlot(unsigned texture, int w, int h, std::string file, bool opaque) {
-  TextureId id;
-  if (!_freeSlots.empty()) {
-    id = _freeSlots.back();
-    _freeSlots.pop_back();
-  } else {
-    _slots.emplace_back();
-    id = static_cast<TextureId>(_slots.size());
-  }
-  ++_generation;
-  Slot& s = _slots[id - 1];
-  s = Slot{texture, w, h, 1, std::move(file), opaque};
-  if (!s.file.empty()) _byFile[s.file] = id;
-  return id;
-}
-
 TextureId GlRenderBackend::LoadTexture(const std::string& file, int* width, int* height) {
-  if (auto it = _byFile.find(file); it != _byFile.end()) {
-    Slot& s = _slots[it->second - 1];
-    ++s.refs;
-    if (width) *width = s.width;
-    if (height) *height = s.height;
-    return it->second;
-  }
+  if (TextureId id = _slots.Reuse(file, width, height)) return id;
   SDL_Surface* surface = _pictures.LoadPng(file);
   if (!surface) return kNoTexture;
   const int w = surface->w, h = surface->h;
@@ -305,7 +283,8 @@ TextureId GlRenderBackend::LoadTexture(const std::string& file, int* width, int*
   if (!t) return kNoTexture;
   if (width) *width = w;
   if (height) *height = h;
-  return AddSlot(t, w, h, file, opaque);
+  ++_generation;
+  return _slots.Add(t, w, h, file, opaque);
 }
 
 TextRaster GlRenderBackend::RenderText(const std::string& fontFile, int pixelSize,
@@ -317,44 +296,26 @@ TextRaster GlRenderBackend::RenderText(const std::string& fontFile, int pixelSiz
   const int w = s->w, h = s->h;
   SDL_FreeSurface(s);
   if (!t) return r;
-  r.texture = AddSlot(t, w, h, {}, false);
+  ++_generation;
+  r.texture = _slots.Add(t, w, h, {}, false);
   r.width = w;
   r.height = h;
   return r;
 }
 
 void GlRenderBackend::FreeTexture(TextureId id) {
-  if (id == kNoTexture || id > _slots.size()) return;
-  Slot& s = _slots[id - 1];
-  if (!s.texture || --s.refs > 0) return;
+  const unsigned t = _slots.Release(id);
+  if (!t) return;
   // A draw of this frame still names it: the frame is drawn at EndFrame.
   for (Command& c : _commands)
-    if (c.texture == s.texture) c.count = 0;
-  _gl->glDeleteTextures(1, &s.texture);
+    if (c.texture == t) c.count = 0;
+  _gl->glDeleteTextures(1, &t);
   ++_generation;
-  if (!s.file.empty()) _byFile.erase(s.file);
-  s = Slot{};
-  _freeSlots.push_back(id);
 }
 
 bool GlRenderBackend::TextureOpaque(TextureId id) const {
-  return id != kNoTexture && id <= _slots.size() && _slots[id - 1].opaque;
-}
-
-int GlRenderBackend::LiveTextureCount() const {
-  int n = 0;
-  for (const Slot& s : _slots) n += s.texture != 0;
-  return n;
-}
-
-std::vector<std::pair<std::string, size_t>> GlRenderBackend::TextureBytes() const {
-  std::vector<std::pair<std::string, size_t>> out;
-  for (const Slot& s : _slots)
-    if (s.texture)
-      out.emplace_back(s.file.empty() ? "(text)" : s.file, size_t(s.width) * size_t(s.height) * 4);
-  std::sort(out.begin(), out.end(),
-            [](const auto& a, const auto& b) { return a.second > b.second; });
-  return out;
+  const auto* s = _slots.Find(id);
+  return s && s->opaque;
 }
 
 void GlRenderBackend::DropCanvas() {
@@ -428,8 +389,9 @@ void GlRenderBackend::DrawTriangles(TextureId texture, const Vertex* vertices, i
   if (vertexCount <= 0 || !vertices) return;
   unsigned t = _white;
   if (texture != kNoTexture) {
-    if (texture > _slots.size() || !_slots[texture - 1].texture) return;  // freed: skip, not flat
-    t = _slots[texture - 1].texture;
+    const auto* slot = _slots.Find(texture);
+    if (!slot) return;  // freed: skip, not flat
+    t = slot->texture;
   }
   const int n = indices ? indexCount : vertexCount;
   const size_t before = _frameVertices.size();

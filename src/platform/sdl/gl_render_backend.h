@@ -63,19 +63,12 @@ class GlRenderBackend : public IRenderBackend {
   void Present();
   bool RedrawOnly(int x, int y, int w, int h) override;
 
-  int LiveTextureCount() const;
+  int LiveTextureCount() const { return _slots.Live(); }
   // GL draw calls of the last finished frame.
   int DrawCalls() const { return _drawCalls; }
-  std::vector<std::pair<std::string, size_t>> TextureBytes() const;
+  std::vector<std::pair<std::string, size_t>> TextureBytes() const { return _slots.Bytes(); }
 
  private:
-  struct Slot {
-    unsigned texture = 0;  // GL name; 0 = free slot
-    int width = 0, height = 0;
-    int refs = 0;
-    std::string file;  // empty for text
-    bool opaque = false;
-  };
   // One draw of the frame: a run of whole triangles with one texture, blend and clip.
   struct Command {
     unsigned texture = 0;
@@ -99,7 +92,6 @@ class GlRenderBackend : public IRenderBackend {
   bool BuildProgram(Program& out, const char* fragmentSource);
   // Uploads a surface as a premultiplied BGRA texture; 0 (logged) when GL refuses it.
   unsigned Upload(SDL_Surface* surface, const std::string& what);
-  TextureId AddSlot(unsigned texture, int w, int h, std::string file, bool opaque);
 
   SDL_Window* _window;
   SDL_GLContext _context = nullptr;
@@ -112,9 +104,7 @@ class GlRenderBackend : public IRenderBackend {
   unsigned _buffer = 0, _white = 0;
   int _maxTextureSize = 0;
 
-  std::vector<Slot> _slots;  // TextureId = index + 1
-  std::vector<TextureId> _freeSlots;
-  std::map<std::string, TextureId> _byFile;
+  TextureSlots<unsigned> _slots;  // GL texture names
 
   bool _canvasAvailable = false;  // the driver has framebuffer objects
   unsigned _canvasFramebuffer = 0, _canvasTexture = 0;

@@ -22,7 +22,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : _renderer(renderer)
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
-  for (auto& s : _slots)
+  for (const auto& s : _slots.All())
     if (s.texture) SDL_DestroyTexture(s.texture);
 }
 
@@ -38,37 +38,16 @@ int SdlRenderBackend::Height() const {
   return h;
 }
 
-TextureId SdlRenderBackend::AddTexture(SDL_Texture* t, std::string file, bool opaque) {
+TextureId SdlRenderBackend::AddTexture(SDL_Texture* t, int w, int h, std::string file,
+                                       bool opaque) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  TextureId id;
-  if (!_freeSlots.empty()) {
-    id = _freeSlots.back();
-    _freeSlots.pop_back();
-  } else {
-    _slots.emplace_back();
-    id = static_cast<TextureId>(_slots.size());
-  }
   ++_generation;
-  Slot& s = _slots[id - 1];
-  s.texture = t;
-  s.refs = 1;
-  s.file = std::move(file);
-  s.opaque = opaque;
-  if (!s.file.empty()) _byFile[s.file] = id;
-  return id;
+  return _slots.Add(t, w, h, std::move(file), opaque);
 }
 
 TextureId SdlRenderBackend::LoadTexture(const std::string& file, int* width, int* height) {
-  if (auto it = _byFile.find(file); it != _byFile.end()) {
-    Slot& s = _slots[it->second - 1];
-    ++s.refs;
-    int w = 0, h = 0;
-    SDL_QueryTexture(s.texture, nullptr, nullptr, &w, &h);
-    if (width) *width = w;
-    if (height) *height = h;
-    return it->second;
-  }
+  if (TextureId id = _slots.Reuse(file, width, height)) return id;
   SDL_Surface* surface = _pictures.LoadPng(file);
   if (!surface) return kNoTexture;
   SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, surface);
@@ -81,24 +60,12 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& file, int* width, int
   }
   if (width) *width = w;
   if (height) *height = h;
-  return AddTexture(t, file, opaque);
+  return AddTexture(t, w, h, file, opaque);
 }
 
 bool SdlRenderBackend::TextureOpaque(TextureId id) const {
-  return id != kNoTexture && id <= _slots.size() && _slots[id - 1].opaque;
-}
-
-std::vector<std::pair<std::string, size_t>> SdlRenderBackend::TextureBytes() const {
-  std::vector<std::pair<std::string, size_t>> out;
-  for (const Slot& s : _slots) {
-    if (!s.texture) continue;
-    int w = 0, h = 0;
-    SDL_QueryTexture(s.texture, nullptr, nullptr, &w, &h);
-    out.emplace_back(s.file.empty() ? "(text)" : s.file, size_t(w) * size_t(h) * 4);
-  }
-  std::sort(out.begin(), out.end(),
-            [](const auto& a, const auto& b) { return a.second > b.second; });
-  return out;
+  const auto* s = _slots.Find(id);
+  return s && s->opaque;
 }
 
 TextRaster SdlRenderBackend::RenderText(const std::string& fontFile, int pixelSize,
@@ -114,25 +81,15 @@ TextRaster SdlRenderBackend::RenderText(const std::string& fontFile, int pixelSi
     LogError(std::string("RenderText: ") + SDL_GetError());
     return TextRaster{};
   }
-  r.texture = AddTexture(t, {});
+  r.texture = AddTexture(t, r.width, r.height, {}, false);
   return r;
 }
 
 void SdlRenderBackend::FreeTexture(TextureId id) {
-  if (id == kNoTexture || id > _slots.size()) return;
-  Slot& s = _slots[id - 1];
-  if (!s.texture || --s.refs > 0) return;
-  SDL_DestroyTexture(s.texture);
-  ++_generation;
-  if (!s.file.empty()) _byFile.erase(s.file);
-  s = Slot{};
-  _freeSlots.push_back(id);
-}
-
-int SdlRenderBackend::LiveTextureCount() const {
-  int n = 0;
-  for (auto& s : _slots) n += s.texture != nullptr;
-  return n;
+  if (SDL_Texture* t = _slots.Release(id)) {
+    SDL_DestroyTexture(t);
+    ++_generation;
+  }
 }
 
 void SdlRenderBackend::ApplyBlend(SDL_Texture* t) {
@@ -160,8 +117,9 @@ void SdlRenderBackend::DrawTriangles(TextureId texture, const Vertex* vertices, 
   if (vertexCount <= 0 || !vertices) return;
   SDL_Texture* t = nullptr;
   if (texture != kNoTexture) {
-    if (texture > _slots.size() || !_slots[texture - 1].texture) return;  // freed: skip, not flat
-    t = _slots[texture - 1].texture;
+    const auto* slot = _slots.Find(texture);
+    if (!slot) return;  // freed: skip, not flat
+    t = slot->texture;
   }
   ++_drawCalls;
   _triangles += (indices ? indexCount : vertexCount) / 3;

@@ -48,21 +48,15 @@ class SdlRenderBackend : public IRenderBackend {
 
   SDL_Renderer* Renderer() const { return _renderer; }
   // Textures currently alive (loaded images and text runs): lets tests see leaks.
-  int LiveTextureCount() const;
+  int LiveTextureCount() const { return _slots.Live(); }
   // Draw calls and triangles since the last BeginFrame.
   int DrawCalls() const { return _drawCalls; }
   // Pixel memory of the live textures (4 bytes a pixel), the largest first: what a picture costs.
-  std::vector<std::pair<std::string, size_t>> TextureBytes() const;
+  std::vector<std::pair<std::string, size_t>> TextureBytes() const { return _slots.Bytes(); }
   int Triangles() const { return _triangles; }
 
  private:
-  struct Slot {
-    SDL_Texture* texture = nullptr;
-    int refs = 0;
-    std::string file;  // empty for text
-    bool opaque = false;
-  };
-  TextureId AddTexture(SDL_Texture* t, std::string file, bool opaque = false);
+  TextureId AddTexture(SDL_Texture* t, int w, int h, std::string file, bool opaque);
   // The software renderer's own triangle filler misplaces texels across the diagonal of
   // partly off-screen quads and reads past the texture's edge at u or v = 1 (SDL 2.26), so
   // there axis-aligned quads are copied as rectangles and other triangles keep their uvs inside.
@@ -74,9 +68,7 @@ class SdlRenderBackend : public IRenderBackend {
 
   SDL_Renderer* _renderer;
   SdlRasterizer _pictures;
-  std::vector<Slot> _slots;  // TextureId = index + 1
-  std::vector<TextureId> _freeSlots;
-  std::map<std::string, TextureId> _byFile;
+  TextureSlots<SDL_Texture*> _slots;
   std::vector<SDL_Vertex> _vertices;  // reused, so drawing does not allocate once warmed up
   std::vector<int> _pendingIndices;
   // Sets the blend mode of the next draw with t (or of flat colour) from _opaque.
